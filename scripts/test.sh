@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the optimised preset and runs the whole
+# test suite. Usage: scripts/test.sh [preset]   (release, debug, asan, tsan)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-release}"
+bash scripts/install-deps.sh
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$(nproc)"
+ctest --preset "$preset" -j "$(nproc)"
