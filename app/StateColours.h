@@ -1,22 +1,15 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include "Color.h"
 
-/// One colour as red, green, blue bytes.
-struct RgbTriple
-{
-    std::uint8_t r;
-    std::uint8_t g;
-    std::uint8_t b;
-};
+#include <array>
 
 /// The three colours of a framed text: inside, outline, letters.
 struct PanelColours
 {
-    RgbTriple fill;
-    RgbTriple frame;
-    RgbTriple text;
+    COLORREF fill;
+    COLORREF frame;
+    COLORREF text;
 };
 
 /// The run states of the main dialog, in the order the Main Button cycles.
@@ -33,10 +26,10 @@ inline constexpr int kRunStateCount = 4;
 /// Each state's colours, shared by the Main Button's faces, the status panel
 /// and the two headings, so that the window tells the state at a glance.
 inline constexpr std::array<PanelColours, kRunStateCount> kStateColours{{
-    {{0, 0, 212}, {0, 0, 255}, {255, 255, 255}},      // blue: no genome
-    {{0, 212, 0}, {0, 255, 0}, {255, 255, 255}},      // green: loaded
-    {{212, 0, 0}, {255, 0, 0}, {255, 255, 255}},      // red: running
-    {{212, 212, 0}, {255, 255, 0}, {0, 0, 0}},        // yellow: finished
+    {RGB(0, 0, 212), RGB(0, 0, 255), RGB(255, 255, 255)},    // blue: no genome
+    {RGB(0, 212, 0), RGB(0, 255, 0), RGB(255, 255, 255)},    // green: loaded
+    {RGB(212, 0, 0), RGB(255, 0, 0), RGB(255, 255, 255)},    // red: running
+    {RGB(212, 212, 0), RGB(255, 255, 0), RGB(0, 0, 0)},      // yellow: finished
 }};
 
 /// The word on each state's button face; a '\n' breaks it into lines.

@@ -30,14 +30,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-QColor ToQColor(const RgbTriple& c)
+QColor Darker(COLORREF c, double f)
 {
-    return QColor(c.r, c.g, c.b);
-}
-
-QColor Darker(const RgbTriple& c, double f)
-{
-    return QColor(static_cast<int>(c.r * f), static_cast<int>(c.g * f), static_cast<int>(c.b * f));
+    return QColor(static_cast<int>(GetRValue(c) * f), static_cast<int>(GetGValue(c) * f),
+                  static_cast<int>(GetBValue(c) * f));
 }
 
 // A button face: the state's word in capitals on the state's fill, inside a
