@@ -209,8 +209,18 @@ std::function<void()> CSequencerDlg::WorkerEndNotice()
 
 void CSequencerDlg::OnWorkerEnded()
 {
-    if (m_pWaitLoop)
+    if (m_pWaitLoop) {
         m_pWaitLoop->quit();
+        return;
+    }
+    // A completed run ends with no click: the ticker's last repaint may have
+    // read the state before the sequencing thread changed it and reached the
+    // panels after that thread's final one. Once both have ended, one more
+    // repaint shows the run's end for good.
+    const bool bTickerEnded = !m_pTickerThread || m_pTickerThread->HasEnded();
+    const bool bSequenceEnded = !m_pSequenceThread || m_pSequenceThread->HasEnded();
+    if (bTickerEnded && bSequenceEnded)
+        OnPaint();
 }
 
 void CSequencerDlg::WaitForEnd(std::initializer_list<const CWorkerThread*> threads)
