@@ -3,7 +3,15 @@
 #include "Mismatch.h"
 #include "Sequencer.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
+
+// How many seed offsets ahead the bucket pointer, then the bucket block, is
+// fetched from memory.
+constexpr int kBucketPointerLead = 8;
+constexpr int kBucketBlockLead = 4;
 
 // The writer is the only thread that changes these, so a plain load and store
 // suffices; readers see the old or the new value, never a torn one.
@@ -44,11 +52,31 @@ void CSequencer::PlaceRead(std::unique_ptr<char[]> pRead, int nReadSize)
     // Seeds at offsets 0..R-k-1; the read's last k-mer (offset R-k) is never
     // looked up. The reverse strand is tried only when the forward lookup of
     // the same offset verified nothing.
+    const int nSeeds = nReadSize - k;
+    if (nSeeds <= 0)
+        return;
+    // The seeds' keys are rolled in advance so that the buckets of the next
+    // few offsets can be fetched from memory while this one is verified; the
+    // order of lookups and everything they count stay as they are.
+    m_seedKeys.resize(2 * static_cast<size_t>(nSeeds));
+    int* pForwardKeys = m_seedKeys.data();
+    int* pReverseKeys = pForwardKeys + nSeeds;
+    RollKeys(pRead.get(), nSeeds, pForwardKeys);
+    RollKeys(pReverse.get(), nSeeds, pReverseKeys);
+
     bool bFound = false;
-    for (int i = 0; i < nReadSize - k; ++i) {
-        LookupSeed(pRead.get(), nReadSize, nBudget, pRead.get() + i, k, i, nMaxStart, bFound);
+    for (int i = 0; i < nSeeds; ++i) {
+        if (i + kBucketPointerLead < nSeeds) {
+            __builtin_prefetch(&m_ppBuckets[pForwardKeys[i + kBucketPointerLead]]);
+            __builtin_prefetch(&m_ppBuckets[pReverseKeys[i + kBucketPointerLead]]);
+        }
+        if (i + kBucketBlockLead < nSeeds) {
+            __builtin_prefetch(m_ppBuckets[pForwardKeys[i + kBucketBlockLead]].get());
+            __builtin_prefetch(m_ppBuckets[pReverseKeys[i + kBucketBlockLead]].get());
+        }
+        LookupBucket(pForwardKeys[i], pRead.get(), nReadSize, nBudget, i, nMaxStart, bFound);
         if (!bFound)
-            LookupSeed(pReverse.get(), nReadSize, nBudget, pReverse.get() + i, k, i, nMaxStart, bFound);
+            LookupBucket(pReverseKeys[i], pReverse.get(), nReadSize, nBudget, i, nMaxStart, bFound);
         if (bFound) {
             AddRelaxed<int64_t>(m_nReadsMapped, 1);
             break;
@@ -56,11 +84,31 @@ void CSequencer::PlaceRead(std::unique_ptr<char[]> pRead, int nReadSize)
     }
 }
 
+void CSequencer::RollKeys(const char* pBases, int nSeeds, int* pKeys) const
+{
+    const int k = m_nKeySize;
+    const uint32_t nMask = static_cast<uint32_t>(m_nBucketCount) - 1u;
+    uint32_t nKey = static_cast<uint32_t>(KmerKey(pBases, k - 1));
+    for (int i = 0; i < nSeeds; ++i) {
+        nKey = ((nKey << 2) | static_cast<uint32_t>(KeyDigit(pBases[i + k - 1]))) & nMask;
+        pKeys[i] = static_cast<int>(nKey);
+    }
+}
+
 void CSequencer::LookupSeed(const char* pRead, int nReadSize, int nBudget, const char* pSeed, int k, int nOffset,
                             int nMaxStart, bool& bFound)
 {
-    const int* pBucket = m_ppBuckets[KmerKey(pSeed, k)].get();
+    LookupBucket(KmerKey(pSeed, k), pRead, nReadSize, nBudget, nOffset, nMaxStart, bFound);
+}
+
+void CSequencer::LookupBucket(int nKey, const char* pRead, int nReadSize, int nBudget, int nOffset, int nMaxStart,
+                              bool& bFound)
+{
+    const int* pBucket = m_ppBuckets[nKey].get();
     const int nFill = pBucket[kBucketFillSlot];
+    // The scaffold stretches of this bucket's candidates, fetched ahead.
+    for (int slot = kBucketFirstEntry; slot < nFill; ++slot)
+        __builtin_prefetch(m_pScaffold.get() + std::max(0, pBucket[slot] - nOffset));
     int64_t nHits = 0;
     // Every entry is examined even after a match: a read verified at several
     // starts (a repeat in the scaffold) is counted at each of them.

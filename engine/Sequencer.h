@@ -166,7 +166,14 @@ public:
 private:
     CSequencer() = default;
 
+    /// The bucket of key \p nKey, examined as LookupSeed does.
+    void LookupBucket(int nKey, const char* pRead, int nReadSize, int nBudget, int nOffset, int nMaxStart,
+                      bool& bFound);
+    /// Keys of the k-mers at offsets 0..nSeeds-1 of pBases, rolled from one to the next.
+    void RollKeys(const char* pBases, int nSeeds, int* pKeys) const;
+
     CRandom m_random;
+    std::vector<int> m_seedKeys;  // scratch for PlaceRead, kept from read to read
     uint32_t m_nSeed = 0;
     std::atomic<bool> m_bSolved{false};
 };
