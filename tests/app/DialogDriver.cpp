@@ -113,6 +113,22 @@ QImage CDialogDriver::ButtonFace() const
     return button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+::testing::AssertionResult SameImage(const QImage& actual, const QImage& expected)
+{
+    if (actual.isNull() || expected.isNull())
+        return ::testing::AssertionFailure() << (actual.isNull() ? "actual" : "expected") << " picture is empty";
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure() << "sizes " << actual.width() << "x" << actual.height() << " and "
+                                             << expected.width() << "x" << expected.height();
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return ::testing::AssertionFailure()
+                       << "first difference at (" << x << ", " << y << "): " << std::hex << actual.pixel(x, y)
+                       << " instead of " << expected.pixel(x, y);
+    return ::testing::AssertionSuccess();
+}
+
 QImage ResourceFace(int state)
 {
     return QImage(QString(":/res/%1.png").arg(kButtonFaceNames.at(static_cast<std::size_t>(state))))

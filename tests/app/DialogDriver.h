@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +74,9 @@ private:
 /// What DrawPanelText would show in a panel of \p control's size.
 QImage ExpectedPanel(const QWidget* control, const QString& text, int points, COLORREF fill, COLORREF textColour,
                      COLORREF frame, bool bold);
+
+/// Equal pictures; otherwise says where they first differ.
+::testing::AssertionResult SameImage(const QImage& actual, const QImage& expected);
 
 /// A face from the program's resources, as the Main Button shows it.
 QImage ResourceFace(int state);

@@ -88,8 +88,8 @@ TEST(MainTemplate, WindowTitleSizeAndIcon)
     CSequencerDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), "Scaffold Consensus Genome Sequencing Algorithm");
     EXPECT_EQ(dlg.size(), DialogRect(0, 0, 696, 506).size());
-    EXPECT_EQ(dlg.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
-              QImage(":/res/IDR_MAINFRAME.png").convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(SameImage(dlg.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+              QImage(":/res/IDR_MAINFRAME.png").convertToFormat(QImage::Format_ARGB32)));
 }
 
 TEST(MainTemplate, TextsOfGroupBoxesAndLabels)
@@ -195,7 +195,7 @@ TEST(SplashTemplate, ShowsThePictureFromItsTopLeftCorner)
     ASSERT_EQ(bitmap.size(), QSize(522, 354));
     // Away from the OK button, which covers the lower right corner.
     const QRect sample(0, 0, 400, 300);
-    EXPECT_EQ(shown.copy(sample), bitmap.copy(sample));
+    EXPECT_TRUE(SameImage(shown.copy(sample), bitmap.copy(sample)));
 }
 
 }  // namespace

@@ -42,22 +42,22 @@ void ExpectStatusPanels(CDialogDriver& driver, int state, const QString& status,
                         const QString& genomeSize)
 {
     SCOPED_TRACE(status.toStdString());
-    EXPECT_EQ(driver.Shown("IDC_STATUS"), ExpectedStatus(driver, state, status));
-    EXPECT_EQ(driver.Shown("IDC_CHART_TITLE"),
-              ExpectedHeading(driver, "IDC_CHART_TITLE", state, "Coverage Distribution:"));
-    EXPECT_EQ(driver.Shown("IDC_STATS_TITLE"), ExpectedHeading(driver, "IDC_STATS_TITLE", state, "Statistics:"));
-    EXPECT_EQ(driver.Shown("IDC_FILE_NAME"),
-              ExpectedValue(driver, "IDC_FILE_NAME", fileName, FileNamePointSize(fileName)));
-    EXPECT_EQ(driver.Shown("IDC_GENOME_SIZE"), ExpectedValue(driver, "IDC_GENOME_SIZE", genomeSize));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_STATUS"), ExpectedStatus(driver, state, status)));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_CHART_TITLE"),
+              ExpectedHeading(driver, "IDC_CHART_TITLE", state, "Coverage Distribution:")));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_STATS_TITLE"), ExpectedHeading(driver, "IDC_STATS_TITLE", state, "Statistics:")));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_FILE_NAME"),
+              ExpectedValue(driver, "IDC_FILE_NAME", fileName, FileNamePointSize(fileName))));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_GENOME_SIZE"), ExpectedValue(driver, "IDC_GENOME_SIZE", genomeSize)));
 }
 
 void ExpectStatistics(CDialogDriver& driver, const StatisticsTexts& texts)
 {
-    EXPECT_EQ(driver.Shown("IDC_COVERAGE"), ExpectedValue(driver, "IDC_COVERAGE", texts.coverage));
-    EXPECT_EQ(driver.Shown("IDC_CACHE_HITS"), ExpectedValue(driver, "IDC_CACHE_HITS", texts.cacheHits));
-    EXPECT_EQ(driver.Shown("IDC_MATCHES"), ExpectedValue(driver, "IDC_MATCHES", texts.matches));
-    EXPECT_EQ(driver.Shown("IDC_READS_READ"), ExpectedValue(driver, "IDC_READS_READ", texts.readsRead));
-    EXPECT_EQ(driver.Shown("IDC_READS_MAPPED"), ExpectedValue(driver, "IDC_READS_MAPPED", texts.readsMapped));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_COVERAGE"), ExpectedValue(driver, "IDC_COVERAGE", texts.coverage)));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_CACHE_HITS"), ExpectedValue(driver, "IDC_CACHE_HITS", texts.cacheHits)));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_MATCHES"), ExpectedValue(driver, "IDC_MATCHES", texts.matches)));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_READS_READ"), ExpectedValue(driver, "IDC_READS_READ", texts.readsRead)));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_READS_MAPPED"), ExpectedValue(driver, "IDC_READS_MAPPED", texts.readsMapped)));
 }
 
 StatisticsTexts Zeros()
@@ -91,10 +91,10 @@ TEST_F(RunControllerTest, FreshWindowIsInStateZeroWithNothingLoaded)
     EXPECT_FALSE(dlg.m_bPainting);
     EXPECT_EQ(dlg.m_dElapsed, 0.0);
     EXPECT_TRUE(driver.InputsEnabled(true));
-    EXPECT_EQ(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME));
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME)));
     ExpectStatusPanels(driver, STATE_NO_GENOME, "No Genome Loaded", "N / A", "N / A");
     ExpectStatistics(driver, Zeros());
-    EXPECT_EQ(driver.Shown("IDC_ELAPSED"), ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(0.0), 14));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_ELAPSED"), ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(0.0), 14)));
 }
 
 TEST_F(RunControllerTest, CancelledFileDialogChangesNothing)
@@ -110,7 +110,7 @@ TEST_F(RunControllerTest, CancelledFileDialogChangesNothing)
     EXPECT_EQ(dlg.m_pSequencer, nullptr);
     EXPECT_EQ(dlg.m_pFileName, nullptr);
     EXPECT_TRUE(driver.InputsEnabled(true));
-    EXPECT_EQ(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME));
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME)));
     ExpectStatusPanels(driver, STATE_NO_GENOME, "No Genome Loaded", "N / A", "N / A");
     EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
 }
@@ -128,7 +128,7 @@ TEST_F(RunControllerTest, LoadBuildsTheSequencerAndLocksTheInputs)
     EXPECT_EQ(*dlg.m_pFileName, SampleGenomePath());
     EXPECT_TRUE(driver.InputsEnabled(false));
     EXPECT_EQ(dlg.m_pTickerThread, nullptr);
-    EXPECT_EQ(driver.ButtonFace(), ResourceFace(STATE_LOADED));
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_LOADED)));
     ExpectStatusPanels(driver, STATE_LOADED, "Genome Loaded & Ready For Assembly", "lambda_virus.fa",
                        QString::number(SampleGenomeLength()));
     ExpectStatistics(driver, Zeros());
@@ -171,7 +171,7 @@ TEST_F(RunControllerTest, AbortShowsOneMessageThenTheAbortedResult)
     driver.Load(SampleGenomePath());
     driver.Click();
     ASSERT_EQ(dlg.m_nState, STATE_RUNNING);
-    EXPECT_EQ(driver.ButtonFace(), ResourceFace(STATE_RUNNING));
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_RUNNING)));
     ExpectStatusPanels(driver, STATE_RUNNING, "Scaffold Consensus Algorithm Running", "lambda_virus.fa",
                        QString::number(SampleGenomeLength()));
 
@@ -186,7 +186,7 @@ TEST_F(RunControllerTest, AbortShowsOneMessageThenTheAbortedResult)
     EXPECT_EQ(dlg.m_pTickerThread, nullptr);
     EXPECT_EQ(dlg.m_pSequenceThread, nullptr);
     EXPECT_FALSE(dlg.m_bSolved);
-    EXPECT_EQ(driver.ButtonFace(), ResourceFace(STATE_FINISHED));
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_FINISHED)));
     ExpectStatusPanels(driver, STATE_FINISHED, "The Genome Was Not Solved. Sequencing Aborted.", "lambda_virus.fa",
                        QString::number(SampleGenomeLength()));
     // The figures stay where the run left them, with the final time.
@@ -195,8 +195,8 @@ TEST_F(RunControllerTest, AbortShowsOneMessageThenTheAbortedResult)
     EXPECT_LT(sequencer.Coverage(), sequencer.TargetCoverage());
     ExpectStatistics(driver, FiguresOf(sequencer));
     EXPECT_GT(dlg.m_dElapsed, 0.0);
-    EXPECT_EQ(driver.Shown("IDC_ELAPSED"),
-              ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(dlg.m_dElapsed), 14));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_ELAPSED"),
+              ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(dlg.m_dElapsed), 14)));
 }
 
 TEST_F(RunControllerTest, ResetDiscardsTheRunAndKeepsTheInputTexts)
@@ -221,10 +221,10 @@ TEST_F(RunControllerTest, ResetDiscardsTheRunAndKeepsTheInputTexts)
     EXPECT_TRUE(driver.InputsEnabled(true));
     EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.Control("IDC_ERROR_RATE"))->text(), "0.05");
     EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.Control("IDC_TARGET_COVERAGE"))->text(), "2");
-    EXPECT_EQ(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME));
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME)));
     ExpectStatusPanels(driver, STATE_NO_GENOME, "No Genome Loaded", "N / A", "N / A");
     ExpectStatistics(driver, Zeros());
-    EXPECT_EQ(driver.Shown("IDC_ELAPSED"), ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(0.0), 14));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_ELAPSED"), ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(0.0), 14)));
 
     // A new load asks for a file again, and its path replaces the old one.
     const QString secondPath = QString::fromUtf8(SEQ_SHARED_DATA_DIR) + "/lambda_virus.fa";
@@ -245,7 +245,7 @@ TEST_F(RunControllerTest, RefusedLoadTellsWhyAndLeavesNothingLoaded)
     EXPECT_EQ(dlg.m_pSequencer, nullptr);
     EXPECT_EQ(dlg.m_pFileName, nullptr);
     EXPECT_TRUE(driver.InputsEnabled(true));
-    EXPECT_EQ(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME));
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME)));
     ExpectStatusPanels(driver, STATE_NO_GENOME, "No Genome Loaded", "N / A", "N / A");
 
     // Mended, the same file loads.

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 enum class Dismiss
@@ -59,11 +61,10 @@ TEST_P(StartupTest, SplashThenMainWindowThenTheEnd)
             DismissSplash(splash, GetParam());
         } else if (auto* dlg = qobject_cast<CSequencerDlg*>(modal); dlg && dlg->isVisible()) {
             ++mainWindows;
-            splashGoneFirst = QApplication::topLevelWidgets().count() > 0 &&
-                              std::none_of(QApplication::topLevelWidgets().begin(),
-                                           QApplication::topLevelWidgets().end(), [](QWidget* w) {
-                                               return qobject_cast<CSplashDlg*>(w) && w->isVisible();
-                                           });
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            splashGoneFirst = std::none_of(windows.begin(), windows.end(), [](QWidget* w) {
+                return qobject_cast<CSplashDlg*>(w) && w->isVisible();
+            });
             title = dlg->windowTitle();
             state = dlg->m_nState;
             auto* button = dlg->findChild<QPushButton*>("IDC_MAIN_BUTTON");
@@ -81,7 +82,7 @@ TEST_P(StartupTest, SplashThenMainWindowThenTheEnd)
     EXPECT_TRUE(splashGoneFirst);
     EXPECT_EQ(title, "Scaffold Consensus Genome Sequencing Algorithm");
     EXPECT_EQ(state, STATE_NO_GENOME);
-    EXPECT_EQ(face, ResourceFace(STATE_NO_GENOME));
+    EXPECT_TRUE(SameImage(face, ResourceFace(STATE_NO_GENOME)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dismissals, StartupTest,

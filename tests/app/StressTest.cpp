@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -65,6 +66,11 @@ TEST(StressTest, RandomClickSequencesEndCleanly)
 {
     constexpr int kSequences = 8;
     constexpr int kStepsPerSequence = 40;
+    // How often the sequences met the cases that matter, so that a change of
+    // timing that made them miss one shows.
+    int aborts = 0;
+    int completedRuns = 0;
+    int closesDuringARun = 0;
     for (unsigned seed = 1; seed <= kSequences; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
@@ -79,6 +85,7 @@ TEST(StressTest, RandomClickSequencesEndCleanly)
                 // dialog is sometimes cancelled.
                 driver->SetNextFile(rng() % 4 == 0 ? std::nullopt : std::optional<QString>(SampleGenomePath()));
                 const int before = driver->Dlg().m_nState;
+                completedRuns += before == STATE_FINISHED && driver->Dlg().m_bSolved ? 1 : 0;
                 const int boxesBefore = static_cast<int>(driver->MessageBoxTexts().size());
                 driver->Click();
                 // An abort that came before the target: one message. (A run
@@ -86,6 +93,7 @@ TEST(StressTest, RandomClickSequencesEndCleanly)
                 const int after = driver->Dlg().m_nState;
                 if (before == STATE_RUNNING && after == STATE_FINISHED && !driver->Dlg().m_bSolved) {
                     ++abortsExpected;
+                    ++aborts;
                     EXPECT_EQ(driver->MessageBoxTexts().size(), boxesBefore + 1);
                 } else {
                     EXPECT_EQ(driver->MessageBoxTexts().size(), boxesBefore);
@@ -99,6 +107,7 @@ TEST(StressTest, RandomClickSequencesEndCleanly)
                 break;
             case 5:
                 // Close the window whatever it is doing, and open a new one.
+                closesDuringARun += driver->Dlg().m_nState == STATE_RUNNING ? 1 : 0;
                 driver->CloseAndDestroy();
                 EXPECT_EQ(driver->MessageBoxTexts().size(), abortsExpected);
                 driver = NewWindow(rng);
@@ -111,6 +120,11 @@ TEST(StressTest, RandomClickSequencesEndCleanly)
         }
         driver->CloseAndDestroy();
     }
+    EXPECT_GT(aborts, 0);
+    EXPECT_GT(completedRuns, 0);
+    EXPECT_GT(closesDuringARun, 0);
+    std::printf("%d aborts, %d completed runs reset, %d closes during a run\n", aborts, completedRuns,
+                closesDuringARun);
 }
 
 }  // namespace

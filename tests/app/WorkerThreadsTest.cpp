@@ -61,7 +61,7 @@ TEST(TickerTest, AFlagClearedBeforeTheTickReadsItEndsThatTick)
     // The stored time is the one drawn.
     CImageTarget expected(205, 47);
     DrawElapsedTime(expected, dElapsed);
-    EXPECT_EQ(elapsed.m_target.Shown(), expected.Shown());
+    EXPECT_TRUE(SameImage(elapsed.m_target.Shown(), expected.Shown()));
 }
 
 class ButtonFromWorkerTest : public ::testing::TestWithParam<int>
@@ -76,7 +76,7 @@ TEST_P(ButtonFromWorkerTest, FaceFollowsTheStateWhicheverThreadAsks)
     std::thread worker([&] { dlg.UpdateMainButton(); });
     worker.join();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(driver.ButtonFace(), ResourceFace(GetParam()));
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(GetParam())));
     dlg.m_nState = STATE_NO_GENOME;
 }
 
