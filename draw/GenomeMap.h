@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Color.h"
+
 #include <vector>
 
-// The genome map's geometry and colour rule, kept apart from the drawing so
-// that they can be checked without a canvas.
+class CPaintTarget;
+
+// The genome coverage map: one pixel column per sampled genome position, from
+// white (not covered) to red (covered to nine tenths of the target or more).
 
 /// \brief Per-position depths as the map reads them, one position at a time.
 /// The sequencer's depths change while the map reads them; a source only has
@@ -54,3 +58,17 @@ int GenomeMapShade(int nDepth, double dTarget);
 /// positions. Empty when there is no position to sample (nLength <= 0) or no
 /// column.
 std::vector<int> GenomeMapShades(const CDepthSource& depths, int nLength, double dTarget, int nColumns);
+
+/// The dark green around the map.
+inline constexpr COLORREF kGenomeMapBackground = RGB(0, 32, 0);
+
+/// \brief Draws the genome map into \p control and hands it over in one step.
+///
+/// The whole picture is \p background; when \p pDepths is given a white box
+/// frames the map's columns, and each column is drawn in the shade of the
+/// depth at the one position it samples (see GenomeMapShade). A genome of
+/// length 0 has no position to sample: the white box stays empty. Reads
+/// \p pDepths at most once per column and only at 0..nLength-1. Keeps no
+/// state: any thread, also two at once for the same control.
+void DrawGenomeMap(CPaintTarget& control, COLORREF background, const CDepthSource* pDepths, int nLength,
+                   double dTarget);
