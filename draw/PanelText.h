@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Color.h"
+
+#include <QString>
+
+class CPaintTarget;
+
+/// The colours of the dialog's value panels (figures, file name, genome size
+/// and the elapsed time): green text on dark green.
+inline constexpr COLORREF kValuePanelBackground = RGB(0, 56, 0);
+inline constexpr COLORREF kValuePanelText = RGB(0, 255, 0);
+inline constexpr COLORREF kValuePanelFrame = RGB(0, 64, 0);
+
+/// \brief Draws one line of text, centred both ways, into one framed panel.
+///
+/// Composes the panel's whole inside off screen: the fill in \p background
+/// with a 1-pixel line in \p frameColor along its top and left inner edges
+/// (the right and bottom lines of the outline fall outside what the control
+/// shows), then the text in "Arial" at \p pointSize points (bold: weight
+/// 700), its cell filled with \p background. A text wider than the panel is
+/// cut on both sides. The finished picture is handed to \p control in one
+/// step, so a panel redrawn every tick never flickers.
+///
+/// \p alignment 1 centres the text; it is the only alignment there is.
+/// Keeps no state: any thread, also two at once for the same control (the
+/// later picture stays).
+void DrawPanelText(CPaintTarget& control, const QString& text, int pointSize, COLORREF background,
+                   COLORREF textColor, COLORREF frameColor, bool bold, int alignment = 1);
