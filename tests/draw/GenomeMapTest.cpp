@@ -1,6 +1,7 @@
 #include "GenomeMap.h"
 
 #include "ImageTarget.h"
+#include "PixelTools.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +113,6 @@ QImage DrawMap(const CDepthSource* pDepths, int nLength, double dTarget)
     return control.LastImage();
 }
 
-COLORREF At(const QImage& image, int x, int y) { return FromQRgb(image.pixel(x, y)); }
-
 // The shade c of every map column, read from the picture's middle row, after
 // checking that the column is RGB(255, c, c) from top to bottom - 1.
 std::vector<int> ColumnShades(const QImage& image)
@@ -121,11 +120,11 @@ std::vector<int> ColumnShades(const QImage& image)
     const GenomeMapBounds b = ComputeGenomeMapBounds(kMapW, kMapH);
     std::vector<int> shades;
     for (int x = b.m_nLeft; x <= b.m_nRight; ++x) {
-        const COLORREF c = At(image, x, (b.m_nTop + b.m_nBottom) / 2);
+        const COLORREF c = PixelAt(image, x, (b.m_nTop + b.m_nBottom) / 2);
         EXPECT_EQ(GetRValue(c), 255) << "column " << x;
         EXPECT_EQ(GetGValue(c), GetBValue(c)) << "column " << x;
         for (int y = b.m_nTop; y < b.m_nBottom; ++y)
-            if (At(image, x, y) != c) {
+            if (PixelAt(image, x, y) != c) {
                 ADD_FAILURE() << "column " << x << " changes colour at row " << y;
                 break;
             }
@@ -191,7 +190,7 @@ TEST(GenomeMapDrawTest, WhiteBoxFramesTheColumnsOnDarkGreen)
             const bool inColumns = x >= b.m_nLeft && x <= b.m_nRight && y >= b.m_nTop && y < b.m_nBottom;
             const bool inBox = x >= b.m_nLeft - 4 && x <= b.m_nRight + 3 && y >= b.m_nTop - 4 && y <= b.m_nBottom + 3;
             const COLORREF expected = inColumns ? RGB(255, 0, 0) : inBox ? kWhite : kGenomeMapBackground;
-            ASSERT_EQ(At(shown, x, y), expected) << x << ", " << y;
+            ASSERT_EQ(PixelAt(shown, x, y), expected) << x << ", " << y;
         }
 }
 
@@ -200,7 +199,7 @@ TEST(GenomeMapDrawTest, NoDepthsDrawsTheBackgroundOnly)
     const QImage shown = VisibleArea(DrawMap(nullptr, 0, 0));
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
-            ASSERT_EQ(At(shown, x, y), kGenomeMapBackground) << x << ", " << y;
+            ASSERT_EQ(PixelAt(shown, x, y), kGenomeMapBackground) << x << ", " << y;
 }
 
 TEST(GenomeMapDrawTest, EmptyGenomeShowsTheWhiteBoxAlone)
@@ -211,7 +210,7 @@ TEST(GenomeMapDrawTest, EmptyGenomeShowsTheWhiteBoxAlone)
     const GenomeMapBounds b = ComputeGenomeMapBounds(kMapW, kMapH);
     for (int y = b.m_nTop - 4; y <= b.m_nBottom + 3; ++y)
         for (int x = b.m_nLeft - 4; x <= b.m_nRight + 3; ++x)
-            ASSERT_EQ(At(map, x, y), kWhite) << x << ", " << y;
+            ASSERT_EQ(PixelAt(map, x, y), kWhite) << x << ", " << y;
 }
 
 TEST(GenomeMapDrawTest, ShortGenomeSpreadsEachPositionOverARunOfColumns)
