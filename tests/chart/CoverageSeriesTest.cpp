@@ -1,4 +1,5 @@
 #include "CoverageSeries.h"
+#include "FixedHistogram.h"
 
 #include <gtest/gtest.h>
 
@@ -7,25 +8,6 @@
 #include <vector>
 
 namespace {
-
-// A histogram copier over fixed bins that records how it was asked.
-struct FakeHistogram
-{
-    std::vector<int> bins;
-    int nCalls = 0;
-    int nAsked = -1;
-
-    HistogramCopier Copier()
-    {
-        return [this](int* pOut, int n) {
-            ++nCalls;
-            nAsked = n;
-            for (int i = 0; i < n; ++i)
-                pOut[i] = i < static_cast<int>(bins.size()) ? bins[static_cast<std::size_t>(i)] : 0;
-            return static_cast<int>(bins.size());
-        };
-    }
-};
 
 std::vector<double> Values(const CoverageSeries& s)
 {
@@ -48,7 +30,7 @@ class CoverageSeriesTest : public ::testing::TestWithParam<SeriesCase>
 TEST_P(CoverageSeriesTest, CopiesTheShownBinsAndScalesTheMaximum)
 {
     const SeriesCase& c = GetParam();
-    FakeHistogram h{c.bins};
+    FixedHistogram h{c.bins};
     CoverageSeries s;
     ASSERT_TRUE(CopyCoverageSeries(c.dTarget, h.Copier(), s));
     EXPECT_EQ(h.nAsked, static_cast<int>(c.expected.size()));
@@ -95,7 +77,7 @@ class CoverageSeriesRefusedTest : public ::testing::TestWithParam<RefusedCase>
 
 TEST_P(CoverageSeriesRefusedTest, NoSeriesAndNoCopy)
 {
-    FakeHistogram h{{1, 2, 3}};
+    FixedHistogram h{{1, 2, 3}};
     CoverageSeries s;
     s.m_dPoints = 5;
     EXPECT_FALSE(CopyCoverageSeries(GetParam().dTarget, h.Copier(), s));

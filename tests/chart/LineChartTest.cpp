@@ -1,6 +1,7 @@
 #include "ChartLayout.h"
 #include "CoverageChart.h"
 #include "LineChart.h"
+#include "FixedHistogram.h"
 
 #include "Canvas.h"
 #include "ImageTarget.h"
@@ -89,21 +90,6 @@ std::vector<int> GreenOnRow(const QImage& image, int y)
             xs.push_back(x);
     return xs;
 }
-
-struct FixedHistogram
-{
-    std::vector<int> bins;
-    int nCalls = 0;
-    HistogramCopier Copier()
-    {
-        return [this](int* pOut, int n) {
-            ++nCalls;
-            for (int i = 0; i < n; ++i)
-                pOut[i] = i < static_cast<int>(bins.size()) ? bins[static_cast<std::size_t>(i)] : 0;
-            return static_cast<int>(bins.size());
-        };
-    }
-};
 
 QImage Draw(const std::function<void(CPaintTarget&)>& paint)
 {
