@@ -108,6 +108,9 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Ctrl-C from the start: one during loading stops the run before its first read.
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
     RunnerOptions options;
     std::string error;
     if (!ParseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -133,8 +136,6 @@ int main(int argc, char** argv)
         return kExitBadInput;
     }
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<CProgressLine> pProgress;
     if (isatty(STDERR_FILENO))

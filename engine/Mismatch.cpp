@@ -17,7 +17,7 @@ bool WithinMismatchesByByte(const char* pScaffold, const char* pRead, int nStart
         if (pRef[j] != pRead[j] && ++nMismatches > nBudget)
             return false;
     }
-    return true;
+    return nMismatches <= nBudget;
 }
 
 #ifdef SEQ_HAVE_X86
@@ -44,7 +44,7 @@ __attribute__((target("avx2,popcnt"))) bool WithinMismatchesAvx2(const char* pSc
         if (pRef[j] != pRead[j] && ++nMismatches > nBudget)
             return false;
     }
-    return true;
+    return nMismatches <= nBudget;
 }
 
 using Kernel = bool (*)(const char*, const char*, int, int, int);

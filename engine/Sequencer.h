@@ -99,6 +99,8 @@ public:
     double Accuracy() const { return m_dAccuracy.load(std::memory_order_relaxed); }
     /// The generator's starting state of this sequencer.
     uint32_t Seed() const { return m_nSeed; }
+    /// The one random source every draw of construction and run is taken from.
+    CRandom& RandomSource() { return m_random; }
 
     // ---- The steps of construction and of a run, in pipeline order. ----
 
