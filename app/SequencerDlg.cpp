@@ -20,10 +20,19 @@ const char* const kDialogTitle = "Scaffold Consensus Genome Sequencing Algorithm
 
 }  // namespace
 
+QFont DialogFont()
+{
+    // The dialogs were laid out for an 8-point font at 96 dpi: 11 pixels.
+    QFont font("Arial");
+    font.setPixelSize(11);
+    return font;
+}
+
 CSequencerDlg::CSequencerDlg(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::IDD_MAIN_DIALOG>()), m_chooseFile(&ChooseGenomeFile)
 {
     m_ui->setupUi(this);
+    setFont(DialogFont());
     // A fixed layout, as designed: the window can be minimised but not resized.
     setFixedSize(size());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

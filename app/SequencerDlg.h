@@ -5,6 +5,7 @@
 #include "Sequencer.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QString>
 
 #include <array>
@@ -21,6 +22,9 @@ class CWorkerThread;
 class QEventLoop;
 class QLineEdit;
 class QWidget;
+
+/// \brief The font of the dialogs' own texts, buttons and inputs.
+QFont DialogFont();
 
 /// \brief The bundled folder of sample genomes, where the file dialog opens.
 QString GenomeFolder();

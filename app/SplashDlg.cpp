@@ -2,6 +2,8 @@
 
 #include "ui_IDD_SPLASH.h"
 
+#include "SequencerDlg.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 CSplashDlg::CSplashDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::IDD_SPLASH>())
 {
     m_ui->setupUi(this);
+    setFont(DialogFont());
     // A modal frame without a title bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
     setFixedSize(size());

@@ -93,9 +93,6 @@ int main(int argc, char** argv)
     Click(dlg);
     Shoot(&dlg, "state-1-loaded");
     Click(dlg);
-    WaitFor([&] { return dlg.m_pSequencer->Coverage() >= dlg.m_pSequencer->TargetCoverage() * 0.4 || dlg.m_nState == STATE_FINISHED; });
-    if (dlg.m_nState == STATE_RUNNING)
-        Shoot(&dlg, "state-2-running");
     WaitFor([&] { return dlg.m_nState == STATE_FINISHED; });
     Shoot(&dlg, "state-3-solved");
     Click(dlg);
@@ -106,6 +103,7 @@ int main(int argc, char** argv)
     Click(dlg);
     Click(dlg);
     WaitFor([&] { return dlg.m_pSequencer->Coverage() >= 2.0; });
+    Shoot(&dlg, "state-2-running");
     QTimer boxWatcher;
     boxWatcher.setInterval(50);
     QObject::connect(&boxWatcher, &QTimer::timeout, [&] {
