@@ -138,5 +138,6 @@ void CSequencerDlg::done(int result)
         return;
     }
     StopRunForClose();
+    m_pendingDone.reset();
     QDialog::done(result);
 }
