@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+/// \brief Copies bins 0..n-1 of the current depth histogram into pOut (0 for
+/// bins at or beyond its size) and returns that size. The sequencing thread
+/// may grow the histogram meanwhile; the copier must read only an array that
+/// stays valid (the sequencer's published histogram record does).
+using HistogramCopier = std::function<int(int* pOut, int n)>;
+
+/// \brief The chart's data for one drawing: the depth histogram's bins 0 to
+/// 2 x target, as doubles, and the y maximum that leaves a fifth of head room.
+struct CoverageSeries
+{
+    double m_dPoints = 0.0;                 // n = 2 x target + 1
+    std::unique_ptr<double[]> m_pValues;    // int(n) values: bin i, 0 beyond the histogram
+    double m_dYMax = 0.0;                   // 1.2 x the largest shown value
+};
+
+/// \brief Fills \p out with bins 0..2 x dTarget of the histogram that \p copy
+/// gives. Returns false, leaving \p out empty and without calling \p copy,
+/// when the series cannot be held: fewer than one point, more points than an
+/// int counts, or memory for them not available.
+bool CopyCoverageSeries(double dTarget, const HistogramCopier& copy, CoverageSeries& out);

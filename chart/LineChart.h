@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Color.h"
+
+#include <QString>
+
+class CPaintTarget;
+
+/// \brief The text of one tick label: \p dValue with \p nDecimals decimals
+/// below 1000, else a one-decimal mantissa and the exponent ("1.3E+3";
+/// the mantissa is cut, so 1080 reads "1.0E+3").
+QString FormatTickLabel(double dValue, int nDecimals);
+
+/// \brief Draws a line chart into \p frame and hands it over in one step.
+///
+/// On a \p background ground: the x title at the bottom, the y title turned to
+/// read upward at the left, tick labels in \p text colour, a 1-pixel grid in
+/// \p grid colour and the data as an 8-pixel line in \p line colour. The x axis
+/// runs over point indices 0 .. dPoints - 1: one label per point up to 11
+/// points, else eleven labels at tenths of \p dXMax. The y axis runs from 0 to
+/// \p dYMax in tenths. \p pValues holds int(dPoints) values, or is null for a
+/// chart without data (then no line is drawn). Keeps no state: any thread,
+/// also two at once for the same frame.
+void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
+                   double dPoints, const double* pValues, const QString& yTitle, int nYTitleSize,
+                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax);

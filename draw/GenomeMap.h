@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Color.h"
+
+#include <vector>
+
+class CPaintTarget;
+
+// The genome coverage map: one pixel column per sampled genome position, from
+// white (not covered) to red (covered to nine tenths of the target or more).
+
+/// \brief Per-position depths as the map reads them, one position at a time.
+/// The sequencer's depths change while the map reads them; a source only has
+/// to give some recent value for each position it is asked about.
+class CDepthSource
+{
+public:
+    virtual ~CDepthSource() = default;
+    /// Depth at nPos, 0 <= nPos < the length the map was given.
+    virtual int Depth(int nPos) const = 0;
+};
+
+/// \brief A plain int array as a depth source.
+class CArrayDepthSource : public CDepthSource
+{
+public:
+    explicit CArrayDepthSource(const int* pDepths) : m_pDepths(pDepths) {}
+    int Depth(int nPos) const override { return m_pDepths[nPos]; }
+
+private:
+    const int* m_pDepths;
+};
+
+/// \brief The map's edges inside a w x h control: its columns run from
+/// m_nLeft to m_nRight inclusive, each from row m_nTop to m_nBottom - 1.
+struct GenomeMapBounds
+{
+    int m_nLeft = 0;
+    int m_nRight = 0;
+    int m_nTop = 0;
+    int m_nBottom = 0;
+};
+
+GenomeMapBounds ComputeGenomeMapBounds(int w, int h);
+
+/// \brief The genome position that column j of nColumns shows:
+/// int((j * (1 / nColumns)) * nLength), at most nLength - 1. Only called
+/// with nLength > 0.
+int GenomeMapPosition(int j, int nColumns, int nLength);
+
+/// \brief The green and blue level c of a column of depth nDepth, for the
+/// colour RGB(255, c, c): 255 (white) for depth 0, falling linearly to 0 at
+/// the saturation depth s = target - target * 0.1. A depth above s counts as
+/// s truncated, so when s is not whole the reddest shade is that of int(s).
+int GenomeMapShade(int nDepth, double dTarget);
+
+/// \brief The shade of every one of nColumns columns for a genome of nLength
+/// positions. Empty when there is no position to sample (nLength <= 0) or no
+/// column.
+std::vector<int> GenomeMapShades(const CDepthSource& depths, int nLength, double dTarget, int nColumns);
+
+/// The dark green around the map.
+inline constexpr COLORREF kGenomeMapBackground = RGB(0, 32, 0);
+
+/// \brief Draws the genome map into \p control and hands it over in one step.
+///
+/// The whole picture is \p background; when \p pDepths is given a white box
+/// frames the map's columns, and each column is drawn in the shade of the
+/// depth at the one position it samples (see GenomeMapShade). A genome of
+/// length 0 has no position to sample: the white box stays empty. Reads
+/// \p pDepths at most once per column and only at 0..nLength-1. Keeps no
+/// state: any thread, also two at once for the same control.
+void DrawGenomeMap(CPaintTarget& control, COLORREF background, const CDepthSource* pDepths, int nLength,
+                   double dTarget);

@@ -1,0 +1,25 @@
+// The scaffold: the genome with random substitutions at the error rate, the
+// reference onto which reads are placed.
+#include "Sequencer.h"
+
+char CSequencer::RandomOtherBase(char base)
+{
+    // Draw order 0 A, 1 C, 2 G, 3 T; redrawn while it equals the given base.
+    static constexpr char kBases[4] = {'A', 'C', 'G', 'T'};
+    char other;
+    do
+        other = kBases[m_random.Draw() % 4];
+    while (other == base);
+    return other;
+}
+
+void CSequencer::BuildScaffold()
+{
+    m_pScaffold = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(m_nGenomeLength));
+    // A draw strictly below t substitutes: probability ceil(t) / 32768.
+    const double t = m_dErrorRate * CRandom::kDrawCount - 1.0;
+    for (int i = 0; i < m_nGenomeLength; ++i) {
+        const int r = m_random.Draw();
+        m_pScaffold[i] = r < t ? RandomOtherBase(m_pGenome[i]) : m_pGenome[i];
+    }
+}

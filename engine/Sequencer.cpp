@@ -1,0 +1,180 @@
+#include "Sequencer.h"
+
+#include "Clock.h"
+#include "GenomeInput.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <new>
+#include <sstream>
+
+namespace {
+
+constexpr int kMinKeySize = 1;
+constexpr int kMaxKeySize = 15;
+
+std::string FormatGigabytes(double dBytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GB", dBytes / 1e9);
+    return text;
+}
+
+// Memory the system can still hand out (available RAM and free swap), or a
+// negative number when it cannot be told.
+double AvailableMemoryBytes()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    double dKb = 0.0, dTotal = 0.0;
+    std::string unit;
+    bool bFound = false;
+    while (meminfo >> key >> dKb >> unit) {
+        if (key == "MemAvailable:" || key == "SwapFree:") {
+            dTotal += dKb * 1024.0;
+            bFound = true;
+        }
+    }
+    return bFound ? dTotal : -1.0;
+}
+
+// What a sequencer of nLength bases and key size k takes before its first
+// read: 4^k bucket pointers with their first blocks (a 16-byte block is a
+// 32-byte heap chunk), about 8 bytes of blocks per index entry, five count
+// arrays, genome, scaffold and consensus.
+double EstimatedBytes(int nLength, int k)
+{
+    const double dBuckets = std::pow(4.0, k);
+    return dBuckets * (8.0 + 32.0) + static_cast<double>(nLength) * (8.0 + 5.0 * 4.0 + 3.0);
+}
+
+// The parameter checks that need no genome.
+bool CheckParams(const SequencerParams& params, std::string& error)
+{
+    if (!(params.dErrorRate >= 0.0 && params.dErrorRate <= 1.0)) {
+        std::ostringstream os;
+        os << "error rate " << params.dErrorRate << " is outside the allowed range 0..1";
+        error = os.str();
+        return false;
+    }
+    if (params.nKeySize < kMinKeySize || params.nKeySize > kMaxKeySize) {
+        error = "key size " + std::to_string(params.nKeySize) + " is outside the allowed range " +
+                std::to_string(kMinKeySize) + ".." + std::to_string(kMaxKeySize);
+        return false;
+    }
+    if (params.nTargetCoverage < 0) {
+        error = "target coverage " + std::to_string(params.nTargetCoverage) +
+                " is negative; the allowed range is 0 and above";
+        return false;
+    }
+    return true;
+}
+
+// The checks that need the genome's length.
+bool CheckAgainstGenome(const SequencerParams& params, int nLength, std::string& error)
+{
+    if (params.nReadSize <= params.nKeySize || params.nReadSize > nLength) {
+        error = "read size " + std::to_string(params.nReadSize) + " is outside the allowed range " +
+                std::to_string(params.nKeySize + 1) + ".." + std::to_string(nLength) +
+                " (above the key size, at most the genome length)";
+        return false;
+    }
+    const double dNeeded = EstimatedBytes(nLength, params.nKeySize);
+    const double dAvailable = AvailableMemoryBytes();
+    if (dAvailable >= 0.0 && dNeeded > dAvailable) {
+        error = "key size " + std::to_string(params.nKeySize) + " needs about " + FormatGigabytes(dNeeded) +
+                " for the index and counts, more than the " + FormatGigabytes(dAvailable) + " available";
+        return false;
+    }
+    return true;
+}
+
+bool IsBase(char c)
+{
+    return c == 'A' || c == 'C' || c == 'G' || c == 'T';
+}
+
+}  // namespace
+
+std::unique_ptr<CSequencer> CSequencer::Create(const SequencerParams& params, std::string& error)
+{
+    try {
+        // The clock is read first, as a load does before it opens the file.
+        const uint32_t nSeed = params.seed ? *params.seed : SeedFromClockMs(ClockMs());
+        if (!CheckParams(params, error))
+            return nullptr;
+        std::string genome;
+        if (!ReadGenomeFile(params.path, genome, error))
+            return nullptr;
+        SequencerParams seeded = params;
+        seeded.seed = nSeed;
+        return CreateFromBases(std::move(genome), seeded, error);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to read genome file '" + params.path + "'";
+        return nullptr;
+    }
+}
+
+std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, const SequencerParams& params,
+                                                        std::string& error)
+{
+    const uint32_t nSeed = params.seed ? *params.seed : SeedFromClockMs(ClockMs());
+    if (!CheckParams(params, error))
+        return nullptr;
+    if (genome.empty()) {
+        error = "the genome holds no base (A, C, G or T)";
+        return nullptr;
+    }
+    if (static_cast<int64_t>(genome.size()) > kMaxGenomeLength) {
+        error = "the genome holds more than " + std::to_string(kMaxGenomeLength) +
+                " bases, more than a 32-bit genome length allows";
+        return nullptr;
+    }
+    for (char c : genome) {
+        if (!IsBase(c)) {
+            error = "the genome holds a byte that is not a base (A, C, G or T)";
+            return nullptr;
+        }
+    }
+    const int nLength = static_cast<int>(genome.size());
+    if (!CheckAgainstGenome(params, nLength, error))
+        return nullptr;
+
+    try {
+        std::unique_ptr<CSequencer> pSeq(new CSequencer());
+        CSequencer& s = *pSeq;
+        s.m_nSeed = nSeed;
+        s.m_random.Seed(nSeed);
+
+        s.m_pGenome = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(nLength));
+        genome.copy(s.m_pGenome.get(), genome.size());
+        s.m_nGenomeLength = nLength;
+        std::string().swap(genome);
+
+        s.m_dErrorRate = params.dErrorRate;
+        for (auto& pArray : s.m_ppCounts)
+            pArray = std::make_unique<std::atomic<int>[]>(static_cast<size_t>(nLength));
+        s.m_dTargetCoverage = params.nTargetCoverage;
+        s.m_depthHist.Reset(nLength);
+        s.m_nHistSize = s.m_depthHist.Size();
+        s.BuildScaffold();
+
+        s.m_nKeySize = params.nKeySize;
+        s.m_nBucketCount = static_cast<int>(std::pow(4.0, params.nKeySize));
+        s.m_ppBuckets = std::make_unique<std::unique_ptr<int[]>[]>(static_cast<size_t>(s.m_nBucketCount));
+        for (int b = 0; b < s.m_nBucketCount; ++b)
+            s.m_ppBuckets[b].reset(new int[4]{4, 2, -1, -1});
+        s.BuildIndex();
+
+        s.m_nReadSize = params.nReadSize;
+        s.m_bReadHasErrors = params.bReadHasErrors;
+        return pSeq;
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for a genome of " + std::to_string(nLength) + " bases with key size " +
+                std::to_string(params.nKeySize) + " (4^" + std::to_string(params.nKeySize) + " buckets)";
+        return nullptr;
+    }
+}
+
+CSequencer::~CSequencer() = default;

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "DepthHistogram.h"
+#include "Random.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The five run parameters and the genome file of one sequencer.
+struct SequencerParams
+{
+    std::string path;
+    double dErrorRate = 0.30;
+    int nKeySize = 10;
+    int nTargetCoverage = 5;
+    int nReadSize = 500;
+    bool bReadHasErrors = false;
+    /// The generator's starting state; unset: seeded from the clock as a
+    /// load in the desktop program is.
+    std::optional<uint32_t> seed;
+};
+
+/// How a run ended: the target coverage was reached, or the running flag was
+/// cleared first.
+enum class RunResult
+{
+    Completed,
+    Aborted
+};
+
+/// \brief The engine object of one simulated sequencing run.
+///
+/// Holds the genome, the scaffold drawn from it, the k-mer index over the
+/// scaffold, the per-position base counts and depths, the depth histogram and
+/// the live counters. Built by Create(), sequenced once by Run().
+///
+/// Threads: after Create() only the thread that calls Run() writes. Any other
+/// thread may call the const accessors below (Coverage(), ReadsRead(),
+/// Depth(), CopyHistogram(), ...) at any time during the run: they are relaxed
+/// atomic loads, take no lock and never make the writer wait. A value one step
+/// behind is harmless.
+class CSequencer
+{
+public:
+    /// \brief Reads and filters the genome file, checks the parameters, seeds
+    /// the generator, draws the scaffold and builds the index.
+    ///
+    /// Refuses, with a null result and a one-line message in \p error, a file
+    /// that cannot be read, a file without a base, a genome longer than a
+    /// 32-bit length allows, a key size outside 1..15 or whose table does not
+    /// fit in memory, a read size not above the key size or above the genome
+    /// length, an error rate outside 0..1 and a negative target coverage.
+    /// Never throws. Costs one pass over the file, one draw per genome base
+    /// (and more per substitution), 4^k small blocks and 20 bytes per base.
+    static std::unique_ptr<CSequencer> Create(const SequencerParams& params, std::string& error);
+
+    /// \brief Builds a sequencer over an already filtered genome (bases 'A',
+    /// 'C', 'G', 'T' only), with the parameters checked as Create() does.
+    static std::unique_ptr<CSequencer> CreateFromBases(std::string genome, const SequencerParams& params,
+                                                       std::string& error);
+
+    ~CSequencer();
+    CSequencer(const CSequencer&) = delete;
+    CSequencer& operator=(const CSequencer&) = delete;
+
+    /// \brief The sequencing loop: simulates and places one read at a time
+    /// until the coverage reaches the target or \p bRunning is found clear
+    /// (polled before every read).
+    ///
+    /// Calls \p onLoopEnd once when the loop ends, whatever ended it. A
+    /// completed run then builds the consensus, counts its mismatches and sets
+    /// the accuracy; an aborted one builds nothing. Call at most once.
+    RunResult Run(const std::atomic<bool>& bRunning, const std::function<void()>& onLoopEnd = {});
+
+    // ---- Painter-side reads: safe from any thread during a run. ----
+    int GenomeLength() const { return m_nGenomeLength; }
+    double TargetCoverage() const { return m_dTargetCoverage; }
+    double Coverage() const { return m_dCoverage.load(std::memory_order_relaxed); }
+    int64_t ReadsRead() const { return m_nReadsRead.load(std::memory_order_relaxed); }
+    int64_t ReadsMapped() const { return m_nReadsMapped.load(std::memory_order_relaxed); }
+    int64_t CacheHits() const { return m_nCacheHits.load(std::memory_order_relaxed); }
+    int64_t Matches() const { return m_nMatches.load(std::memory_order_relaxed); }
+    int64_t BasesPlaced() const { return m_nBasesPlaced.load(std::memory_order_relaxed); }
+    /// Depth at genome position \p q (0 <= q < GenomeLength()).
+    int Depth(int q) const { return m_ppCounts[4][q].load(std::memory_order_relaxed); }
+    /// Copies histogram bins 0..n-1 into \p pOut (zero for bins at or beyond
+    /// the histogram's current size) and returns that size.
+    int CopyHistogram(int* pOut, int n) const { return m_depthHist.Copy(pOut, n); }
+    /// True once a completed run has built its consensus and set the accuracy.
+    bool IsSolved() const { return m_bSolved.load(std::memory_order_acquire); }
+    /// The share of positions where consensus and genome agree, in percent;
+    /// valid once IsSolved() is true.
+    double Accuracy() const { return m_dAccuracy.load(std::memory_order_relaxed); }
+    /// The generator's starting state of this sequencer.
+    uint32_t Seed() const { return m_nSeed; }
+    /// The one random source every draw of construction and run is taken from.
+    CRandom& RandomSource() { return m_random; }
+
+    // ---- The steps of construction and of a run, in pipeline order. ----
+
+    /// A random base other than \p base ('A', 'C', 'G' or 'T'); one or more draws.
+    char RandomOtherBase(char base);
+    /// Draws m_pScaffold from the genome: each base substituted at the error rate.
+    void BuildScaffold();
+    /// Key of the k-mer at \p pBases: base-4 digits A 0, T 1, C 2, G 3, first
+    /// base most significant.
+    static int KmerKey(const char* pBases, int k);
+    /// Enters every k-mer start of the scaffold into its bucket, in increasing order.
+    void BuildIndex();
+    /// A new read of \p nReadSize bases cut from the genome at a random start,
+    /// substituted where a draw falls below \p dErrorScale - 1, returned on a
+    /// random strand. Buffer of nReadSize + 1 bytes (forward) or nReadSize
+    /// bytes (reverse).
+    std::unique_ptr<char[]> GenerateRead(int nReadSize, double dErrorScale);
+    /// A new buffer of \p n bytes: the reverse complement of \p pBases.
+    static std::unique_ptr<char[]> ReverseComplement(const char* pBases, int n);
+    /// The number of mismatches a read of \p nReadSize bases may have and still
+    /// be placed.
+    int MismatchBudget(int nReadSize) const;
+    /// Places one read by seed and verify and counts it at every verified
+    /// start of the first seed that has one; releases the read.
+    void PlaceRead(std::unique_ptr<char[]> pRead, int nReadSize);
+    /// Examines every entry of the seed's bucket: counts cache hits, verifies
+    /// each start within 0..nMaxStart and counts each verified placement.
+    void LookupSeed(const char* pRead, int nReadSize, int nBudget, const char* pSeed, int k, int nOffset,
+                    int nMaxStart, bool& bFound);
+    /// Adds one placed read's bases to the counts, depths and histogram.
+    void CountPlacement(const char* pRead, int nReadSize, int nStart);
+    /// Makes m_pConsensus from the counts (uncovered positions take the scaffold's base).
+    void BuildConsensus();
+    /// Positions at which consensus and genome differ.
+    int CountMismatches() const;
+
+    // ---- State, under the names the desktop program uses. ----
+    int m_nGenomeLength = 0;
+    double m_dErrorRate = 0.0;
+    std::atomic<double> m_dAccuracy{0.0};
+    std::unique_ptr<char[]> m_pGenome;
+    std::unique_ptr<char[]> m_pScaffold;
+    std::unique_ptr<char[]> m_pConsensus;
+    /// Per position: arrays 0..3 count placed bases A, C, G, T; array 4 is the depth.
+    std::array<std::unique_ptr<std::atomic<int>[]>, 5> m_ppCounts;
+    std::atomic<int64_t> m_nBasesPlaced{0};
+    std::atomic<double> m_dCoverage{0.0};
+    double m_dTargetCoverage = 0.0;
+    /// Bins of the depth histogram; the writer's view of m_depthHist's size.
+    int m_nHistSize = 0;
+    /// The depth histogram, published for readers as one {array, size} record.
+    CDepthHistogram m_depthHist;
+    /// The k-mer index: one block per key, slot 0 capacity, slot 1 fill mark,
+    /// slots 2.. the scaffold starts in increasing order.
+    std::unique_ptr<std::unique_ptr<int[]>[]> m_ppBuckets;
+    int m_nKeySize = 0;
+    int m_nBucketCount = 0;
+    std::atomic<int64_t> m_nMatches{0};
+    std::atomic<int64_t> m_nCacheHits{0};
+    std::atomic<int64_t> m_nReadsRead{0};
+    std::atomic<int64_t> m_nReadsMapped{0};
+    int m_nReadSize = 0;
+    bool m_bReadHasErrors = false;
+
+private:
+    CSequencer() = default;
+
+    /// The bucket of key \p nKey, examined as LookupSeed does.
+    void LookupBucket(int nKey, const char* pRead, int nReadSize, int nBudget, int nOffset, int nMaxStart,
+                      bool& bFound);
+    /// Keys of the k-mers at offsets 0..nSeeds-1 of pBases, rolled from one to the next.
+    void RollKeys(const char* pBases, int nSeeds, int* pKeys) const;
+
+    CRandom m_random;
+    std::vector<int> m_seedKeys;  // scratch for PlaceRead, kept from read to read
+    uint32_t m_nSeed = 0;
+    std::atomic<bool> m_bSolved{false};
+};

@@ -1,0 +1,245 @@
+#include "ChartLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// A 461 x 360 client area, both axis titles 16 pixels high and a reserved
+// y-label extent of 36 x 14.
+ChartMetrics WorkedMetrics()
+{
+    ChartMetrics m;
+    m.nWidth = 461;
+    m.nHeight = 360;
+    m.xTitle = {60, 16};
+    m.yTitle = {110, 16};
+    m.reserved = {36, 14};
+    return m;
+}
+
+TEST(ChartLayoutTest, WorkedPlotRectangle)
+{
+    const ChartLayout l = ComputeChartLayout(WorkedMetrics());
+    EXPECT_EQ(l.m_nMargin, 18);
+    EXPECT_EQ(l.m_nTop, 36);
+    EXPECT_EQ(l.m_nLeft, 77);
+    EXPECT_EQ(l.m_nRight, 429);
+    EXPECT_EQ(l.m_nBottom, 314);
+    EXPECT_EQ(l.m_nPlotWidth, 352);
+    EXPECT_EQ(l.m_nPlotHeight, 278);
+    EXPECT_EQ(l.m_nXLabelTop, 316);
+}
+
+TEST(ChartLayoutTest, WorkedTitlePositions)
+{
+    const ChartLayout l = ComputeChartLayout(WorkedMetrics());
+    // x title: centred (230.5 - 30), one and a half title heights above the bottom.
+    EXPECT_EQ(l.xTitleAt, (ChartPixel{200, 336}));
+    // y title: reference x 0.75 * 16; it reads upward from 55 + 180.
+    EXPECT_EQ(l.yTitleAt, (ChartPixel{12, 235}));
+}
+
+TEST(ChartLayoutTest, WorkedGridRowsAndColumns)
+{
+    const ChartLayout l = ComputeChartLayout(WorkedMetrics());
+    EXPECT_EQ(GridRows(l), (std::vector<int>{36, 63, 91, 119, 147, 175, 202, 230, 258, 286, 314}));
+    EXPECT_EQ(GridColumns(l, 11), (std::vector<int>{77, 112, 147, 182, 217, 253, 288, 323, 358, 393, 429}));
+}
+
+TEST(ChartLayoutTest, WorkedDataPoints)
+{
+    const ChartLayout l = ComputeChartLayout(WorkedMetrics());
+    EXPECT_EQ(DataPoint(l, 0, 11, 1000, 1200), (ChartPixel{77, 83}));
+    EXPECT_EQ(DataPoint(l, 5, 11, 500, 1200), (ChartPixel{253, 199}));
+    EXPECT_EQ(DataPoint(l, 10, 11, 0, 1200), (ChartPixel{429, 314}));
+    // The largest shown value stands at five sixths of the plot height.
+    EXPECT_EQ(DataPoint(l, 3, 11, 1000, 1200).y, 314 - static_cast<int>(278 * (1000.0 / 1200)));
+}
+
+TEST(ChartLayoutTest, ZeroYMaximumPutsEveryPointOnTheBottomEdge)
+{
+    const ChartLayout l = ComputeChartLayout(WorkedMetrics());
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_EQ(DataPoint(l, i, 11, 0, 0).y, l.m_nBottom) << "point " << i;
+}
+
+TEST(ChartLayoutTest, ThirteenPointsSitAtTwelfthsOfThePlotWidth)
+{
+    const ChartLayout l = ComputeChartLayout(WorkedMetrics());
+    std::vector<int> xs;
+    for (int i = 0; i <= 12; ++i)
+        xs.push_back(DataPoint(l, i, 13, 0, 1).x);
+    EXPECT_EQ(xs, (std::vector<int>{77, 106, 135, 165, 194, 223, 253, 282, 311, 341, 370, 399, 429}));
+}
+
+TEST(ChartLayoutTest, YLabelsStandLeftOfThePlotCentredOnTheirRows)
+{
+    const ChartLayout l = ComputeChartLayout(WorkedMetrics());
+    // 77 - 1.2 * 30 = 41; 314 - 0 - 5 and 314 - 139 - 5.
+    EXPECT_EQ(YTickAt(l, 0.0, {30, 10}), (ChartPixel{41, 309}));
+    EXPECT_EQ(YTickAt(l, 0.5, {30, 10}), (ChartPixel{41, 170}));
+    EXPECT_EQ(YTickAt(l, 1.0, {30, 10}), (ChartPixel{41, 31}));
+    // A narrower label stands closer to the plot: 77 - 1.2 * 24 = 48.2.
+    EXPECT_EQ(YTickAt(l, 1.0, {24, 10}).x, 48);
+}
+
+TEST(ChartLayoutTest, XLabelsAreCentredOnTheirFraction)
+{
+    const ChartLayout l = ComputeChartLayout(WorkedMetrics());
+    EXPECT_EQ(XTickLeft(l, 0.0, 6), 74);
+    EXPECT_EQ(XTickLeft(l, 0.5, 7), 249);    // 176 + 77 - 3.5 = 249.5
+    EXPECT_EQ(XTickLeft(l, 1.0, 20), 419);
+}
+
+TEST(ChartLayoutTest, EmptyTitlesStillShapeTheLayoutByTheirMeasuredHeight)
+{
+    ChartMetrics m = WorkedMetrics();
+    m.xTitle = {0, 13};
+    m.yTitle = {0, 13};
+    const ChartLayout l = ComputeChartLayout(m);
+    EXPECT_EQ(l.m_nLeft, 74);         // int(61.2 + 13)
+    EXPECT_EQ(l.m_nBottom, 320);      // 360 - 26 - 14
+    EXPECT_EQ(l.m_nXLabelTop, 319);   // 360 - 13 - 28
+    EXPECT_EQ(l.yTitleAt, (ChartPixel{9, 180}));
+}
+
+struct ReservedCase
+{
+    const char* name;
+    TextExtent scientific;
+    TextExtent largest;
+    TextExtent expected;
+};
+
+class ReservedExtentTest : public ::testing::TestWithParam<ReservedCase>
+{
+};
+
+TEST_P(ReservedExtentTest, PicksTheWiderOfScientificAndLargestLabel)
+{
+    const ReservedCase& c = GetParam();
+    EXPECT_EQ(ChooseReservedExtent(c.scientific, c.largest), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReservedExtentTest,
+    ::testing::Values(ReservedCase{"ScientificWider", {36, 14}, {6, 13}, {36, 14}},
+                      ReservedCase{"LargestWider", {36, 14}, {42, 13}, {42, 13}},
+                      ReservedCase{"EqualWidthsKeepTheLargestLabel", {36, 14}, {36, 12}, {36, 12}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct XTickCase
+{
+    const char* name;
+    double dPoints;
+    double dXMax;
+    std::vector<ChartTick> expected;
+};
+
+class XTicksTest : public ::testing::TestWithParam<XTickCase>
+{
+};
+
+TEST_P(XTicksTest, LabelsPerPointOrAtTenths)
+{
+    const XTickCase& c = GetParam();
+    const std::vector<ChartTick> ticks = XTicks(c.dPoints, c.dXMax);
+    ASSERT_EQ(ticks.size(), c.expected.size());
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_DOUBLE_EQ(ticks[i].dFraction, c.expected[i].dFraction) << "tick " << i;
+        EXPECT_DOUBLE_EQ(ticks[i].dValue, c.expected[i].dValue) << "tick " << i;
+        EXPECT_EQ(ticks[i].nDecimals, c.expected[i].nDecimals) << "tick " << i;
+    }
+}
+
+std::vector<ChartTick> PerPoint(int nPoints)
+{
+    std::vector<ChartTick> t;
+    for (int i = 0; i < nPoints; ++i)
+        t.push_back({static_cast<double>(i) / (nPoints - 1), static_cast<double>(i), 0});
+    return t;
+}
+
+std::vector<ChartTick> Tenths(double dXMax)
+{
+    std::vector<ChartTick> t;
+    for (int k = 0; k <= 10; ++k)
+        t.push_back({k * 0.1, k * 0.1 * dXMax, 1});
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XTicksTest,
+    ::testing::Values(XTickCase{"EmptyChart", 0, -1, {}},
+                      XTickCase{"OnePointAtTheOrigin", 1, 0, {{0, 0, 0}}},
+                      XTickCase{"TwoPoints", 2, 1, PerPoint(2)},
+                      XTickCase{"ElevenPointsOnePerDepth", 11, 10, PerPoint(11)},
+                      XTickCase{"ThirteenPointsAtTenths", 13, 12, Tenths(12)},
+                      XTickCase{"LargeTargetAtTenths", 1001, 1000, Tenths(1000)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(YTicksTest, ElevenLabelsAtTenthsWithTwoDecimals)
+{
+    const std::vector<ChartTick> ticks = YTicks(6000);
+    ASSERT_EQ(ticks.size(), 11u);
+    for (int j = 0; j <= 10; ++j) {
+        EXPECT_DOUBLE_EQ(ticks[j].dFraction, j * 0.1);
+        EXPECT_DOUBLE_EQ(ticks[j].dValue, j * 600.0);
+        EXPECT_EQ(ticks[j].nDecimals, 2);
+    }
+}
+
+struct ColumnCase
+{
+    const char* name;
+    double dPoints;
+    std::vector<int> expected;
+};
+
+class GridColumnsTest : public ::testing::TestWithParam<ColumnCase>
+{
+};
+
+TEST_P(GridColumnsTest, ColumnPositions)
+{
+    const ChartLayout l = ComputeChartLayout(WorkedMetrics());
+    EXPECT_EQ(GridColumns(l, GetParam().dPoints), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridColumnsTest,
+    ::testing::Values(ColumnCase{"EmptyChartHasNone", 0, {}},
+                      ColumnCase{"OnePointGivesBothEdges", 1, {77, 429}},
+                      ColumnCase{"TwoPointsGiveBothEdges", 2, {77, 429}},
+                      ColumnCase{"FourPointsThirds", 4, {77, 194, 311, 429}},
+                      ColumnCase{"ThirteenPointsAtTenths", 13, {77, 112, 147, 182, 217, 253, 288, 323, 358, 393, 429}},
+                      ColumnCase{"HugeCountStaysAtTenths", 1e12, {77, 112, 147, 182, 217, 253, 288, 323, 358, 393, 429}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TruncCase
+{
+    double d;
+    int expected;
+};
+
+class TruncToIntTest : public ::testing::TestWithParam<TruncCase>
+{
+};
+
+TEST_P(TruncToIntTest, TruncatesTowardZeroAndClamps)
+{
+    EXPECT_EQ(TruncToInt(GetParam().d), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TruncToIntTest,
+                         ::testing::Values(TruncCase{2.9, 2}, TruncCase{-2.9, -2}, TruncCase{-0.5, 0},
+                                           TruncCase{1e30, INT_MAX}, TruncCase{-1e30, INT_MIN},
+                                           TruncCase{std::numeric_limits<double>::infinity(), INT_MAX},
+                                           TruncCase{std::nan(""), 0}));
+
+}  // namespace

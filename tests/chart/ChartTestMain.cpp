@@ -1,0 +1,5 @@
+#include "QtTestEnvironment.h"
+
+#include <QGuiApplication>
+
+SEQ_QT_TEST_ENVIRONMENT(QGuiApplication)

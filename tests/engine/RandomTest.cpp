@@ -1,0 +1,48 @@
+#include "Random.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(RandomSource, SeededWithOneGivesTheKnownDraws)
+{
+    CRandom random;
+    random.Seed(1);
+    std::vector<int> draws;
+    for (int i = 0; i < 8; ++i)
+        draws.push_back(random.Draw());
+    EXPECT_EQ(draws, (std::vector<int>{41, 18467, 6334, 26500, 19169, 15724, 11478, 29358}));
+}
+
+TEST(RandomSource, DrawsStayWithinFifteenBits)
+{
+    CRandom random;
+    random.Seed(0xFFFFFFFFu);
+    int nMax = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const int r = random.Draw();
+        ASSERT_GE(r, 0);
+        nMax = std::max(nMax, r);
+    }
+    EXPECT_EQ(nMax, 32767);
+}
+
+struct ClockSeedCase
+{
+    long nClockMs;
+    uint32_t nSeed;
+};
+
+class ClockSeed : public testing::TestWithParam<ClockSeedCase>
+{
+};
+
+TEST_P(ClockSeed, RoundTripThroughSecondsTruncates)
+{
+    EXPECT_EQ(SeedFromClockMs(GetParam().nClockMs), GetParam().nSeed);
+}
+
+// 4007 * 0.001 * 1000 falls just below 4007 in double arithmetic.
+INSTANTIATE_TEST_SUITE_P(Readings, ClockSeed,
+                         testing::Values(ClockSeedCase{4007, 4006}, ClockSeedCase{4000, 4000}, ClockSeedCase{0, 0},
+                                         ClockSeedCase{1, 1}));

@@ -1,0 +1,255 @@
+#include "Clock.h"
+#include "EngineTestSupport.h"
+#include "KmerIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const SequencerParams kDefaults = MakeParams(0.30, 10, 5, 500, false, 1234);
+
+}  // namespace
+
+TEST(SequencerSetup, FreshSequencerHasNothingCountedYet)
+{
+    std::string error;
+    SequencerParams params = kDefaults;
+    params.path = SampleGenomePath();
+    const std::unique_ptr<CSequencer> s = CSequencer::Create(params, error);
+    ASSERT_TRUE(s) << error;
+    const int L = s->m_nGenomeLength;
+    EXPECT_EQ(L, 48502);
+    EXPECT_EQ(s->m_nHistSize, 2);
+    int bins[3] = {-1, -1, -1};
+    EXPECT_EQ(s->CopyHistogram(bins, 3), 2);
+    EXPECT_EQ(bins[0], L);
+    EXPECT_EQ(bins[1], 0);
+    EXPECT_EQ(bins[2], 0);
+    for (int a = 0; a < 5; ++a)
+        EXPECT_EQ(SumOfCounts(*s, a), 0) << "array " << a;
+    EXPECT_EQ(s->ReadsRead() + s->ReadsMapped() + s->CacheHits() + s->Matches() + s->BasesPlaced(), 0);
+    EXPECT_EQ(s->Coverage(), 0.0);
+    EXPECT_EQ(s->m_pConsensus, nullptr);
+    EXPECT_FALSE(s->IsSolved());
+    EXPECT_EQ(s->m_nBucketCount, 1 << 20);
+    EXPECT_EQ(s->TargetCoverage(), 5.0);
+    EXPECT_EQ(s->m_nReadSize, 500);
+    EXPECT_FALSE(s->m_bReadHasErrors);
+    EXPECT_EQ(s->Seed(), 1234u);
+}
+
+TEST(SequencerSetup, GzipGenomeGivesTheSameSequencerAsThePlainFile)
+{
+    const CTempDir dir;
+    const std::string text = ">sample\n" + LoadBases(SampleGenomePath()) + "\n";
+    std::string error;
+    SequencerParams plain = kDefaults, packed = kDefaults;
+    plain.path = dir.Write("g.fa", text);
+    packed.path = dir.WriteGzip("g.fa.gz", text);
+    const auto a = CSequencer::Create(plain, error);
+    const auto b = CSequencer::Create(packed, error);
+    ASSERT_TRUE(a && b) << error;
+    ASSERT_EQ(a->m_nGenomeLength, b->m_nGenomeLength);
+    const size_t L = static_cast<size_t>(a->m_nGenomeLength);
+    EXPECT_EQ(std::string(a->m_pGenome.get(), L), std::string(b->m_pGenome.get(), L));
+    EXPECT_EQ(std::string(a->m_pScaffold.get(), L), std::string(b->m_pScaffold.get(), L));
+}
+
+TEST(SequencerSetup, UnsetSeedIsTakenFromTheClock)
+{
+    SequencerParams params = kDefaults;
+    params.seed.reset();
+    const uint32_t nBefore = SeedFromClockMs(ClockMs());
+    params.path = SampleGenomePath();
+    std::string error;
+    const auto t = CSequencer::Create(params, error);
+    const uint32_t nAfter = SeedFromClockMs(ClockMs()) + 1;
+    ASSERT_TRUE(t) << error;
+    EXPECT_GE(t->Seed() + 1, nBefore);
+    EXPECT_LE(t->Seed(), nAfter);
+}
+
+// The scaffold's substitution rate is ceil(e * 32768 - 1) / 32768 and every
+// substitution draws one of the three other bases.
+class ScaffoldRate : public testing::TestWithParam<double>
+{
+};
+
+TEST_P(ScaffoldRate, SubstitutesAtTheErrorRateWithAnyOtherBase)
+{
+    const double dRate = GetParam();
+    const std::string genome = LoadBases(SampleGenomePath());
+    const auto s = MustCreate(genome, MakeParams(dRate, 8, 5, 500, false, 99));
+    const int L = s->m_nGenomeLength;
+    int nChanged = 0;
+    int nByBase[256] = {};
+    for (int i = 0; i < L; ++i) {
+        if (s->m_pScaffold[i] != s->m_pGenome[i]) {
+            ++nChanged;
+            ++nByBase[static_cast<unsigned char>(s->m_pScaffold[i])];
+        }
+    }
+    const double dExpected = std::max(0.0, std::ceil(dRate * 32768 - 1)) / 32768;
+    EXPECT_NEAR(static_cast<double>(nChanged) / L, dExpected, 0.01);
+    if (nChanged > 1000) {
+        for (char b : {'A', 'C', 'G', 'T'})
+            EXPECT_GT(nByBase[static_cast<unsigned char>(b)], nChanged / 8) << b;
+    }
+    if (dRate == 0.0) {
+        EXPECT_EQ(nChanged, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ScaffoldRate, testing::Values(0.0, 0.05, 0.30, 1.0));
+
+TEST(SequencerSetup, SameSeedSameScaffoldOtherSeedOtherScaffold)
+{
+    const std::string genome = LoadBases(SampleGenomePath());
+    const auto a = MustCreate(genome, MakeParams(0.3, 8, 5, 500, false, 4006));
+    const auto b = MustCreate(genome, MakeParams(0.3, 8, 5, 500, false, 4006));
+    const auto c = MustCreate(genome, MakeParams(0.3, 8, 5, 500, false, 4007));
+    const size_t L = genome.size();
+    EXPECT_EQ(std::string(a->m_pGenome.get(), L), genome);
+    EXPECT_EQ(std::string(a->m_pScaffold.get(), L), std::string(b->m_pScaffold.get(), L));
+    EXPECT_NE(std::string(a->m_pScaffold.get(), L), std::string(c->m_pScaffold.get(), L));
+    EXPECT_EQ(std::string(c->m_pGenome.get(), L), genome);
+}
+
+TEST(SequencerSetup, KeySizeOneHasFourBucketsAndEmptyOnesKeepTheirFirstBlock)
+{
+    // Genome AA: both starts go to bucket 0 (A); T, C, G stay as allocated.
+    const auto s = MustCreate("AA", MakeParams(0.0, 1, 5, 2, false, 1));
+    ASSERT_EQ(s->m_nBucketCount, 4);
+    const int* pA = s->m_ppBuckets[0].get();
+    EXPECT_EQ(std::vector<int>(pA, pA + 4), (std::vector<int>{4, 4, 0, 1}));
+    for (int b = 1; b < 4; ++b) {
+        const int* p = s->m_ppBuckets[b].get();
+        EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{4, 2, -1, -1})) << "bucket " << b;
+    }
+}
+
+struct RefusalCase
+{
+    const char* pName;
+    SequencerParams params;
+    const char* pMessagePart;
+};
+
+SequencerParams With(std::function<void(SequencerParams&)> change)
+{
+    SequencerParams p = kDefaults;
+    p.path = SampleGenomePath();
+    change(p);
+    return p;
+}
+
+class Refusal : public testing::TestWithParam<RefusalCase>
+{
+};
+
+TEST_P(Refusal, IsOneLineNamingTheProblemAndRange)
+{
+    std::string error;
+    EXPECT_EQ(CSequencer::Create(GetParam().params, error), nullptr);
+    EXPECT_NE(error.find(GetParam().pMessagePart), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, Refusal,
+    testing::Values(
+        RefusalCase{"ErrorRateBelowZero", With([](auto& p) { p.dErrorRate = -0.01; }), "error rate -0.01 is outside the allowed range 0..1"},
+        RefusalCase{"ErrorRateAboveOne", With([](auto& p) { p.dErrorRate = 1.5; }), "error rate 1.5 is outside the allowed range 0..1"},
+        RefusalCase{"ErrorRateNotANumber",
+                    With([](auto& p) { p.dErrorRate = std::numeric_limits<double>::quiet_NaN(); }), "0..1"},
+        RefusalCase{"KeySizeZero", With([](auto& p) { p.nKeySize = 0; }), "key size 0 is outside the allowed range 1..15"},
+        RefusalCase{"KeySizeNegative", With([](auto& p) { p.nKeySize = -3; }), "key size -3 is outside the allowed range 1..15"},
+        RefusalCase{"KeySizeSixteen", With([](auto& p) { p.nKeySize = 16; }), "key size 16 is outside the allowed range 1..15"},
+        RefusalCase{"NegativeCoverage", With([](auto& p) { p.nTargetCoverage = -1; }), "target coverage -1 is negative"},
+        RefusalCase{"ReadSizeEqualToKeySize", With([](auto& p) { p.nReadSize = 10; }), "read size 10 is outside the allowed range 11..48502"},
+        RefusalCase{"ReadSizeBelowKeySize", With([](auto& p) { p.nReadSize = 3; }), "read size 3 is outside the allowed range 11..48502"},
+        RefusalCase{"ReadSizeNegative", With([](auto& p) { p.nReadSize = -500; }), "read size -500"},
+        RefusalCase{"ReadSizeAboveGenomeLength", With([](auto& p) { p.nReadSize = 48503; }), "read size 48503 is outside the allowed range 11..48502"},
+        RefusalCase{"MissingFile", With([](auto& p) { p.path = "/nonexistent/genome.fa"; }), "cannot open genome file '/nonexistent/genome.fa'"},
+        RefusalCase{"EmptyPath", With([](auto& p) { p.path.clear(); }), "cannot open genome file"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.pName; });
+
+TEST(SequencerSetup, GenomeWithoutABaseIsRefused)
+{
+    const CTempDir dir;
+    std::string error;
+    EXPECT_EQ(CSequencer::Create(With([&](auto& p) { p.path = dir.Write("x.fa", ">chr1 act\nNNNN\n"); }), error),
+              nullptr);
+    EXPECT_NE(error.find("holds no base"), std::string::npos) << error;
+}
+
+struct AcceptedCase
+{
+    const char* pName;
+    std::string genome;
+    SequencerParams params;
+};
+
+class Accepted : public testing::TestWithParam<AcceptedCase>
+{
+};
+
+TEST_P(Accepted, AtTheEdgesOfTheAllowedRanges)
+{
+    const auto s = MustCreate(GetParam().genome, GetParam().params);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->m_nGenomeLength, static_cast<int>(GetParam().genome.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, Accepted,
+    testing::Values(AcceptedCase{"ErrorRateZero", "ACGTTGCA", MakeParams(0.0, 2, 5, 8, false, 1)},
+                    AcceptedCase{"ErrorRateOne", "ACGTTGCA", MakeParams(1.0, 2, 5, 8, true, 1)},
+                    AcceptedCase{"CoverageZero", "ACGTTGCA", MakeParams(0.3, 2, 0, 8, false, 1)},
+                    AcceptedCase{"ReadSizeJustAboveKeySize", "ACGTTGCA", MakeParams(0.3, 4, 5, 5, false, 1)},
+                    AcceptedCase{"ReadSizeEqualToGenomeLength", "ACGTTGCA", MakeParams(0.3, 2, 5, 8, false, 1)},
+                    AcceptedCase{"KeySizeOne", "AC", MakeParams(0.3, 1, 5, 2, false, 1)}),
+    [](const testing::TestParamInfo<AcceptedCase>& info) { return info.param.pName; });
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SEQ_UNDER_SANITIZER 1
+#endif
+
+// Runs in a child process whose address space is capped at 1 GB: exits 0
+// when a key size whose table cannot be had is refused with a message.
+[[noreturn]] void CreateUnderAddressCap(int k)
+{
+    const rlimit cap{1L << 30, 1L << 30};
+    setrlimit(RLIMIT_AS, &cap);
+    std::string error;
+    SequencerParams p = kDefaults;
+    p.path = SampleGenomePath();
+    p.nKeySize = k;
+    const bool bRefused = !CSequencer::Create(p, error);
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(bRefused ? 0 : 1);
+}
+
+class TableTooLarge : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(TableTooLarge, IsRefusedNotACrash)
+{
+#ifdef SEQ_UNDER_SANITIZER
+    GTEST_SKIP() << "sanitizers reserve more address space than the cap allows";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int k = GetParam();
+    EXPECT_EXIT(CreateUnderAddressCap(k), testing::ExitedWithCode(0), "key size " + std::to_string(k));
+#endif
+}
+
+// 13 passes the memory estimate here and fails to allocate; 15 needs more
+// than the machine has and is refused before any allocation.
+INSTANTIATE_TEST_SUITE_P(KeySizes, TableTooLarge, testing::Values(13, 15));
