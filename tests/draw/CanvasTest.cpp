@@ -255,6 +255,20 @@ TEST(TextOut, OpaqueTextFillsItsWholeCellAndNothingElse)
     EXPECT_EQ(PixelAt(image, cell.left(), cell.top()), kWhite);
 }
 
+// A text's width is the plain sum of its characters' widths: no pair is
+// drawn closer together, as kerning would.
+TEST(TextExtent, IsTheSumOfTheCharactersWidths)
+{
+    CCanvas canvas(10, 10);
+    for (const int points : {8, 14, 16}) {
+        canvas.SelectFont(CPointFont{points, true, 0});
+        const QString text = QStringLiteral("AVATAR To Ty, Wa. 12.34");
+        int sum = 0;
+        for (const QChar ch : text) sum += canvas.GetTextExtent(QString(ch)).width();
+        EXPECT_EQ(canvas.GetTextExtent(text).width(), sum) << points << " points";
+    }
+}
+
 TEST(TextOut, TransparentTextLeavesTheCellAsItWas)
 {
     CCanvas canvas(120, 40);

@@ -1,12 +1,10 @@
 #include "FormatNumber.h"
 
-#include <QLocale>
+#include "ScopedGermanLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -134,22 +132,11 @@ TEST(FormatNumberGeneralText, ExtremeMagnitudesAreWrittenInFull)
 // A German locale writes a decimal comma; the figures must not.
 TEST(FormatNumberLocale, AGermanLocaleChangesNothing)
 {
-    const std::string before = std::setlocale(LC_ALL, nullptr);
-#ifdef SEQ_TEST_LOCALE_DIR
-    setenv("LOCPATH", SEQ_TEST_LOCALE_DIR, 1);
-#endif
-    const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    if (!german) GTEST_SKIP() << "no German locale on this machine (the build makes one with localedef)";
-    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",") << "the locale must really be German";
-    const QLocale qtBefore;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-
+    const CScopedGermanLocale german;
+    if (!german.Usable()) GTEST_SKIP() << "no German locale on this machine (the build makes one with localedef)";
     EXPECT_EQ(FormatNumber(1234.5678, 2).toStdString(), "1234.56");
     EXPECT_EQ(FormatNumber(1e6, 1).toStdString(), "1000000.0");
     EXPECT_EQ(FormatNumber(-0.05, 3).toStdString(), "-0.050");
-
-    QLocale::setDefault(qtBefore);
-    std::setlocale(LC_ALL, before.c_str());
 }
 
 // ---------------------------------------------------------------- file names

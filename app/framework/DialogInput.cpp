@@ -1,0 +1,52 @@
+#include "DialogInput.h"
+
+#include <QByteArray>
+
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+namespace {
+
+// The "C" locale, made once: strtod_l reads with it whatever locale the
+// process has set.
+locale_t CLocale()
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return cLocale;
+}
+
+bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+}  // namespace
+
+double ReadDialogDouble(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return strtod_l(bytes.constData(), nullptr, CLocale());
+}
+
+int ReadDialogInt(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && IsBlank(text[i])) ++i;
+    const bool negative = i < n && text[i] == QLatin1Char('-');
+    if (negative) ++i;
+    if (i == n) return 0;  // no digit at all
+
+    // Magnitudes up to 2^31 fit the signed range for one sign or the other.
+    constexpr std::int64_t kLimit = std::int64_t{1} << 31;
+    std::int64_t magnitude = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return 0;
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > kLimit) return 0;
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<int>::max()) return 0;
+    return static_cast<int>(value);
+}

@@ -1,0 +1,91 @@
+#include "FrameControl.h"
+
+#include <QColor>
+#include <QMetaObject>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QThread>
+
+#include <utility>
+
+namespace {
+const QColor kEdgeShadow(160, 160, 160);
+const QColor kEdgeLight(255, 255, 255);
+}  // namespace
+
+CFrameControl::CFrameControl(QWidget* parent) : QWidget(parent), m_clientSize(size() - QSize(2, 2)) {}
+
+QSize CFrameControl::GetClientSize() const
+{
+    std::lock_guard lock(m_mutex);
+    // A hidden widget gets its resize event only when shown: on its own
+    // thread the geometry is read directly, so a drawing before the dialog
+    // shows already has the right size. Workers read the size kept by the
+    // last resize event (they start after the dialog is shown).
+    if (QThread::currentThread() == thread()) m_clientSize = size() - QSize(2, 2);
+    return m_clientSize;
+}
+
+void CFrameControl::PresentImage(QImage image)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_image.swap(image);
+    }
+    // One repaint request at a time: the flag is cleared on the GUI thread
+    // before the repaint reads the picture, so a picture handed over after
+    // that read always posts a request of its own.
+    if (!m_repaintPending.exchange(true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_repaintPending = false;
+                update();
+            },
+            Qt::QueuedConnection);
+    }
+    // The replaced picture is freed here, outside the lock.
+}
+
+QImage CFrameControl::LastImage() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_image;
+}
+
+void CFrameControl::resizeEvent(QResizeEvent* event)
+{
+    std::lock_guard lock(m_mutex);
+    m_clientSize = event->size() - QSize(2, 2);
+}
+
+void CFrameControl::paintEvent(QPaintEvent*)
+{
+    const int outerW = width();
+    const int outerH = height();
+    if (outerW < 2 || outerH < 2) return;
+    QPainter painter(this);
+
+    // The sunken edge: shadow above and to the left, light below and to the right.
+    painter.fillRect(0, 0, outerW, 1, kEdgeShadow);
+    painter.fillRect(0, 0, 1, outerH, kEdgeShadow);
+    painter.fillRect(0, outerH - 1, outerW, 1, kEdgeLight);
+    painter.fillRect(outerW - 1, 1, 1, outerH - 1, kEdgeLight);
+
+    // The control's own black line along the client area's edge.
+    const QRect client(1, 1, outerW - 2, outerH - 2);
+    if (client.isEmpty()) return;
+    painter.fillRect(client.left(), client.top(), client.width(), 1, Qt::black);
+    painter.fillRect(client.left(), client.bottom(), client.width(), 1, Qt::black);
+    painter.fillRect(client.left(), client.top(), 1, client.height(), Qt::black);
+    painter.fillRect(client.right(), client.top(), 1, client.height(), Qt::black);
+
+    // The picture's top-left (w - 2) x (h - 2) at client point (1, 1), never
+    // over the black line even if the control was resized since it was drawn.
+    const QImage image = LastImage();
+    const QRect inside = client.adjusted(1, 1, -1, -1);
+    if (image.isNull() || inside.isEmpty()) return;
+    const QRect source(0, 0, image.width() - 2, image.height() - 2);
+    painter.setClipRect(inside);
+    painter.drawImage(inside.topLeft(), image, source);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "PaintTarget.h"
+
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+#include <atomic>
+#include <mutex>
+
+/// \brief A sunken, black-framed static panel that shows the last picture a
+/// painter handed to it.
+///
+/// The widget's outer pixel is the sunken edge; the client area w × h lies
+/// one pixel in from each side, with the control's own 1-pixel black line
+/// along its edge. A picture of the client size is shown from its top-left
+/// corner at client point (1, 1), cut to (w − 2) × (h − 2): exactly the
+/// inside of the black line.
+///
+/// Painters run in any thread: GetClientSize and PresentImage take only the
+/// control's own small lock, and PresentImage asks the GUI thread for a
+/// repaint without waiting for it. Only paintEvent touches the screen.
+class CFrameControl : public QWidget, public CPaintTarget
+{
+    Q_OBJECT
+
+public:
+    explicit CFrameControl(QWidget* parent = nullptr);
+
+    QSize GetClientSize() const override;
+    void PresentImage(QImage image) override;
+
+    /// \brief The last picture handed over (a null image before the first).
+    QImage LastImage() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    mutable std::mutex m_mutex;
+    QImage m_image;        // guarded by m_mutex
+    mutable QSize m_clientSize;  // guarded by m_mutex
+    std::atomic<bool> m_repaintPending{false};
+};

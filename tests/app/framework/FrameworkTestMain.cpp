@@ -1,0 +1,5 @@
+#include "QtTestEnvironment.h"
+
+#include <QApplication>
+
+SEQ_QT_TEST_ENVIRONMENT(QApplication)
