@@ -5,7 +5,9 @@
 #include "ui_IDD_MAIN_DIALOG.h"
 
 #include "Clock.h"
+#include "DialogInput.h"
 #include "ElapsedTime.h"
+#include "GuiThread.h"
 #include "WorkerThread.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -117,11 +120,11 @@ void CSequencerDlg::LoadGenome()
 SequencerParams CSequencerDlg::ReadParameters() const
 {
     SequencerParams params;
-    params.path = m_pFileName->toStdString();
-    params.dErrorRate = ReadDouble(m_ui->IDC_ERROR_RATE->text());
-    params.nKeySize = ReadSignedInt(m_ui->IDC_KEY_SIZE->text());
-    params.nTargetCoverage = ReadSignedInt(m_ui->IDC_TARGET_COVERAGE->text());
-    params.nReadSize = ReadSignedInt(m_ui->IDC_READ_SIZE->text());
+    params.path = m_pFileName ? m_pFileName->toStdString() : std::string();
+    params.dErrorRate = ReadDialogDouble(m_ui->IDC_ERROR_RATE->text());
+    params.nKeySize = ReadDialogInt(m_ui->IDC_KEY_SIZE->text());
+    params.nTargetCoverage = ReadDialogInt(m_ui->IDC_TARGET_COVERAGE->text());
+    params.nReadSize = ReadDialogInt(m_ui->IDC_READ_SIZE->text());
     params.bReadHasErrors = m_ui->IDC_READ_HAS_ERRORS->currentText() != "No";
     return params;
 }
@@ -204,7 +207,13 @@ void CSequencerDlg::EnableInputs(bool bEnable)
 
 std::function<void()> CSequencerDlg::WorkerEndNotice()
 {
-    return [this] { QMetaObject::invokeMethod(this, "OnWorkerEnded", Qt::QueuedConnection); };
+    return [this] {
+        // The window may be gone by the time the GUI thread gets to it.
+        RunOnGuiThread([pDlg = QPointer<CSequencerDlg>(this)] {
+            if (pDlg)
+                pDlg->OnWorkerEnded();
+        });
+    };
 }
 
 void CSequencerDlg::OnWorkerEnded()

@@ -3,6 +3,7 @@
 #include "ui_IDD_MAIN_DIALOG.h"
 
 #include "ElapsedTime.h"
+#include "GuiThread.h"
 #include "WorkerThread.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QThread>
@@ -90,10 +92,14 @@ std::array<QWidget*, 5> CSequencerDlg::Inputs() const
 
 void CSequencerDlg::UpdateMainButton()
 {
-    if (QThread::currentThread() == thread())
+    if (QThread::currentThread() == thread()) {
         ShowButtonFace();
-    else
-        QMetaObject::invokeMethod(this, "ShowButtonFace", Qt::QueuedConnection);
+        return;
+    }
+    RunOnGuiThread([pDlg = QPointer<CSequencerDlg>(this)] {
+        if (pDlg)
+            pDlg->ShowButtonFace();
+    });
 }
 
 void CSequencerDlg::ShowButtonFace()

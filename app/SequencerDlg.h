@@ -123,12 +123,12 @@ private:
     void StopRunForClose();
 
     std::function<void()> WorkerEndNotice();
-    Q_INVOKABLE void OnWorkerEnded();
+    void OnWorkerEnded();
 
     // Worker side (WorkerThreads.cpp).
     void ShowAbortMessage();
-    Q_INVOKABLE void ShowAbortMessageNow();
-    Q_INVOKABLE void ShowButtonFace();
+    void ShowAbortMessageNow();
+    void ShowButtonFace();
 
     // Panels (StatusPanel.cpp, StatisticsPanel.cpp).
     void DrawStatusPanel();

@@ -4,9 +4,9 @@
 
 #include "Clock.h"
 #include "ElapsedTime.h"
+#include "GuiThread.h"
 
 #include <QMessageBox>
-#include <QThread>
 
 #include <chrono>
 #include <thread>
@@ -63,7 +63,7 @@ void CSequencerDlg::ShowAbortMessage()
     // The box belongs to the main window, so the GUI thread shows it; this
     // thread waits until the user has closed it. The GUI thread is then in
     // the abort's wait, which keeps its events going.
-    QMetaObject::invokeMethod(this, "ShowAbortMessageNow", Qt::BlockingQueuedConnection);
+    RunOnGuiThreadAndWait([this] { ShowAbortMessageNow(); });
 }
 
 void CSequencerDlg::ShowAbortMessageNow()

@@ -2,9 +2,9 @@
 """Writes the two dialog templates, res/IDD_MAIN_DIALOG.ui and res/IDD_SPLASH.ui.
 
 The layouts are kept here in dialog units, as they were designed; each
-rectangle is converted to pixels the way a dialog maps its rectangles, with
-the base units of an 8-point dialog font at 96 dpi: every corner is mapped on
-its own, x * 6 / 4 and y * 13 / 8, truncated. The .ui files are committed;
+rectangle is converted to pixels as the window framework layer does, with the
+base units of an 8-point dialog font at 96 dpi: place and size each on
+their own, x * 6 / 4 and y * 13 / 8, truncated. The .ui files are committed;
 rerun this only to change a layout:
 
     python3 res/tools/make_templates.py res
@@ -16,15 +16,13 @@ from xml.sax.saxutils import escape
 
 # The frame controls, into which the panels are drawn, are widgets of the
 # window framework layer.
-FRAME_CLASS = "CFrameCtrl"
-FRAME_HEADER = "FrameCtrl.h"
+FRAME_CLASS = "CFrameControl"
+FRAME_HEADER = "FrameControl.h"
 
 
 def to_pixels(x, y, w, h):
     """A rectangle in dialog units to (x, y, width, height) in pixels."""
-    left, top = x * 6 // 4, y * 13 // 8
-    right, bottom = (x + w) * 6 // 4, (y + h) * 13 // 8
-    return left, top, right - left, bottom - top
+    return x * 6 // 4, y * 13 // 8, w * 6 // 4, h * 13 // 8
 
 
 def geometry(rect):

@@ -1,9 +1,11 @@
 #include "DialogDriver.h"
 
+#include "FrameControl.h"
 #include "ImageTarget.h"
 #include "PanelText.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -148,4 +150,21 @@ void CDialogDriver::CloseAndDestroy()
 {
     m_pDlg->close();
     m_pDlg.reset();
+}
+
+QImage CDialogDriver::Shown(const char* control) const
+{
+    const auto* frame = qobject_cast<const CFrameControl*>(m_pDlg->Control(control));
+    return frame ? VisibleArea(frame->LastImage()) : QImage();
+}
+
+QImage ExpectedPanel(const QWidget* control, const QString& text, int points, COLORREF fill, COLORREF textColour,
+                     COLORREF frame, bool bold)
+{
+    const auto* frameControl = qobject_cast<const CFrameControl*>(control);
+    if (!frameControl)
+        return QImage();
+    CImageTarget target(frameControl->GetClientSize());
+    DrawPanelText(target, text, points, fill, textColour, frame, bold, 1);
+    return target.Shown();
 }

@@ -4,6 +4,8 @@
 #include "DialogDriver.h"
 #include "SplashDlg.h"
 
+#include "DialogUnits.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,10 +31,9 @@ void PrintTo(const ControlCase& c, std::ostream* os)
     *os << c.name;
 }
 
-/// Dialog units to pixels, each corner on its own (8-point font, 96 dpi).
 QRect DialogRect(int x, int y, int w, int h)
 {
-    return QRect(QPoint(x * 6 / 4, y * 13 / 8), QPoint((x + w) * 6 / 4 - 1, (y + h) * 13 / 8 - 1));
+    return DialogRectToPixels(x, y, w, h);
 }
 
 class MainTemplateTest : public ::testing::TestWithParam<ControlCase>
