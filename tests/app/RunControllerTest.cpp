@@ -8,8 +8,11 @@
 #include "FormatNumber.h"
 #include "PanelText.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +235,32 @@ TEST_F(RunControllerTest, ResetDiscardsTheRunAndKeepsTheInputTexts)
     EXPECT_EQ(driver.FileDialogCount(), 2);
     ASSERT_EQ(dlg.m_nState, STATE_LOADED);
     EXPECT_EQ(*dlg.m_pFileName, secondPath);
+}
+
+TEST_F(RunControllerTest, LargeGenomeLoadsUnderABusyCursorWhileTheWindowGoesOn)
+{
+    // The GUI thread keeps turning while the 4.9 Mb genome is read and
+    // indexed: a timer of the window's thread fires meanwhile.
+    int ticksWhileLoading = 0;
+    bool busyCursorThroughout = true;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!dlg.m_pFileName || dlg.m_nState != STATE_NO_GENOME)
+            return;
+        ++ticksWhileLoading;
+        const QCursor* cursor = QApplication::overrideCursor();
+        busyCursorThroughout = busyCursorThroughout && cursor && cursor->shape() == Qt::WaitCursor;
+    });
+    watcher.start();
+    driver.Load(QString::fromUtf8(SEQ_SHARED_DATA_DIR) + "/ecoli_NC_008253.fa");
+    watcher.stop();
+
+    ASSERT_EQ(dlg.m_nState, STATE_LOADED);
+    EXPECT_GT(dlg.m_pSequencer->GenomeLength(), 4900000);
+    EXPECT_GT(ticksWhileLoading, 0);
+    EXPECT_TRUE(busyCursorThroughout);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(RunControllerTest, RefusedLoadTellsWhyAndLeavesNothingLoaded)
