@@ -37,7 +37,7 @@ TEST(KeyDigitOf, NonBaseIsMinusOne)
 // The entries of bucket b, slots 2 to the fill mark.
 std::vector<int> Entries(const CSequencer& s, int b)
 {
-    const int* p = s.m_ppBuckets[b].get();
+    const int* p = s.m_ppBuckets[b];
     return std::vector<int>(p + kBucketFirstEntry, p + p[kBucketFillSlot]);
 }
 
@@ -58,7 +58,7 @@ TEST_P(BucketGrowth, DoublesWhenFullAndKeepsEntriesInOrder)
 {
     const GrowthCase& c = GetParam();
     const auto s = MustCreate(std::string(static_cast<size_t>(c.nLength), 'A'), MakeParams(0.0, 4, 5, 5, false, 1));
-    const int* p = s->m_ppBuckets[0].get();
+    const int* p = s->m_ppBuckets[0];
     EXPECT_EQ(p[kBucketCapacitySlot], c.nCapacity);
     EXPECT_EQ(p[kBucketFillSlot], c.nFill);
     std::vector<int> expected;
@@ -95,7 +95,7 @@ TEST_P(IndexOverScaffold, HoldsEveryStartOnceInItsKmersBucket)
     const int L = s->m_nGenomeLength;
     std::vector<int> seen(static_cast<size_t>(L), 0);
     for (int b = 0; b < s->m_nBucketCount; ++b) {
-        const int* p = s->m_ppBuckets[b].get();
+        const int* p = s->m_ppBuckets[b];
         ASSERT_LE(p[kBucketFillSlot], p[kBucketCapacitySlot]);
         ASSERT_GE(p[kBucketFillSlot], kBucketFirstEntry);
         int nPrevious = -1;

@@ -125,10 +125,10 @@ TEST(SequencerSetup, KeySizeOneHasFourBucketsAndEmptyOnesKeepTheirFirstBlock)
     // Genome AA: both starts go to bucket 0 (A); T, C, G stay as allocated.
     const auto s = MustCreate("AA", MakeParams(0.0, 1, 5, 2, false, 1));
     ASSERT_EQ(s->m_nBucketCount, 4);
-    const int* pA = s->m_ppBuckets[0].get();
+    const int* pA = s->m_ppBuckets[0];
     EXPECT_EQ(std::vector<int>(pA, pA + 4), (std::vector<int>{4, 4, 0, 1}));
     for (int b = 1; b < 4; ++b) {
-        const int* p = s->m_ppBuckets[b].get();
+        const int* p = s->m_ppBuckets[b];
         EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{4, 2, -1, -1})) << "bucket " << b;
     }
 }
