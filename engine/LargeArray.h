@@ -40,9 +40,11 @@ LargeArray<T> MakeLargeArray(size_t nCount)
     if (p == MAP_FAILED)
         throw std::bad_alloc();
     madvise(p, nBytes, MADV_HUGEPAGE);
-    // Fresh anonymous pages read as zero already; constructing in place
-    // keeps the elements' lifetime proper.
+    // Fresh anonymous pages read as zero already, which is the value of a
+    // value-initialised number or pointer, so their pages are left untouched
+    // until used; other types are constructed in place.
     T* pArray = static_cast<T*>(p);
-    std::uninitialized_value_construct_n(pArray, nCount);
+    if constexpr (!std::is_trivially_default_constructible_v<T>)
+        std::uninitialized_value_construct_n(pArray, nCount);
     return LargeArray<T>(pArray, LargeArrayDeleter<T>{nCount});
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -112,6 +114,8 @@ struct ExitCase
     std::vector<std::string> args;
     int nStatus;
     const char* pMessagePart;  // in stderr
+
+    friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.pName; }
 };
 
 class ExitStatus : public testing::TestWithParam<ExitCase>

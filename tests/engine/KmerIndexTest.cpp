@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 struct KeyCase
 {
     const char* pKmer;
     int nKey;
+
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.pKmer; }
 };
 
 class KmerKeyOf : public testing::TestWithParam<KeyCase>
@@ -46,6 +50,8 @@ struct GrowthCase
     int nLength;  // a run of A, k = 4
     int nCapacity;
     int nFill;
+
+    friend void PrintTo(const GrowthCase& c, std::ostream* os) { *os << "run of " << c.nLength << " A"; }
 };
 
 class BucketGrowth : public testing::TestWithParam<GrowthCase>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/resource.h>
 
 #include <cmath>
@@ -138,6 +140,8 @@ struct RefusalCase
     const char* pName;
     SequencerParams params;
     const char* pMessagePart;
+
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.pName; }
 };
 
 SequencerParams With(std::function<void(SequencerParams&)> change)
@@ -193,6 +197,8 @@ struct AcceptedCase
     const char* pName;
     std::string genome;
     SequencerParams params;
+
+    friend void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.pName; }
 };
 
 class Accepted : public testing::TestWithParam<AcceptedCase>
