@@ -1,0 +1,149 @@
+#include "SequencerDlg.h"
+
+#include "ui_IDD_MAIN_DIALOG.h"
+
+#include "ElapsedTime.h"
+#include "GuiThread.h"
+#include "WorkerThread.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QThread>
+
+namespace {
+
+const char* const kDialogTitle = "Scaffold Consensus Genome Sequencing Algorithm";
+
+}  // namespace
+
+QFont DialogFont()
+{
+    // The dialogs were laid out for an 8-point font at 96 dpi: 11 pixels.
+    QFont font("Arial");
+    font.setPixelSize(11);
+    return font;
+}
+
+CSequencerDlg::CSequencerDlg(QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::IDD_MAIN_DIALOG>()), m_chooseFile(&ChooseGenomeFile)
+{
+    m_ui->setupUi(this);
+    setFont(DialogFont());
+    // A fixed layout, as designed: the window can be minimised but not resized.
+    setFixedSize(size());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    // The key size and the target coverage take digits only.
+    auto* digitsOnly = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
+    m_ui->IDC_KEY_SIZE->setValidator(digitsOnly);
+    m_ui->IDC_TARGET_COVERAGE->setValidator(digitsOnly);
+
+    connect(m_ui->IDC_MAIN_BUTTON, &QPushButton::clicked, this, &CSequencerDlg::OnMainButton);
+    OnInitDialog();
+}
+
+CSequencerDlg::~CSequencerDlg()
+{
+    // A window destroyed in the middle of a run takes its threads down first:
+    // they use the sequencer and the panels.
+    StopRunForClose();
+}
+
+void CSequencerDlg::OnInitDialog()
+{
+    setWindowIcon(QIcon(QPixmap(":/res/IDR_MAINFRAME.png")));
+    SetDialogTitle();
+    UpdateMainButton();
+
+    m_ui->IDC_ERROR_RATE->setText("0.30");
+    m_ui->IDC_KEY_SIZE->setText(QString::number(10));
+    m_ui->IDC_TARGET_COVERAGE->setText(QString::number(5));
+    m_ui->IDC_READ_SIZE->setText(QString::number(500));
+    m_ui->IDC_READ_HAS_ERRORS->addItem("Yes");
+    m_ui->IDC_READ_HAS_ERRORS->addItem("No");
+    m_ui->IDC_READ_HAS_ERRORS->setCurrentIndex(1);
+
+    m_ui->IDC_MAIN_BUTTON->setFocus();
+    OnPaint();
+}
+
+void CSequencerDlg::SetDialogTitle()
+{
+    setWindowTitle(kDialogTitle);
+}
+
+QWidget* CSequencerDlg::Control(const char* name) const
+{
+    return findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+std::array<QWidget*, 5> CSequencerDlg::Inputs() const
+{
+    return {m_ui->IDC_ERROR_RATE, m_ui->IDC_KEY_SIZE, m_ui->IDC_TARGET_COVERAGE, m_ui->IDC_READ_SIZE,
+            m_ui->IDC_READ_HAS_ERRORS};
+}
+
+void CSequencerDlg::UpdateMainButton()
+{
+    if (QThread::currentThread() == thread()) {
+        ShowButtonFace();
+        return;
+    }
+    RunOnGuiThread([pDlg = QPointer<CSequencerDlg>(this)] {
+        if (pDlg)
+            pDlg->ShowButtonFace();
+    });
+}
+
+void CSequencerDlg::ShowButtonFace()
+{
+    const int state = m_nState.load();
+    m_ui->IDC_MAIN_BUTTON->setIcon(QIcon(QPixmap(QString(":/res/%1.png").arg(kButtonFaceNames.at(state)))));
+    // The face's word is the button's name for assistive tools.
+    m_ui->IDC_MAIN_BUTTON->setAccessibleDescription(QString(kButtonWords.at(state)).replace('\n', ' '));
+}
+
+void CSequencerDlg::OnPaint()
+{
+    m_bPainting = true;
+    DrawStatusPanel();
+    // The coverage chart is drawn here, into IDC_CHART, and the genome map
+    // into IDC_GENOME_MAP: between the status panel and the elapsed time.
+    DrawElapsedTime(*m_ui->IDC_ELAPSED, m_dElapsed.load());
+    DrawStatistics();
+    m_bPainting = false;
+}
+
+void CSequencerDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Enter clicks the Main Button when it has the focus; anywhere else it is
+    // the dialog's OK and ends it, as Escape and the close box do.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (focusWidget() == m_ui->IDC_MAIN_BUTTON)
+            m_ui->IDC_MAIN_BUTTON->click();
+        else
+            accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CSequencerDlg::done(int result)
+{
+    if (m_bBusy) {
+        // A click's wait is in hand (a load, an abort's message box): the
+        // dialog ends as soon as it is over.
+        m_pendingDone = result;
+        return;
+    }
+    StopRunForClose();
+    m_pendingDone.reset();
+    QDialog::done(result);
+}

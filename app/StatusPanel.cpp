@@ -1,0 +1,96 @@
+// The labels, the status line, the file name, the genome size and the two
+// headings: every text of the main window that is not a live figure.
+
+#include "PanelTexts.h"
+#include "SequencerDlg.h"
+
+#include "ui_IDD_MAIN_DIALOG.h"
+
+#include "FormatNumber.h"
+#include "PanelText.h"
+
+namespace {
+
+// Labels: black on light grey with a white line.
+constexpr PanelColours kLabelColours{RGB(212, 208, 200), RGB(255, 255, 255), RGB(0, 0, 0)};
+constexpr int kLabelPoints = 14;
+constexpr int kValuePoints = 16;
+constexpr int kSmallValuePoints = 8;
+constexpr int kHeadingPoints = 14;
+constexpr int kCentred = 1;
+
+const QString kNotAvailable = QStringLiteral("N / A");
+
+void DrawText(CPaintTarget& control, const QString& text, int points, const PanelColours& colours, bool bold)
+{
+    DrawPanelText(control, text, points, colours.fill, colours.text, colours.frame, bold, kCentred);
+}
+
+const PanelColours& ColoursOf(int state)
+{
+    return kStateColours.at(static_cast<std::size_t>(state));
+}
+
+}  // namespace
+
+QString StatusText(int state, bool bSolved, double accuracy)
+{
+    switch (state) {
+    case STATE_NO_GENOME:
+        return "No Genome Loaded";
+    case STATE_LOADED:
+        return "Genome Loaded & Ready For Assembly";
+    case STATE_RUNNING:
+        return "Scaffold Consensus Algorithm Running";
+    default:
+        if (bSolved)
+            return "The Genome Was Solved: " + FormatNumber(accuracy, 3) + "% Accurate.";
+        return "The Genome Was Not Solved. Sequencing Aborted.";
+    }
+}
+
+int FileNamePointSize(const QString& fileName)
+{
+    return fileName.size() <= kLongFileName ? kValuePoints : kSmallValuePoints;
+}
+
+void CSequencerDlg::DrawStatusPanel()
+{
+    const PanelColours genomeColours{kValuePanelBackground, kValuePanelFrame, kValuePanelText};
+    const struct
+    {
+        CPaintTarget* control;
+        const char* text;
+        bool bold;
+    } labels[] = {
+        {m_ui->IDC_STATUS_LABEL, "Status:", true},
+        {m_ui->IDC_ELAPSED_LABEL, "Elapsed Time:", false},
+        {m_ui->IDC_COVERAGE_LABEL, "Coverage:", false},
+        {m_ui->IDC_READS_READ_LABEL, "Reads Read:", false},
+        {m_ui->IDC_READS_MAPPED_LABEL, "Reads Mapped:", false},
+        {m_ui->IDC_CACHE_HITS_LABEL, "Cache Hits:", false},
+        {m_ui->IDC_MATCHES_LABEL, "Matches:", false},
+        {m_ui->IDC_FILE_NAME_LABEL, "File Name:", false},
+        {m_ui->IDC_GENOME_SIZE_LABEL, "Genome Size:", false},
+    };
+    for (const auto& label : labels)
+        DrawText(*label.control, label.text, kLabelPoints, kLabelColours, label.bold);
+
+    // Each step reads the state afresh: a worker may change it meanwhile,
+    // and the next repaint shows one state again. In every state but the
+    // first the dialog holds a file name and a sequencer.
+    const QString fileName = m_nState == STATE_NO_GENOME ? kNotAvailable : FileNameFromPath(*m_pFileName);
+    DrawText(*m_ui->IDC_FILE_NAME, fileName, FileNamePointSize(fileName), genomeColours, true);
+
+    const QString genomeSize = m_nState == STATE_NO_GENOME
+                                   ? kNotAvailable
+                                   : FormatNumber(static_cast<double>(m_pSequencer->GenomeLength()), 0);
+    DrawText(*m_ui->IDC_GENOME_SIZE, genomeSize, kValuePoints, genomeColours, true);
+
+    const int state = m_nState;
+    const double accuracy = state == STATE_FINISHED ? m_pSequencer->Accuracy() : 0.0;
+    DrawText(*m_ui->IDC_STATUS, StatusText(state, m_bSolved, accuracy), kValuePoints, ColoursOf(state), true);
+
+    DrawText(*m_ui->IDC_CHART_TITLE, "Coverage Distribution:", kHeadingPoints, ColoursOf(m_nState), true);
+    DrawText(*m_ui->IDC_STATS_TITLE, "Statistics:", kHeadingPoints, ColoursOf(m_nState), true);
+}

@@ -1,0 +1,11 @@
+#include "SequencerApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    CSequencerApp app;
+    app.InitInstance();
+    return 0;
+}

@@ -1,0 +1,360 @@
+// The Main Button's four states, driven by real clicks on the real window.
+
+#include "DialogDriver.h"
+#include "PanelTexts.h"
+
+#include "ElapsedTime.h"
+#include "WorkerThread.h"
+#include "FormatNumber.h"
+#include "PanelText.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF kValueFill = kValuePanelBackground;
+constexpr COLORREF kValueText = kValuePanelText;
+constexpr COLORREF kValueFrame = kValuePanelFrame;
+
+/// The status panel as it must look in \p state with \p text.
+QImage ExpectedStatus(CDialogDriver& driver, int state, const QString& text)
+{
+    const PanelColours& c = kStateColours.at(static_cast<std::size_t>(state));
+    return ExpectedPanel(driver.Dlg().Control("IDC_STATUS"), text, 16, c.fill, c.text, c.frame, true);
+}
+
+QImage ExpectedHeading(CDialogDriver& driver, const char* control, int state, const QString& text)
+{
+    const PanelColours& c = kStateColours.at(static_cast<std::size_t>(state));
+    return ExpectedPanel(driver.Dlg().Control(control), text, 14, c.fill, c.text, c.frame, true);
+}
+
+QImage ExpectedValue(CDialogDriver& driver, const char* control, const QString& text, int points = 16)
+{
+    return ExpectedPanel(driver.Dlg().Control(control), text, points, kValueFill, kValueText, kValueFrame, true);
+}
+
+/// The status line, both headings, file name and genome size of \p state.
+void ExpectStatusPanels(CDialogDriver& driver, int state, const QString& status, const QString& fileName,
+                        const QString& genomeSize)
+{
+    SCOPED_TRACE(status.toStdString());
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_STATUS"), ExpectedStatus(driver, state, status)));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_CHART_TITLE"),
+              ExpectedHeading(driver, "IDC_CHART_TITLE", state, "Coverage Distribution:")));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_STATS_TITLE"), ExpectedHeading(driver, "IDC_STATS_TITLE", state, "Statistics:")));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_FILE_NAME"),
+              ExpectedValue(driver, "IDC_FILE_NAME", fileName, FileNamePointSize(fileName))));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_GENOME_SIZE"), ExpectedValue(driver, "IDC_GENOME_SIZE", genomeSize)));
+}
+
+void ExpectStatistics(CDialogDriver& driver, const StatisticsTexts& texts)
+{
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_COVERAGE"), ExpectedValue(driver, "IDC_COVERAGE", texts.coverage)));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_CACHE_HITS"), ExpectedValue(driver, "IDC_CACHE_HITS", texts.cacheHits)));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_MATCHES"), ExpectedValue(driver, "IDC_MATCHES", texts.matches)));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_READS_READ"), ExpectedValue(driver, "IDC_READS_READ", texts.readsRead)));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_READS_MAPPED"), ExpectedValue(driver, "IDC_READS_MAPPED", texts.readsMapped)));
+}
+
+StatisticsTexts Zeros()
+{
+    return MakeStatisticsTexts(StatisticsFigures{});
+}
+
+StatisticsTexts FiguresOf(const CSequencer& sequencer)
+{
+    return MakeStatisticsTexts({sequencer.Coverage(), sequencer.CacheHits(), sequencer.Matches(),
+                                sequencer.ReadsRead(), sequencer.ReadsMapped()});
+}
+
+class RunControllerTest : public ::testing::Test
+{
+protected:
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+};
+
+TEST_F(RunControllerTest, FreshWindowIsInStateZeroWithNothingLoaded)
+{
+    EXPECT_EQ(dlg.m_nState, STATE_NO_GENOME);
+    EXPECT_EQ(dlg.m_pSequencer, nullptr);
+    EXPECT_EQ(dlg.m_pFileName, nullptr);
+    EXPECT_EQ(dlg.m_pTickerThread, nullptr);
+    EXPECT_EQ(dlg.m_pSequenceThread, nullptr);
+    EXPECT_FALSE(dlg.m_bRunning);
+    EXPECT_FALSE(dlg.m_bTicking);
+    EXPECT_FALSE(dlg.m_bSolved);
+    EXPECT_FALSE(dlg.m_bPainting);
+    EXPECT_EQ(dlg.m_dElapsed, 0.0);
+    EXPECT_TRUE(driver.InputsEnabled(true));
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME)));
+    ExpectStatusPanels(driver, STATE_NO_GENOME, "No Genome Loaded", "N / A", "N / A");
+    ExpectStatistics(driver, Zeros());
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_ELAPSED"), ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(0.0), 14)));
+}
+
+TEST_F(RunControllerTest, CancelledFileDialogChangesNothing)
+{
+    bool inputsDisabledMeanwhile = false;
+    driver.OnFileDialog([&](CSequencerDlg&) { inputsDisabledMeanwhile = driver.InputsEnabled(false); });
+    driver.SetNextFile(std::nullopt);
+    driver.Click();
+
+    EXPECT_EQ(driver.FileDialogCount(), 1);
+    EXPECT_TRUE(inputsDisabledMeanwhile);
+    EXPECT_EQ(dlg.m_nState, STATE_NO_GENOME);
+    EXPECT_EQ(dlg.m_pSequencer, nullptr);
+    EXPECT_EQ(dlg.m_pFileName, nullptr);
+    EXPECT_TRUE(driver.InputsEnabled(true));
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME)));
+    ExpectStatusPanels(driver, STATE_NO_GENOME, "No Genome Loaded", "N / A", "N / A");
+    EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
+}
+
+TEST_F(RunControllerTest, LoadBuildsTheSequencerAndLocksTheInputs)
+{
+    bool inputsDisabledMeanwhile = false;
+    driver.OnFileDialog([&](CSequencerDlg&) { inputsDisabledMeanwhile = driver.InputsEnabled(false); });
+    driver.Load(SampleGenomePath());
+
+    EXPECT_TRUE(inputsDisabledMeanwhile);
+    ASSERT_EQ(dlg.m_nState, STATE_LOADED);
+    ASSERT_NE(dlg.m_pSequencer, nullptr);
+    EXPECT_EQ(dlg.m_pSequencer->GenomeLength(), SampleGenomeLength());
+    EXPECT_EQ(*dlg.m_pFileName, SampleGenomePath());
+    EXPECT_TRUE(driver.InputsEnabled(false));
+    EXPECT_EQ(dlg.m_pTickerThread, nullptr);
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_LOADED)));
+    ExpectStatusPanels(driver, STATE_LOADED, "Genome Loaded & Ready For Assembly", "lambda_virus.fa",
+                       QString::number(SampleGenomeLength()));
+    ExpectStatistics(driver, Zeros());
+    EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
+}
+
+TEST_F(RunControllerTest, RunCompletesOnItsOwnAndShowsTheResult)
+{
+    driver.Load(SampleGenomePath());
+    ASSERT_EQ(dlg.m_nState, STATE_LOADED);
+    driver.Click();
+    EXPECT_NE(dlg.m_pTickerThread, nullptr);
+    EXPECT_NE(dlg.m_pSequenceThread, nullptr);
+
+    // No further click: the sequencing thread finishes the run.
+    ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
+    ASSERT_TRUE(WaitUntil([&] { return driver.ButtonFace() == ResourceFace(STATE_FINISHED); }));
+    EXPECT_TRUE(dlg.m_bSolved);
+    const CSequencer& sequencer = *dlg.m_pSequencer;
+    EXPECT_GE(sequencer.Coverage(), sequencer.TargetCoverage());
+    EXPECT_GT(sequencer.Accuracy(), 0.0);
+    EXPECT_LE(sequencer.Accuracy(), 100.0);
+    EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
+
+    // Whichever thread's repaint came last, once both have ended the window
+    // shows the run's end.
+    ASSERT_TRUE(WaitUntil([&] { return dlg.m_pTickerThread->HasEnded() && dlg.m_pSequenceThread->HasEnded(); }));
+    QCoreApplication::sendPostedEvents();
+    ExpectStatusPanels(driver, STATE_FINISHED,
+                       "The Genome Was Solved: " + FormatNumber(sequencer.Accuracy(), 3) + "% Accurate.",
+                       "lambda_virus.fa", QString::number(SampleGenomeLength()));
+    ExpectStatistics(driver, FiguresOf(sequencer));
+    EXPECT_GT(dlg.m_dElapsed, 0.0);
+}
+
+TEST_F(RunControllerTest, AbortShowsOneMessageThenTheAbortedResult)
+{
+    // A target far out of reach: only the abort ends this run.
+    driver.SetText("IDC_TARGET_COVERAGE", "100000");
+    driver.Load(SampleGenomePath());
+    driver.Click();
+    ASSERT_EQ(dlg.m_nState, STATE_RUNNING);
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_RUNNING)));
+    ExpectStatusPanels(driver, STATE_RUNNING, "Scaffold Consensus Algorithm Running", "lambda_virus.fa",
+                       QString::number(SampleGenomeLength()));
+
+    // The figures go live.
+    ASSERT_TRUE(WaitUntil([&] { return dlg.m_pSequencer->ReadsRead() > 0 && dlg.m_dElapsed > 0.0; }));
+    ASSERT_TRUE(WaitUntil([&] { return driver.Shown("IDC_READS_READ") != ExpectedValue(driver, "IDC_READS_READ", "0"); }));
+
+    driver.Click();  // ABORT: returns once both threads have ended
+
+    EXPECT_EQ(driver.MessageBoxTexts(), QStringList{"Sequence Thread Aborted."});
+    EXPECT_EQ(dlg.m_nState, STATE_FINISHED);
+    EXPECT_EQ(dlg.m_pTickerThread, nullptr);
+    EXPECT_EQ(dlg.m_pSequenceThread, nullptr);
+    EXPECT_FALSE(dlg.m_bSolved);
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_FINISHED)));
+    ExpectStatusPanels(driver, STATE_FINISHED, "The Genome Was Not Solved. Sequencing Aborted.", "lambda_virus.fa",
+                       QString::number(SampleGenomeLength()));
+    // The figures stay where the run left them, with the final time.
+    const CSequencer& sequencer = *dlg.m_pSequencer;
+    EXPECT_GT(sequencer.ReadsRead(), 0);
+    EXPECT_LT(sequencer.Coverage(), sequencer.TargetCoverage());
+    ExpectStatistics(driver, FiguresOf(sequencer));
+    EXPECT_GT(dlg.m_dElapsed, 0.0);
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_ELAPSED"),
+              ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(dlg.m_dElapsed), 14)));
+}
+
+TEST_F(RunControllerTest, ResetDiscardsTheRunAndKeepsTheInputTexts)
+{
+    driver.SetText("IDC_ERROR_RATE", "0.05");
+    driver.SetText("IDC_TARGET_COVERAGE", "2");
+    driver.Load(SampleGenomePath());
+    driver.Click();
+    ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
+    // RESET right away: the ticker may still be in its last tick.
+    driver.Click();
+
+    EXPECT_EQ(dlg.m_nState, STATE_NO_GENOME);
+    EXPECT_EQ(dlg.m_pSequencer, nullptr);
+    EXPECT_EQ(dlg.m_pFileName, nullptr);
+    EXPECT_EQ(dlg.m_pTickerThread, nullptr);
+    EXPECT_EQ(dlg.m_pSequenceThread, nullptr);
+    EXPECT_FALSE(dlg.m_bSolved);
+    EXPECT_FALSE(dlg.m_bRunning);
+    EXPECT_FALSE(dlg.m_bTicking);
+    EXPECT_EQ(dlg.m_dElapsed, 0.0);
+    EXPECT_TRUE(driver.InputsEnabled(true));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.Control("IDC_ERROR_RATE"))->text(), "0.05");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.Control("IDC_TARGET_COVERAGE"))->text(), "2");
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME)));
+    ExpectStatusPanels(driver, STATE_NO_GENOME, "No Genome Loaded", "N / A", "N / A");
+    ExpectStatistics(driver, Zeros());
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_ELAPSED"), ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(0.0), 14)));
+
+    // A new load asks for a file again, and its path replaces the old one.
+    const QString secondPath = QString::fromUtf8(SEQ_SHARED_DATA_DIR) + "/lambda_virus.fa";
+    driver.Load(secondPath);
+    EXPECT_EQ(driver.FileDialogCount(), 2);
+    ASSERT_EQ(dlg.m_nState, STATE_LOADED);
+    EXPECT_EQ(*dlg.m_pFileName, secondPath);
+}
+
+TEST_F(RunControllerTest, RefusedLoadTellsWhyAndLeavesNothingLoaded)
+{
+    driver.SetText("IDC_READ_SIZE", "5x");
+    driver.Load(SampleGenomePath());
+
+    ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
+    EXPECT_TRUE(driver.MessageBoxTexts().front().contains("read size 0")) << driver.MessageBoxTexts().front().toStdString();
+    EXPECT_EQ(dlg.m_nState, STATE_NO_GENOME);
+    EXPECT_EQ(dlg.m_pSequencer, nullptr);
+    EXPECT_EQ(dlg.m_pFileName, nullptr);
+    EXPECT_TRUE(driver.InputsEnabled(true));
+    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME)));
+    ExpectStatusPanels(driver, STATE_NO_GENOME, "No Genome Loaded", "N / A", "N / A");
+
+    // Mended, the same file loads.
+    driver.SetText("IDC_READ_SIZE", "500");
+    driver.Load(SampleGenomePath());
+    EXPECT_EQ(dlg.m_nState, STATE_LOADED);
+}
+
+TEST_F(RunControllerTest, ClosingDuringARunStopsBothThreadsWithoutAMessage)
+{
+    driver.SetText("IDC_TARGET_COVERAGE", "100000");
+    driver.Load(SampleGenomePath());
+    driver.Click();
+    ASSERT_TRUE(WaitUntil([&] { return dlg.m_pSequencer->ReadsRead() > 0; }));
+
+    dlg.close();
+
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.m_pTickerThread, nullptr);
+    EXPECT_EQ(dlg.m_pSequenceThread, nullptr);
+    EXPECT_FALSE(dlg.m_bRunning);
+    EXPECT_FALSE(dlg.m_bTicking);
+    EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
+}
+
+TEST_F(RunControllerTest, DestroyingDuringARunStopsBothThreadsFirst)
+{
+    driver.SetText("IDC_TARGET_COVERAGE", "100000");
+    driver.Load(SampleGenomePath());
+    driver.Click();
+    ASSERT_TRUE(WaitUntil([&] { return dlg.m_pSequencer->ReadsRead() > 0; }));
+    driver.CloseAndDestroy();  // sanitizers and the test's end catch a thread left behind
+    EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
+}
+
+// ---- How the parameters are read from the inputs. ----
+
+struct ParameterCase
+{
+    const char* name;
+    const char* errorRate;
+    const char* keySize;
+    const char* targetCoverage;
+    const char* readSize;
+    const char* readHasErrors;
+    // Accepted: the values the sequencer was built with.
+    double dErrorRate;
+    int nKeySize;
+    int nTargetCoverage;
+    int nReadSize;
+    bool bReadHasErrors;
+    // Refused: a part of the message shown (empty when accepted).
+    const char* refusal;
+};
+
+void PrintTo(const ParameterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ParameterReadingTest : public ::testing::TestWithParam<ParameterCase>
+{
+};
+
+TEST_P(ParameterReadingTest, InputsReachTheSequencerAsRead)
+{
+    const ParameterCase& c = GetParam();
+    CDialogDriver driver;
+    driver.SetText("IDC_ERROR_RATE", c.errorRate);
+    driver.SetText("IDC_KEY_SIZE", c.keySize);
+    driver.SetText("IDC_TARGET_COVERAGE", c.targetCoverage);
+    driver.SetText("IDC_READ_SIZE", c.readSize);
+    driver.SetReadHasErrors(c.readHasErrors);
+    driver.Load(SampleGenomePath());
+    CSequencerDlg& dlg = driver.Dlg();
+
+    if (*c.refusal) {
+        ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
+        EXPECT_TRUE(driver.MessageBoxTexts().front().contains(c.refusal))
+            << driver.MessageBoxTexts().front().toStdString();
+        EXPECT_EQ(dlg.m_nState, STATE_NO_GENOME);
+        EXPECT_TRUE(driver.InputsEnabled(true));
+        return;
+    }
+    ASSERT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().front().toStdString();
+    ASSERT_EQ(dlg.m_nState, STATE_LOADED);
+    const CSequencer& s = *dlg.m_pSequencer;
+    EXPECT_DOUBLE_EQ(s.m_dErrorRate, c.dErrorRate);
+    EXPECT_EQ(s.m_nKeySize, c.nKeySize);
+    EXPECT_DOUBLE_EQ(s.TargetCoverage(), c.nTargetCoverage);
+    EXPECT_EQ(s.m_nReadSize, c.nReadSize);
+    EXPECT_EQ(s.m_bReadHasErrors, c.bReadHasErrors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ParameterReadingTest,
+    ::testing::Values(
+        ParameterCase{"Defaults", "0.30", "10", "5", "500", "No", 0.30, 10, 5, 500, false, ""},
+        ParameterCase{"ExponentForm", "1e-1", "10", "5", "500", "No", 0.1, 10, 5, 500, false, ""},
+        ParameterCase{"LettersOnlyRateIsZero", "abc", "10", "5", "500", "No", 0.0, 10, 5, 500, false, ""},
+        ParameterCase{"RateThenLetters", "  0.25xyz", "10", "5", "500", "No", 0.25, 10, 5, 500, false, ""},
+        ParameterCase{"ReadsWithErrors", "0.30", "10", "5", "500", "Yes", 0.30, 10, 5, 500, true, ""},
+        ParameterCase{"BlanksBeforeDigits", "0.30", " 8", "  3", "   42", "No", 0.30, 8, 3, 42, false, ""},
+        ParameterCase{"DigitsThenLetterReadSize", "0.30", "10", "5", "5x", "No", 0, 0, 0, 0, false, "read size 0"},
+        ParameterCase{"NegativeReadSize", "0.30", "10", "5", "-5", "No", 0, 0, 0, 0, false, "read size -5"},
+        ParameterCase{"ReadSizeBeyond32Bits", "0.30", "10", "5", "99999999999", "No", 0, 0, 0, 0, false,
+                      "read size 0"},
+        ParameterCase{"EmptyKeySize", "0.30", "", "5", "500", "No", 0, 0, 0, 0, false, "key size 0"},
+        ParameterCase{"ErrorRateAboveOne", "1.5", "10", "5", "500", "No", 0, 0, 0, 0, false, "error rate"}),
+    [](const ::testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
