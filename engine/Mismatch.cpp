@@ -4,7 +4,9 @@
 // budget.
 #include "Mismatch.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+// SEQ_MISMATCH_BY_BYTE builds the engine with the byte loop only, as a
+// baseline for the benchmarks.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(SEQ_MISMATCH_BY_BYTE)
 #include <immintrin.h>
 #define SEQ_HAVE_X86 1
 #endif

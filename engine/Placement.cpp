@@ -71,8 +71,8 @@ void CSequencer::PlaceRead(std::unique_ptr<char[]> pRead, int nReadSize)
             __builtin_prefetch(&m_ppBuckets[pReverseKeys[i + kBucketPointerLead]]);
         }
         if (i + kBucketBlockLead < nSeeds) {
-            __builtin_prefetch(m_ppBuckets[pForwardKeys[i + kBucketBlockLead]].get());
-            __builtin_prefetch(m_ppBuckets[pReverseKeys[i + kBucketBlockLead]].get());
+            __builtin_prefetch(m_ppBuckets[pForwardKeys[i + kBucketBlockLead]]);
+            __builtin_prefetch(m_ppBuckets[pReverseKeys[i + kBucketBlockLead]]);
         }
         LookupBucket(pForwardKeys[i], pRead.get(), nReadSize, nBudget, i, nMaxStart, bFound);
         if (!bFound)
@@ -104,7 +104,7 @@ void CSequencer::LookupSeed(const char* pRead, int nReadSize, int nBudget, const
 void CSequencer::LookupBucket(int nKey, const char* pRead, int nReadSize, int nBudget, int nOffset, int nMaxStart,
                               bool& bFound)
 {
-    const int* pBucket = m_ppBuckets[nKey].get();
+    const int* pBucket = m_ppBuckets[nKey];
     const int nFill = pBucket[kBucketFillSlot];
     // The scaffold stretches of this bucket's candidates, fetched ahead.
     for (int slot = kBucketFirstEntry; slot < nFill; ++slot)

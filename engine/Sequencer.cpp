@@ -40,13 +40,12 @@ double AvailableMemoryBytes()
 }
 
 // What a sequencer of nLength bases and key size k takes before its first
-// read: 4^k bucket pointers with their first blocks (a 16-byte block is a
-// 32-byte heap chunk), about 8 bytes of blocks per index entry, five count
-// arrays, genome, scaffold and consensus.
+// read: 4^k bucket pointers with their first 16-byte blocks, about 8 bytes of
+// blocks per index entry, five count arrays, genome, scaffold and consensus.
 double EstimatedBytes(int nLength, int k)
 {
     const double dBuckets = std::pow(4.0, k);
-    return dBuckets * (8.0 + 32.0) + static_cast<double>(nLength) * (8.0 + 5.0 * 4.0 + 3.0);
+    return dBuckets * (8.0 + 16.0) + static_cast<double>(nLength) * (8.0 + 5.0 * 4.0 + 3.0);
 }
 
 // The parameter checks that need no genome.
@@ -154,7 +153,7 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
 
         s.m_dErrorRate = params.dErrorRate;
         for (auto& pArray : s.m_ppCounts)
-            pArray = std::make_unique<std::atomic<int>[]>(static_cast<size_t>(nLength));
+            pArray = MakeLargeArray<std::atomic<int>>(static_cast<size_t>(nLength));
         s.m_dTargetCoverage = params.nTargetCoverage;
         s.m_depthHist.Reset(nLength);
         s.m_nHistSize = s.m_depthHist.Size();
@@ -162,9 +161,14 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
 
         s.m_nKeySize = params.nKeySize;
         s.m_nBucketCount = static_cast<int>(std::pow(4.0, params.nKeySize));
-        s.m_ppBuckets = std::make_unique<std::unique_ptr<int[]>[]>(static_cast<size_t>(s.m_nBucketCount));
-        for (int b = 0; b < s.m_nBucketCount; ++b)
-            s.m_ppBuckets[b].reset(new int[4]{4, 2, -1, -1});
+        s.m_ppBuckets = MakeLargeArray<int*>(static_cast<size_t>(s.m_nBucketCount));
+        for (int b = 0; b < s.m_nBucketCount; ++b) {
+            int* pBlock = s.m_blockPool.Allocate(kBucketInitialCapacity);
+            pBlock[kBucketCapacitySlot] = kBucketInitialCapacity;
+            pBlock[kBucketFillSlot] = kBucketFirstEntry;
+            pBlock[2] = pBlock[3] = -1;
+            s.m_ppBuckets[b] = pBlock;
+        }
         s.BuildIndex();
 
         s.m_nReadSize = params.nReadSize;

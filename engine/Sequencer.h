@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DepthHistogram.h"
+#include "KmerIndex.h"
+#include "LargeArray.h"
 #include "Random.h"
 
 #include <array>
@@ -145,7 +147,7 @@ public:
     std::unique_ptr<char[]> m_pScaffold;
     std::unique_ptr<char[]> m_pConsensus;
     /// Per position: arrays 0..3 count placed bases A, C, G, T; array 4 is the depth.
-    std::array<std::unique_ptr<std::atomic<int>[]>, 5> m_ppCounts;
+    std::array<LargeArray<std::atomic<int>>, 5> m_ppCounts;
     std::atomic<int64_t> m_nBasesPlaced{0};
     std::atomic<double> m_dCoverage{0.0};
     double m_dTargetCoverage = 0.0;
@@ -155,7 +157,7 @@ public:
     CDepthHistogram m_depthHist;
     /// The k-mer index: one block per key, slot 0 capacity, slot 1 fill mark,
     /// slots 2.. the scaffold starts in increasing order.
-    std::unique_ptr<std::unique_ptr<int[]>[]> m_ppBuckets;
+    LargeArray<int*> m_ppBuckets;
     int m_nKeySize = 0;
     int m_nBucketCount = 0;
     std::atomic<int64_t> m_nMatches{0};
@@ -174,6 +176,7 @@ private:
     /// Keys of the k-mers at offsets 0..nSeeds-1 of pBases, rolled from one to the next.
     void RollKeys(const char* pBases, int nSeeds, int* pKeys) const;
 
+    CBlockPool m_blockPool;  // owns every block m_ppBuckets points to
     CRandom m_random;
     std::vector<int> m_seedKeys;  // scratch for PlaceRead, kept from read to read
     uint32_t m_nSeed = 0;

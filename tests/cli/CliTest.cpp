@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,7 +13,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -71,12 +72,17 @@ CliResult RunCli(const std::vector<std::string>& args, const std::function<void(
     return result;
 }
 
-// The text of one top-level field of the runner's one-line JSON object.
+// The text of one top-level field of the runner's one-line JSON object: a
+// bracketed array, or everything up to the next comma or closing brace.
 std::string Field(const std::string& json, const std::string& key)
 {
-    const std::regex pattern("\"" + key + "\":(\\[[^\\]]*\\]|[^,}]*)");
-    std::smatch m;
-    return std::regex_search(json, m, pattern) ? m[1].str() : "<missing " + key + ">";
+    const std::string label = "\"" + key + "\":";
+    const size_t nAt = json.find(label);
+    if (nAt == std::string::npos)
+        return "<missing " + key + ">";
+    const size_t nFrom = nAt + label.size();
+    const size_t nTo = json[nFrom] == '[' ? json.find(']', nFrom) + 1 : json.find_first_of(",}", nFrom);
+    return json.substr(nFrom, nTo - nFrom);
 }
 
 std::vector<long> Numbers(const std::string& array)
@@ -90,7 +96,11 @@ std::vector<long> Numbers(const std::string& array)
 
 std::string WithoutSeconds(const std::string& json)
 {
-    return std::regex_replace(json, std::regex("\"seconds\":[^,}]*"), "");
+    const std::string seconds = "\"seconds\":" + Field(json, "seconds");
+    std::string out = json;
+    if (const size_t nAt = out.find(seconds); nAt != std::string::npos)
+        out.erase(nAt, seconds.size());
+    return out;
 }
 
 std::string SamplePath()
@@ -104,6 +114,8 @@ struct ExitCase
     std::vector<std::string> args;
     int nStatus;
     const char* pMessagePart;  // in stderr
+
+    friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.pName; }
 };
 
 class ExitStatus : public testing::TestWithParam<ExitCase>

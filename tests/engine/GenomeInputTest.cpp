@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include <sys/stat.h>
@@ -13,6 +15,8 @@ struct FilterCase
     const char* pName;
     std::string text;
     std::string bases;
+
+    friend void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.pName; }
 };
 
 class BaseFilter : public testing::TestWithParam<FilterCase>
@@ -82,6 +86,8 @@ struct RefusedFileCase
     std::function<std::string(const CTempDir&)> makeFile;
     int64_t nMaxLength;
     const char* pMessagePart;
+
+    friend void PrintTo(const RefusedFileCase& c, std::ostream* os) { *os << c.pName; }
 };
 
 class RefusedGenomeFile : public testing::TestWithParam<RefusedFileCase>

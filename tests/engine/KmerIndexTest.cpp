@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 struct KeyCase
 {
     const char* pKmer;
     int nKey;
+
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.pKmer; }
 };
 
 class KmerKeyOf : public testing::TestWithParam<KeyCase>
@@ -37,7 +41,7 @@ TEST(KeyDigitOf, NonBaseIsMinusOne)
 // The entries of bucket b, slots 2 to the fill mark.
 std::vector<int> Entries(const CSequencer& s, int b)
 {
-    const int* p = s.m_ppBuckets[b].get();
+    const int* p = s.m_ppBuckets[b];
     return std::vector<int>(p + kBucketFirstEntry, p + p[kBucketFillSlot]);
 }
 
@@ -46,6 +50,8 @@ struct GrowthCase
     int nLength;  // a run of A, k = 4
     int nCapacity;
     int nFill;
+
+    friend void PrintTo(const GrowthCase& c, std::ostream* os) { *os << "run of " << c.nLength << " A"; }
 };
 
 class BucketGrowth : public testing::TestWithParam<GrowthCase>
@@ -58,7 +64,7 @@ TEST_P(BucketGrowth, DoublesWhenFullAndKeepsEntriesInOrder)
 {
     const GrowthCase& c = GetParam();
     const auto s = MustCreate(std::string(static_cast<size_t>(c.nLength), 'A'), MakeParams(0.0, 4, 5, 5, false, 1));
-    const int* p = s->m_ppBuckets[0].get();
+    const int* p = s->m_ppBuckets[0];
     EXPECT_EQ(p[kBucketCapacitySlot], c.nCapacity);
     EXPECT_EQ(p[kBucketFillSlot], c.nFill);
     std::vector<int> expected;
@@ -95,7 +101,7 @@ TEST_P(IndexOverScaffold, HoldsEveryStartOnceInItsKmersBucket)
     const int L = s->m_nGenomeLength;
     std::vector<int> seen(static_cast<size_t>(L), 0);
     for (int b = 0; b < s->m_nBucketCount; ++b) {
-        const int* p = s->m_ppBuckets[b].get();
+        const int* p = s->m_ppBuckets[b];
         ASSERT_LE(p[kBucketFillSlot], p[kBucketCapacitySlot]);
         ASSERT_GE(p[kBucketFillSlot], kBucketFirstEntry);
         int nPrevious = -1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@ struct MismatchCase
     std::vector<int> mismatchAt;  // positions of the read that differ
     int nBudget;
     bool bWithin;
+
+    friend void PrintTo(const MismatchCase& c, std::ostream* os) { *os << c.pName; }
 };
 
 class Verification : public testing::TestWithParam<MismatchCase>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <vector>
 
@@ -73,6 +75,8 @@ struct SeedCase
     SequencerParams params;
     std::string read;
     Counters expected;
+
+    friend void PrintTo(const SeedCase& c, std::ostream* os) { *os << c.pName; }
 };
 
 class SeedAndVerify : public testing::TestWithParam<SeedCase>
@@ -115,6 +119,8 @@ struct BudgetCase
     bool bErrors;
     double dErrorRate;
     int nBudget;
+
+    friend void PrintTo(const BudgetCase& c, std::ostream* os) { *os << "R " << c.nReadSize << (c.bErrors ? " errors on" : " errors off") << " rate " << c.dErrorRate; }
 };
 
 class Budget : public testing::TestWithParam<BudgetCase>

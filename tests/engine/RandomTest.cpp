@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 TEST(RandomSource, SeededWithOneGivesTheKnownDraws)
@@ -31,6 +33,8 @@ struct ClockSeedCase
 {
     long nClockMs;
     uint32_t nSeed;
+
+    friend void PrintTo(const ClockSeedCase& c, std::ostream* os) { *os << "clock " << c.nClockMs << " ms"; }
 };
 
 class ClockSeed : public testing::TestWithParam<ClockSeedCase>

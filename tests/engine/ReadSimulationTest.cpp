@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 namespace {
@@ -67,6 +69,8 @@ struct ReadErrorCase
 {
     double dErrorScale;   // rate * 32768 with errors on, -1 with errors off
     double dExpectedRate;  // ceil(scale - 1) / 32768, at least 0
+
+    friend void PrintTo(const ReadErrorCase& c, std::ostream* os) { *os << "scale " << c.dErrorScale; }
 };
 
 class ReadErrors : public testing::TestWithParam<ReadErrorCase>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -40,6 +42,8 @@ struct RunCase
 {
     const char* pName;
     SequencerParams params;
+
+    friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.pName; }
 };
 
 class RealRun : public testing::TestWithParam<RunCase>
@@ -117,6 +121,8 @@ struct ConsensusCase
 {
     int a, c, g, t;
     char base;
+
+    friend void PrintTo(const ConsensusCase& c, std::ostream* os) { *os << "A " << c.a << " C " << c.c << " G " << c.g << " T " << c.t; }
 };
 
 class ConsensusRule : public testing::TestWithParam<ConsensusCase>
@@ -237,6 +243,8 @@ struct PinnedCase
     bool bErrors;
     int64_t nRead, nMapped, nHits, nMatches;
     int nMismatches;
+
+    friend void PrintTo(const PinnedCase& c, std::ostream* os) { *os << "seed " << c.nSeed << (c.bErrors ? " errors on" : " errors off"); }
 };
 
 class PinnedRun : public testing::TestWithParam<PinnedCase>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/resource.h>
 
 #include <cmath>
@@ -125,10 +127,10 @@ TEST(SequencerSetup, KeySizeOneHasFourBucketsAndEmptyOnesKeepTheirFirstBlock)
     // Genome AA: both starts go to bucket 0 (A); T, C, G stay as allocated.
     const auto s = MustCreate("AA", MakeParams(0.0, 1, 5, 2, false, 1));
     ASSERT_EQ(s->m_nBucketCount, 4);
-    const int* pA = s->m_ppBuckets[0].get();
+    const int* pA = s->m_ppBuckets[0];
     EXPECT_EQ(std::vector<int>(pA, pA + 4), (std::vector<int>{4, 4, 0, 1}));
     for (int b = 1; b < 4; ++b) {
-        const int* p = s->m_ppBuckets[b].get();
+        const int* p = s->m_ppBuckets[b];
         EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{4, 2, -1, -1})) << "bucket " << b;
     }
 }
@@ -138,6 +140,8 @@ struct RefusalCase
     const char* pName;
     SequencerParams params;
     const char* pMessagePart;
+
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.pName; }
 };
 
 SequencerParams With(std::function<void(SequencerParams&)> change)
@@ -193,6 +197,8 @@ struct AcceptedCase
     const char* pName;
     std::string genome;
     SequencerParams params;
+
+    friend void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.pName; }
 };
 
 class Accepted : public testing::TestWithParam<AcceptedCase>

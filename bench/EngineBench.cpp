@@ -1,0 +1,164 @@
+// Speed and memory of the engine on the 4.9 Mb E. coli genome: loading (read,
+// filter, scaffold, index), whole runs with errors off and on, and the
+// verification kernel against the plain byte loop. Every run is checked
+// before it is reported: a wrong answer is not timed.
+#include "Mismatch.h"
+#include "Sequencer.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <vector>
+
+namespace {
+
+const std::string kGenomePath = SEQ_SHARED_DATA_DIR "/ecoli_NC_008253.fa";
+
+SequencerParams DefaultParams(bool bReadHasErrors)
+{
+    SequencerParams p;
+    p.path = kGenomePath;
+    p.bReadHasErrors = bReadHasErrors;
+    p.seed = 7;
+    return p;
+}
+
+// Peak resident memory of this process so far; run one benchmark per process
+// (--benchmark_filter) to read it for that benchmark alone.
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+std::unique_ptr<CSequencer> Load(benchmark::State& state, const SequencerParams& params)
+{
+    std::string error;
+    std::unique_ptr<CSequencer> s = CSequencer::Create(params, error);
+    if (!s)
+        state.SkipWithError(error.c_str());
+    return s;
+}
+
+// Empty when the finished run keeps its bookkeeping, else what is wrong.
+std::string CheckRun(const CSequencer& s, RunResult result)
+{
+    if (result != RunResult::Completed || !s.IsSolved())
+        return "run did not complete";
+    if (s.Coverage() < s.TargetCoverage())
+        return "coverage below the target";
+    std::vector<int> bins(static_cast<size_t>(s.m_nHistSize));
+    s.CopyHistogram(bins.data(), s.m_nHistSize);
+    int64_t nPositions = 0, nWeighted = 0;
+    for (size_t d = 0; d < bins.size(); ++d) {
+        nPositions += bins[d];
+        nWeighted += static_cast<int64_t>(d) * bins[d];
+    }
+    if (nPositions != s.GenomeLength() || nWeighted != s.BasesPlaced())
+        return "histogram does not add up";
+    return {};
+}
+
+void BM_Load(benchmark::State& state)
+{
+    int64_t nBases = 0;
+    for (auto _ : state) {
+        std::unique_ptr<CSequencer> s = Load(state, DefaultParams(false));
+        if (!s)
+            return;
+        nBases += s->GenomeLength();
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bases/s"] = benchmark::Counter(static_cast<double>(nBases), benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// A whole run at the default parameters; argument 1: reads carry errors.
+void BM_Run(benchmark::State& state)
+{
+    const bool bErrors = state.range(0) != 0;
+    int64_t nReads = 0, nPlaced = 0, nCandidates = 0;
+    double dAccuracy = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CSequencer> s = Load(state, DefaultParams(bErrors));
+        if (!s)
+            return;
+        const std::atomic<bool> bRunning{true};
+        state.ResumeTiming();
+        const RunResult result = s->Run(bRunning);
+        state.PauseTiming();
+        if (const std::string problem = CheckRun(*s, result); !problem.empty()) {
+            state.SkipWithError(problem.c_str());
+            return;
+        }
+        nReads += s->ReadsRead();
+        nPlaced += s->BasesPlaced();
+        nCandidates += s->CacheHits();
+        dAccuracy = s->Accuracy();
+        s.reset();
+        state.ResumeTiming();
+    }
+    using benchmark::Counter;
+    state.counters["reads/s"] = Counter(static_cast<double>(nReads), Counter::kIsRate);
+    state.counters["placed_bases/s"] = Counter(static_cast<double>(nPlaced), Counter::kIsRate);
+    state.counters["candidates/s"] = Counter(static_cast<double>(nCandidates), Counter::kIsRate);
+    state.counters["accuracy"] = dAccuracy;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// Candidate starts as a run meets them: error-free reads of 500 bases at
+// random scaffold starts, nearly all wrong, budget 187.
+struct CandidateSet
+{
+    std::unique_ptr<CSequencer> pSequencer;
+    std::vector<std::unique_ptr<char[]>> reads;
+    std::vector<int> starts;  // 64 per read
+};
+
+const CandidateSet& Candidates(benchmark::State& state)
+{
+    static CandidateSet set = [&] {
+        CandidateSet c;
+        SequencerParams p = DefaultParams(false);
+        p.nKeySize = 4;
+        c.pSequencer = Load(state, p);
+        CRandom random;
+        random.Seed(11);
+        for (int r = 0; r < 2000; ++r) {
+            c.reads.push_back(c.pSequencer->GenerateRead(500, -1.0));
+            for (int i = 0; i < 64; ++i)
+                c.starts.push_back((random.Draw() * 32768 + random.Draw()) % (c.pSequencer->GenomeLength() - 500));
+        }
+        return c;
+    }();
+    return set;
+}
+
+template <bool (*Verify)(const char*, const char*, int, int, int)>
+void BM_Verify(benchmark::State& state)
+{
+    const CandidateSet& c = Candidates(state);
+    const char* pScaffold = c.pSequencer->m_pScaffold.get();
+    int64_t nChecked = 0, nAccepted = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < c.starts.size(); ++i)
+            nAccepted += Verify(pScaffold, c.reads[i / 64].get(), c.starts[i], 500, 187);
+        nChecked += static_cast<int64_t>(c.starts.size());
+    }
+    benchmark::DoNotOptimize(nAccepted);
+    state.counters["candidates/s"] = benchmark::Counter(static_cast<double>(nChecked), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Run)->ArgName("errors")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Verify<WithinMismatches>)->Name("BM_Verify/engine_kernel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Verify<WithinMismatchesByByte>)->Name("BM_Verify/byte_loop")->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
