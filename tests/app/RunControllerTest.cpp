@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -309,6 +310,52 @@ TEST_F(RunControllerTest, DestroyingDuringARunStopsBothThreadsFirst)
     driver.CloseAndDestroy();  // sanitizers and the test's end catch a thread left behind
     EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
 }
+
+// ---- Keys: Enter on the Main Button clicks it; elsewhere Enter and Escape
+// end the dialog. ----
+
+struct KeyCase
+{
+    const char* focus;
+    Qt::Key key;
+    bool bClosed;
+    int result;  // the dialog's result when closed
+    int fileDialogs;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.focus << " key " << c.key;
+}
+
+class DialogKeysTest : public ::testing::TestWithParam<KeyCase>
+{
+};
+
+TEST_P(DialogKeysTest, KeyDoesWhatTheDialogSays)
+{
+    const KeyCase& c = GetParam();
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    driver.SetNextFile(std::nullopt);
+    QWidget* focus = dlg.Control(c.focus);
+    focus->setFocus();
+    QTest::keyClick(focus, c.key);
+    EXPECT_EQ(dlg.isVisible(), !c.bClosed);
+    if (c.bClosed) {
+        EXPECT_EQ(dlg.result(), c.result);
+    }
+    EXPECT_EQ(driver.FileDialogCount(), c.fileDialogs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogKeysTest,
+    ::testing::Values(KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Return, false, 0, 1},
+                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Space, false, 0, 1},
+                      KeyCase{"IDC_ERROR_RATE", Qt::Key_Return, true, QDialog::Accepted, 0},
+                      KeyCase{"IDC_READ_SIZE", Qt::Key_Enter, true, QDialog::Accepted, 0},
+                      KeyCase{"IDC_KEY_SIZE", Qt::Key_Escape, true, QDialog::Rejected, 0},
+                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Escape, true, QDialog::Rejected, 0}));
 
 // ---- How the parameters are read from the inputs. ----
 
