@@ -338,11 +338,12 @@ TEST(CanvasHandOver, AFreshCanvasIsBlackAndTheWholePictureIsHandedOver)
     EXPECT_EQ(shown.size(), QSize(28, 18));
     EXPECT_EQ(BoxOfColor(shown, kRed), QRect());
 
-    // Drawing on after a hand-over never changes what was handed over.
+    // The picture went over whole: the canvas keeps nothing, and a call
+    // after the hand-over changes nothing that was handed over.
+    EXPECT_TRUE(canvas.Image().isNull());
     canvas.MoveTo(0, 0);
     canvas.LineTo(30, 0);
     EXPECT_EQ(PixelAt(target.LastImage(), 5, 0), kBlack);
-    EXPECT_EQ(PixelAt(canvas.Image(), 5, 0), kRed);
 }
 
 TEST(CanvasHandOver, AnEmptyCanvasTakesEveryCallWithoutEffect)

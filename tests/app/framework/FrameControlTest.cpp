@@ -152,9 +152,9 @@ TEST(FrameControl, TwoThreadsDrawingWhileTheGuiThreadPaints)
     int torn = 0;
     while (running > 0) {
         QCoreApplication::processEvents();
+        const bool handedOver = !control.LastImage().isNull();  // before the paint: a picture is never taken back
         const QImage inside = control.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(2, 2, 196, 26);
-        if (!control.LastImage().isNull() && inside != VisibleArea(expected[0]) && inside != VisibleArea(expected[1]))
-            ++torn;
+        if (handedOver && inside != VisibleArea(expected[0]) && inside != VisibleArea(expected[1])) ++torn;
     }
     ticker.join();
     dialog.join();
