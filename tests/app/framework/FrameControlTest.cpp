@@ -1,5 +1,6 @@
 #include "ImageTarget.h"
 #include "FrameControl.h"
+#include "GuiThread.h"
 #include "PanelText.h"
 
 #include <QApplication>
@@ -114,6 +115,20 @@ TEST(FrameControl, APictureHandedOverFromAWorkerIsPaintedByTheGuiThread)
     const QImage shown = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.copy(2, 2, 156, 26), VisibleArea(picture));
     control.removeEventFilter(&counter);
+}
+
+// A repaint request still queued when the control goes finds nothing to
+// repaint (run under asan for a use after free).
+TEST(FrameControl, AControlMayGoWhileItsRepaintRequestIsQueued)
+{
+    auto* control = new CFrameControl;
+    control->resize(100, 24);
+    std::thread worker([control] { DrawValuePanel(*control, QStringLiteral("Matches:")); });
+    worker.join();
+    delete control;
+    bool later = false;
+    RunOnGuiThread([&] { later = true; });  // queued behind the repaint request
+    ASSERT_TRUE(ProcessEventsUntil([&] { return later; }));
 }
 
 TEST(FrameControl, AResizedControlNeverPaintsAnOldPictureOverItsFrame)
