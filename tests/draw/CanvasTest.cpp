@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ struct ColorCase
     int r, g, b;
     COLORREF packed;
 };
+
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << "RGB(" << c.r << "," << c.g << "," << c.b << ")"; }
 
 class ColorRefTest : public ::testing::TestWithParam<ColorCase>
 {};
@@ -56,6 +59,11 @@ struct RectangleCase
     int x1, y1, x2, y2;
     QRect covered;  // pixels the call must touch; empty: none
 };
+
+void PrintTo(const RectangleCase& c, std::ostream* os)
+{
+    *os << c.name << " (" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
+}
 
 class RectangleTest : public ::testing::TestWithParam<RectangleCase>
 {};
@@ -120,6 +128,8 @@ struct PolylineCase
     std::vector<QPoint> points;  // MoveTo the first, LineTo the others
     Pixels drawn;
 };
+
+void PrintTo(const PolylineCase& c, std::ostream* os) { *os << c.name; }
 
 class LineToTest : public ::testing::TestWithParam<PolylineCase>
 {};
@@ -200,6 +210,8 @@ struct FontCase
     int points;
     int pixels;
 };
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.points << " pt"; }
 
 class PointFontTest : public ::testing::TestWithParam<FontCase>
 {};
