@@ -8,21 +8,6 @@
 #include "CoverageChart.h"
 #include "GenomeMap.h"
 
-namespace {
-
-// The sequencer's per-position depths, read while the run changes them.
-class CSequencerDepths : public CDepthSource
-{
-public:
-    explicit CSequencerDepths(const CSequencer& sequencer) : m_sequencer(sequencer) {}
-    int Depth(int nPos) const override { return m_sequencer.Depth(nPos); }
-
-private:
-    const CSequencer& m_sequencer;
-};
-
-}  // namespace
-
 void CSequencerDlg::PaintCoverageChart()
 {
     const int state = m_nState;
@@ -45,7 +30,7 @@ void CSequencerDlg::PaintGenomeMap()
         DrawGenomeMap(*m_ui->IDC_GENOME_MAP, kGenomeMapBackground, nullptr, 0, 0);
         return;
     }
-    const CSequencerDepths depths(*pSequencer);
+    const CDepthsOf<CSequencer> depths(*pSequencer);
     DrawGenomeMap(*m_ui->IDC_GENOME_MAP, kGenomeMapBackground, &depths, pSequencer->GenomeLength(),
                   pSequencer->TargetCoverage());
 }
