@@ -120,6 +120,25 @@ struct IdentityCase
     bool bErrors;
     uint32_t nSeed;
 
+    ReferenceParams Plain() const
+    {
+        ReferenceParams p;
+        p.dErrorRate = dErrorRate;
+        p.nKeySize = nKeySize;
+        p.nTargetCoverage = nTargetCoverage;
+        p.nReadSize = nReadSize;
+        p.bReadHasErrors = bErrors;
+        p.nSeed = nSeed;
+        return p;
+    }
+
+    SequencerParams Engine(int nThreads) const
+    {
+        SequencerParams p = MakeParams(dErrorRate, nKeySize, nTargetCoverage, nReadSize, bErrors, nSeed);
+        p.nThreads = nThreads;
+        return p;
+    }
+
     friend void PrintTo(const IdentityCase& c, std::ostream* os)
     {
         *os << c.genome << " k " << c.nKeySize << " R " << c.nReadSize << " cov " << c.nTargetCoverage << " rate "
@@ -127,29 +146,57 @@ struct IdentityCase
     }
 };
 
+std::vector<SimdPath> AvailablePaths()
+{
+    std::vector<SimdPath> paths;
+    for (SimdPath path : {SimdPath::Portable, SimdPath::Avx2, SimdPath::Avx512}) {
+        if (SimdPathAvailable(path))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+// Puts the path in use for the test's lifetime and back afterwards.
+class CScopedPath
+{
+public:
+    explicit CScopedPath(SimdPath path) : m_previous(ActiveSimdPath()) { EXPECT_TRUE(ChooseSimdPath(path)); }
+    ~CScopedPath() { ChooseSimdPath(m_previous); }
+
+private:
+    SimdPath m_previous;
+};
+
+std::string PathAndThreads(SimdPath path, int nThreads)
+{
+    return std::string(SimdPathName(path)) + ", " + std::to_string(nThreads) + " threads";
+}
+
+// Runs the engine on every instruction set and thread count and compares
+// each run with the plain one.
+void ExpectEveryWayEqualsThePlainRun(const std::string& genome, const IdentityCase& c)
+{
+    const RunOutcome expected = ReferenceRun(genome, c.Plain());
+    ASSERT_TRUE(expected.bCompleted);
+    for (SimdPath path : AvailablePaths()) {
+        const CScopedPath scoped(path);
+        for (int nThreads : {1, 2, 3}) {
+            SCOPED_TRACE(PathAndThreads(path, nThreads));
+            auto s = MustCreate(genome, c.Engine(nThreads));
+            ASSERT_TRUE(s);
+            const bool bCompleted = RunToEnd(*s) == RunResult::Completed;
+            ExpectSameOutcome(EngineOutcome(*s, bCompleted), expected);
+        }
+    }
+}
+
 class FastPathIdentity : public testing::TestWithParam<IdentityCase>
 {
 };
 
-TEST_P(FastPathIdentity, RunEqualsThePlainRun)
+TEST_P(FastPathIdentity, RunEqualsThePlainRunOnEveryPathAndThreadCount)
 {
-    const IdentityCase& c = GetParam();
-    const std::string& genome = Genome(c.genome);
-    ReferenceParams plain;
-    plain.dErrorRate = c.dErrorRate;
-    plain.nKeySize = c.nKeySize;
-    plain.nTargetCoverage = c.nTargetCoverage;
-    plain.nReadSize = c.nReadSize;
-    plain.bReadHasErrors = c.bErrors;
-    plain.nSeed = c.nSeed;
-    const RunOutcome expected = ReferenceRun(genome, plain);
-    ASSERT_TRUE(expected.bCompleted);
-
-    auto s = MustCreate(genome, MakeParams(c.dErrorRate, c.nKeySize, c.nTargetCoverage, c.nReadSize, c.bErrors,
-                                           c.nSeed));
-    ASSERT_TRUE(s);
-    const bool bCompleted = RunToEnd(*s) == RunResult::Completed;
-    ExpectSameOutcome(EngineOutcome(*s, bCompleted), expected);
+    ExpectEveryWayEqualsThePlainRun(Genome(GetParam().genome), GetParam());
 }
 
 // Keys from 1 to 12; repeats, low complexity and real genomes; error rates
@@ -171,5 +218,49 @@ INSTANTIATE_TEST_SUITE_P(
                     IdentityCase{"random", 3, 65, 3, 1.0, false, 12},
                     IdentityCase{"random", 5, 97, 3, 0.15, true, 13},
                     IdentityCase{"random", 7, 255, 2, 0.30, false, 14}));
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SEQ_UNDER_SANITIZER 1
+#endif
+
+// The bacterial genome at the default settings, error-free reads and a lower
+// target so that the plain run stays affordable.
+TEST(FastPathIdentityOnBacterium, RunEqualsThePlainRunOnEveryPathAndThreadCount)
+{
+#ifdef SEQ_UNDER_SANITIZER
+    GTEST_SKIP() << "the plain run over 4.9 Mb takes minutes under a sanitizer";
+#else
+    const std::string genome = LoadBases(std::string(SEQ_SHARED_DATA_DIR) + "/ecoli_NC_008253.fa");
+    ExpectEveryWayEqualsThePlainRun(genome, IdentityCase{"ecoli", 10, 500, 1, 0.30, false, 7});
+#endif
+}
+
+// A run stopped part-way equals the plain run stopped after as many reads:
+// reads searched ahead of the stop leave no trace, the generator included.
+class AbortedIdentity : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(AbortedIdentity, StoppedRunEqualsThePlainRunOfAsManyReads)
+{
+    const IdentityCase c{"lambda", 10, 500, 5, 0.30, true, 31};
+    const std::string& genome = Genome(c.genome);
+    auto s = MustCreate(genome, c.Engine(GetParam()));
+    ASSERT_TRUE(s);
+    std::atomic<bool> bRunning{true};
+    std::thread stopper([&] {
+        while (s->ReadsRead() < 40)
+            std::this_thread::yield();
+        bRunning.store(false);
+    });
+    const RunResult result = s->Run(bRunning);
+    stopper.join();
+    ASSERT_EQ(result, RunResult::Aborted);
+    ReferenceParams plain = c.Plain();
+    plain.nAbortAfterReads = s->ReadsRead();
+    ExpectSameOutcome(EngineOutcome(*s, false), ReferenceRun(genome, plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, AbortedIdentity, testing::Values(1, 2, 3));
 
 }  // namespace
