@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 int CSequencer::KmerKey(const char* pBases, int k)
 {
     // Horner's rule: s[0] ends up the most significant base-4 digit.
@@ -17,7 +21,22 @@ int CSequencer::KmerKey(const char* pBases, int k)
 
 void FillPlanes(const char* pBases, size_t n, uint64_t* pPlane0, uint64_t* pPlane1)
 {
-    for (size_t w = 0; w * 64 < n; ++w) {
+    size_t w = 0;
+#if defined(__SSE2__)
+    // Whole words 16 letters at a time: shifting bit 1 (bit 2) of each byte
+    // to its top bit lets one byte mask gather 16 bits of plane 0 (plane 1).
+    for (; (w + 1) * 64 <= n; ++w) {
+        uint64_t p0 = 0, p1 = 0;
+        for (int q = 0; q < 4; ++q) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBases + w * 64 + 16 * q));
+            p0 |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 6)))) << (16 * q);
+            p1 |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 5)))) << (16 * q);
+        }
+        pPlane0[w] = p0;
+        pPlane1[w] = p1;
+    }
+#endif
+    for (; w * 64 < n; ++w) {
         uint64_t p0 = 0, p1 = 0;
         const size_t nEnd = std::min(n - w * 64, size_t{64});
         for (size_t b = 0; b < nEnd; ++b) {

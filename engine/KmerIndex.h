@@ -16,16 +16,12 @@ constexpr int KeyDigit(char base)
     }
 }
 
-/// Code of a base in the bit planes: 'A' 0, 'C' 1, 'G' 2, 'T' 3 (bit 0 in
-/// plane 0, bit 1 in plane 1). Two bases differ exactly when a plane differs.
+/// Code of a base in the bit planes: bits 1 and 2 of its letter, 'A' 0,
+/// 'C' 1, 'G' 3, 'T' 2 (bit 0 in plane 0, bit 1 in plane 1). Two bases
+/// differ exactly when a plane differs.
 constexpr int PlaneCode(char base)
 {
-    switch (base) {
-    case 'C': return 1;
-    case 'G': return 2;
-    case 'T': return 3;
-    default: return 0;
-    }
+    return (static_cast<unsigned char>(base) >> 1) & 3;
 }
 
 /// Words of a bit plane of \p nBases bases, with the zero words a search
