@@ -114,8 +114,8 @@ void CSequencerDlg::OnPaint()
 {
     m_bPainting = true;
     DrawStatusPanel();
-    // The coverage chart is drawn here, into IDC_CHART, and the genome map
-    // into IDC_GENOME_MAP: between the status panel and the elapsed time.
+    PaintCoverageChart();
+    PaintGenomeMap();
     DrawElapsedTime(*m_ui->IDC_ELAPSED, m_dElapsed.load());
     DrawStatistics();
     m_bPainting = false;

@@ -130,8 +130,10 @@ private:
     void ShowAbortMessageNow();
     void ShowButtonFace();
 
-    // Panels (StatusPanel.cpp, StatisticsPanel.cpp).
+    // Panels (StatusPanel.cpp, StatisticsPanel.cpp, CoveragePanels.cpp).
     void DrawStatusPanel();
+    void PaintCoverageChart();
+    void PaintGenomeMap();
     void DrawStatistics();
 
     /// The five inputs, in the order they are enabled and disabled.

@@ -20,6 +20,19 @@ public:
     virtual int Depth(int nPos) const = 0;
 };
 
+/// \brief Any object with an `int Depth(int) const` (the sequencer) as a depth
+/// source; it must outlive this one.
+template <class TDepths>
+class CDepthsOf : public CDepthSource
+{
+public:
+    explicit CDepthsOf(const TDepths& depths) : m_depths(depths) {}
+    int Depth(int nPos) const override { return m_depths.Depth(nPos); }
+
+private:
+    const TDepths& m_depths;
+};
+
 /// \brief A plain int array as a depth source.
 class CArrayDepthSource : public CDepthSource
 {

@@ -16,16 +16,6 @@
 
 namespace {
 
-class CLiveDepths : public CDepthSource
-{
-public:
-    explicit CLiveDepths(const CSequencer& seq) : m_seq(seq) {}
-    int Depth(int nPos) const override { return m_seq.Depth(nPos); }
-
-private:
-    const CSequencer& m_seq;
-};
-
 // The chart and the map are drawn over and over while the sequencing thread
 // places reads and grows the depth histogram; the sanitizer builds check
 // that no drawing reads memory the run has replaced. Once the run is over,
@@ -47,7 +37,7 @@ TEST(LiveRunTest, ChartAndMapDrawnDuringARunShowItsEnd)
         nFirstSize.compare_exchange_strong(nUnset, nSize);
         return nSize;
     };
-    const CLiveDepths depths(*seq);
+    const CDepthsOf<CSequencer> depths(*seq);
     CImageTarget chart(463, 362);
     CImageTarget map(997, 84);
 
