@@ -1,9 +1,14 @@
 // Speed and memory of the engine on the 4.9 Mb E. coli genome: loading (read,
-// filter, scaffold, index), whole runs with errors off and on, and the
-// verification kernel against the plain byte loop. Every run is checked
-// before it is reported: a wrong answer is not timed.
+// filter, scaffold, index), whole runs with errors off and on on 1 and 2
+// threads beside the plain one-read-at-a-time run, and the verification
+// kernel against the plain byte loop. Every run is checked before it is
+// reported: a wrong answer is not timed. The instruction set is the fastest
+// the processor has unless SEQ_SIMD_PATH (portable, avx2, avx512) says
+// otherwise.
+#include "GenomeInput.h"
 #include "Mismatch.h"
 #include "Sequencer.h"
+#include "reference/ReferenceRun.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -14,12 +19,13 @@ namespace {
 
 const std::string kGenomePath = SEQ_SHARED_DATA_DIR "/ecoli_NC_008253.fa";
 
-SequencerParams DefaultParams(bool bReadHasErrors)
+SequencerParams DefaultParams(bool bReadHasErrors, int nThreads = 1)
 {
     SequencerParams p;
     p.path = kGenomePath;
     p.bReadHasErrors = bReadHasErrors;
     p.seed = 7;
+    p.nThreads = nThreads;
     return p;
 }
 
@@ -76,15 +82,18 @@ void BM_Load(benchmark::State& state)
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
-// A whole run at the default parameters; argument 1: reads carry errors.
+// A whole run at the default parameters; arguments: reads carry errors (1),
+// threads.
 void BM_Run(benchmark::State& state)
 {
     const bool bErrors = state.range(0) != 0;
+    const int nThreads = static_cast<int>(state.range(1));
+    state.SetLabel(SimdPathName(ActiveSimdPath()));
     int64_t nReads = 0, nPlaced = 0, nCandidates = 0;
     double dAccuracy = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<CSequencer> s = Load(state, DefaultParams(bErrors));
+        std::unique_ptr<CSequencer> s = Load(state, DefaultParams(bErrors, nThreads));
         if (!s)
             return;
         const std::atomic<bool> bRunning{true};
@@ -108,6 +117,30 @@ void BM_Run(benchmark::State& state)
     state.counters["candidates/s"] = Counter(static_cast<double>(nCandidates), Counter::kIsRate);
     state.counters["accuracy"] = dAccuracy;
     state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// The plain one-read-at-a-time run of the test tree over the same genome and
+// settings (scaffold and index included); argument 1: reads carry errors.
+void BM_PlainRun(benchmark::State& state)
+{
+    std::string genome, error;
+    if (!ReadGenomeFile(kGenomePath, genome, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ReferenceParams p;
+    p.bReadHasErrors = state.range(0) != 0;
+    p.nSeed = 7;
+    int64_t nReads = 0;
+    for (auto _ : state) {
+        const RunOutcome o = ReferenceRun(genome, p);
+        if (!o.bCompleted) {
+            state.SkipWithError("run did not complete");
+            return;
+        }
+        nReads += o.nReadsRead;
+    }
+    state.counters["reads/s"] = benchmark::Counter(static_cast<double>(nReads), benchmark::Counter::kIsRate);
 }
 
 // Candidate starts as a run meets them: error-free reads of 500 bases at
@@ -156,7 +189,17 @@ void BM_Verify(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Run)->ArgName("errors")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)
+BENCHMARK(BM_Run)
+    ->ArgNames({"errors", "threads"})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainRun)->ArgName("errors")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Verify<WithinMismatches>)->Name("BM_Verify/engine_kernel")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Verify<WithinMismatchesByByte>)->Name("BM_Verify/byte_loop")->Unit(benchmark::kMillisecond);

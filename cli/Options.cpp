@@ -38,7 +38,8 @@ const char* RunnerUsage()
            "  --read-size N     read size, above the key size, at most the genome length (default 500)\n"
            "  --errors yes|no   whether reads carry errors (default no)\n"
            "  --seed N          generator seed, 0..4294967295 (default: from the clock)\n"
-           "  --threads N       sequencing threads (only 1 for now)\n"
+           "  --threads N       threads searching placements, 0 = one per core (default 0);\n"
+           "                    never changes a result\n"
            "  --json            print one JSON object instead of text\n"
            "  --consensus FILE  write the consensus genome as FASTA\n"
            "  -h, --help        print this text\n"
@@ -102,11 +103,7 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             options.params.seed = nSeed;
         } else if (arg == "--threads") {
             if (!takeValue()) return false;
-            if (!ParseWhole(value, options.nThreads)) return malformed("a whole number");
-            if (options.nThreads != 1) {
-                error = "option --threads: only 1 thread is supported for now, not " + value;
-                return false;
-            }
+            if (!ParseWhole(value, options.params.nThreads)) return malformed("a whole number");
         } else if (arg == "--consensus") {
             if (!takeValue()) return false;
             if (value.empty()) return malformed("a file name");

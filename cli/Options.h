@@ -8,8 +8,7 @@
 /// What the command line asks of the runner.
 struct RunnerOptions
 {
-    SequencerParams params;  // path empty: the bundled sample genome
-    int nThreads = 1;
+    SequencerParams params;  // path empty: the bundled sample genome; nThreads 0: one per core
     bool bJson = false;
     bool bHelp = false;
     std::string consensusPath;

@@ -18,15 +18,16 @@ public:
     /// Two bins holding nPositions and 0. Not safe against concurrent readers.
     void Reset(int nPositions);
 
-    /// Moves one position from bin nOld to bin nOld + 1, doubling the number
-    /// of bins first when nOld + 1 is not below it. Returns the number of bins.
-    int MoveUp(int nOld)
+    /// Moves \p nCount positions from bin nOld to bin nOld + 1, doubling the
+    /// number of bins first when nOld + 1 is not below it. Returns the number
+    /// of bins.
+    int MoveUp(int nOld, int nCount = 1)
     {
         const Record* pRec = m_pCurrent.load(std::memory_order_relaxed);
         if (nOld + 1 >= pRec->nSize)
             pRec = Grow();
-        Bump(pRec->pBins[nOld], -1);
-        Bump(pRec->pBins[nOld + 1], +1);
+        Bump(pRec->pBins[nOld], -nCount);
+        Bump(pRec->pBins[nOld + 1], +nCount);
         return pRec->nSize;
     }
 

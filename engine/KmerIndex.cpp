@@ -1,38 +1,14 @@
-// The k-mer index: a direct-address table of 4^k buckets over the scaffold.
+// The k-mer index: a direct-address table of 4^k buckets over the scaffold,
+// held flat: one offset per key into one array of starts.
 #include "KmerIndex.h"
 #include "Sequencer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
-int* CBlockPool::Allocate(int nInts)
-{
-    const int nClass = std::countr_zero(static_cast<unsigned>(nInts));
-    if (int* pBlock = m_freeHeads[static_cast<size_t>(nClass)]) {
-        std::memcpy(&m_freeHeads[static_cast<size_t>(nClass)], pBlock, sizeof(int*));
-        return pBlock;
-    }
-    const size_t nWanted = static_cast<size_t>(nInts);
-    if (m_nLeft < nWanted) {
-        const size_t nChunk = std::max(kChunkInts, nWanted);
-        m_chunks.push_back(MakeLargeArray<int>(nChunk));
-        m_pNext = m_chunks.back().get();
-        m_nLeft = nChunk;
-    }
-    int* pBlock = m_pNext;
-    m_pNext += nWanted;
-    m_nLeft -= nWanted;
-    return pBlock;
-}
-
-void CBlockPool::Release(int* pBlock, int nInts)
-{
-    const size_t nClass = static_cast<size_t>(std::countr_zero(static_cast<unsigned>(nInts)));
-    std::memcpy(pBlock, &m_freeHeads[nClass], sizeof(int*));
-    m_freeHeads[nClass] = pBlock;
-}
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 int CSequencer::KmerKey(const char* pBases, int k)
 {
@@ -43,51 +19,78 @@ int CSequencer::KmerKey(const char* pBases, int k)
     return nKey;
 }
 
+void FillPlanes(const char* pBases, size_t n, uint64_t* pPlane0, uint64_t* pPlane1)
+{
+    size_t w = 0;
+#if defined(__SSE2__)
+    // Whole words 16 letters at a time: shifting bit 1 (bit 2) of each byte
+    // to its top bit lets one byte mask gather 16 bits of plane 0 (plane 1).
+    for (; (w + 1) * 64 <= n; ++w) {
+        uint64_t p0 = 0, p1 = 0;
+        for (int q = 0; q < 4; ++q) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBases + w * 64 + 16 * q));
+            p0 |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 6)))) << (16 * q);
+            p1 |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 5)))) << (16 * q);
+        }
+        pPlane0[w] = p0;
+        pPlane1[w] = p1;
+    }
+#endif
+    for (; w * 64 < n; ++w) {
+        uint64_t p0 = 0, p1 = 0;
+        const size_t nEnd = std::min(n - w * 64, size_t{64});
+        for (size_t b = 0; b < nEnd; ++b) {
+            const uint64_t c = static_cast<uint64_t>(PlaneCode(pBases[w * 64 + b]));
+            p0 |= (c & 1u) << b;
+            p1 |= (c >> 1) << b;
+        }
+        pPlane0[w] = p0;
+        pPlane1[w] = p1;
+    }
+}
+
 void CSequencer::BuildIndex()
 {
     const int k = m_nKeySize;
-    if (m_nGenomeLength < k)
+    const size_t nBuckets = static_cast<size_t>(m_nBucketCount);
+    m_pBucketOffsets = MakeLargeArray<uint32_t>(nBuckets + 1);
+    const int nStarts = std::max(0, m_nGenomeLength - k + 1);
+    m_pBucketEntries = MakeLargeArray<int>(static_cast<size_t>(nStarts));
+    const size_t nWords = PlaneWords(static_cast<size_t>(m_nGenomeLength));
+    for (auto& pPlane : m_pScaffoldPlanes)
+        pPlane = MakeLargeArray<uint64_t>(nWords);
+    FillPlanes(m_pScaffold.get(), static_cast<size_t>(m_nGenomeLength), m_pScaffoldPlanes[0].get(),
+               m_pScaffoldPlanes[1].get());
+    if (nStarts == 0)
         return;
+
     // Keys are rolled from one start to the next: shift in the new base's
     // digit, mask off the one that left; equal to KmerKey at every start as
-    // the scaffold holds bases only. They are rolled kPointerLead starts
-    // ahead into a ring, so that the bucket pointer (kPointerLead ahead) and
-    // then the block (kBlockLead ahead) are fetched from memory while earlier
-    // starts are entered: in a table of a million buckets each is a likely
-    // cache miss.
-    constexpr int kPointerLead = 16;
-    constexpr int kBlockLead = 8;
-    constexpr int kRing = 32;  // a power of two above kPointerLead
+    // the scaffold holds bases only. Two passes: count each key's starts
+    // (into the slot after the key), turn the counts into offsets, then enter
+    // the starts in increasing order.
     const uint32_t nMask = static_cast<uint32_t>(m_nBucketCount) - 1u;
-    const int nStarts = m_nGenomeLength - k + 1;
     const char* pScaffold = m_pScaffold.get();
-    uint32_t ring[kRing];
-    uint32_t nKey = static_cast<uint32_t>(KmerKey(pScaffold, k - 1));
-    int nRolled = 0;  // starts whose key is in the ring
-    auto rollNext = [&] {
-        nKey = ((nKey << 2) | static_cast<uint32_t>(KeyDigit(pScaffold[nRolled + k - 1]))) & nMask;
-        ring[nRolled % kRing] = nKey;
-        __builtin_prefetch(&m_ppBuckets[nKey]);
-        ++nRolled;
-    };
-    while (nRolled < std::min(nStarts, kPointerLead))
-        rollNext();
-
-    for (int i = 0; i < nStarts; ++i) {
-        if (nRolled < nStarts)
-            rollNext();
-        if (i + kBlockLead < nRolled)
-            __builtin_prefetch(m_ppBuckets[ring[(i + kBlockLead) % kRing]]);
-        int*& pBucket = m_ppBuckets[ring[i % kRing]];
-        const int nCapacity = pBucket[kBucketCapacitySlot];
-        if (pBucket[kBucketFillSlot] == nCapacity) {
-            // Full: double the block, keeping the fill mark and every entry in place.
-            int* pGrown = m_blockPool.Allocate(2 * nCapacity);
-            pGrown[kBucketCapacitySlot] = 2 * nCapacity;
-            std::copy(pBucket + kBucketFillSlot, pBucket + nCapacity, pGrown + kBucketFillSlot);
-            m_blockPool.Release(pBucket, nCapacity);
-            pBucket = pGrown;
+    uint32_t* pOffsets = m_pBucketOffsets.get();
+    const auto forEachKey = [&](auto&& visit) {
+        uint32_t nKey = static_cast<uint32_t>(KmerKey(pScaffold, k - 1));
+        for (int i = 0; i < nStarts; ++i) {
+            nKey = ((nKey << 2) | static_cast<uint32_t>(KeyDigit(pScaffold[i + k - 1]))) & nMask;
+            visit(i, nKey);
         }
-        pBucket[pBucket[kBucketFillSlot]++] = i;
+    };
+    forEachKey([&](int, uint32_t nKey) { ++pOffsets[nKey + 1]; });
+    uint32_t nMax = 0;
+    for (size_t b = 1; b <= nBuckets; ++b) {
+        nMax = std::max(nMax, pOffsets[b]);
+        pOffsets[b] += pOffsets[b - 1];
     }
+    m_nMaxBucket = static_cast<int>(nMax);
+    // Filling advances each bucket's own offset to its end, i.e. to the next
+    // bucket's start; shifting back by one slot restores them.
+    int* pEntries = m_pBucketEntries.get();
+    forEachKey([&](int i, uint32_t nKey) { pEntries[pOffsets[nKey]++] = i; });
+    for (size_t b = nBuckets; b > 0; --b)
+        pOffsets[b] = pOffsets[b - 1];
+    pOffsets[0] = 0;
 }

@@ -16,13 +16,35 @@ public:
     void Seed(uint32_t nSeed) { m_nState = nSeed; }
     uint32_t State() const { return m_nState; }
 
+    /// The effect of a number of draws on the state: s becomes s * a + c.
+    struct Jump
+    {
+        uint32_t a = 1;
+        uint32_t c = 0;
+    };
+
+    /// The jump of \p nDraws draws.
+    static Jump JumpOf(int nDraws)
+    {
+        Jump j;
+        for (int i = 0; i < nDraws; ++i)
+            j = {j.a * kMultiplier, j.c * kMultiplier + kIncrement};
+        return j;
+    }
+
+    /// Moves the state as the jump's draws would, without drawing.
+    void Apply(Jump j) { m_nState = m_nState * j.a + j.c; }
+
     int Draw()
     {
-        m_nState = m_nState * 214013u + 2531011u;
+        m_nState = m_nState * kMultiplier + kIncrement;
         return static_cast<int>((m_nState >> 16) & 0x7FFFu);
     }
 
 private:
+    static constexpr uint32_t kMultiplier = 214013u;
+    static constexpr uint32_t kIncrement = 2531011u;
+
     uint32_t m_nState = 0;
 };
 

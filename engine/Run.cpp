@@ -1,19 +1,145 @@
 // The sequencing run and its result: the consensus and its accuracy.
+#include "ReadSlot.h"
 #include "Sequencer.h"
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+/// \brief The reads of a run in flight: drawn in order by the run's thread,
+/// searched by any thread, counted in order by the run's thread.
+///
+/// Read n (from 0) lives in slot n % slots. The run's thread draws reads up
+/// to a window ahead of the next one to count; a searcher claims the lowest
+/// drawn read nobody has claimed; the run's thread counts read n once its
+/// search is done, searching reads itself while it waits. A slot is drawn
+/// again only after its read was counted, so a searcher never sees it
+/// change. Idle searchers sleep on m_nWake, never spin.
+class CRunPipeline
+{
+public:
+    CRunPipeline(CSequencer& s, double dErrorScale)
+        : m_s(s), m_dErrorScale(dErrorScale), m_path(ActiveSimdPath())
+    {
+        const int nHelpers = s.m_nThreads - 1;
+        const int nSlots = nHelpers == 0 ? 1 : 16 * s.m_nThreads;
+        for (int i = 0; i < nSlots; ++i)
+            m_slots.push_back(std::make_unique<CReadSlot>(s, s.m_nReadSize));
+        for (int i = 0; i < nHelpers; ++i)
+            m_helpers.emplace_back([this] { HelperLoop(); });
+    }
+
+    ~CRunPipeline()
+    {
+        m_bStop.store(true, std::memory_order_relaxed);
+        m_nWake.fetch_add(1, std::memory_order_release);
+        m_nWake.notify_all();
+        for (std::thread& t : m_helpers)
+            t.join();
+        // Reads drawn beyond the last one counted are given back: the
+        // generator is left as a one-read-at-a-time run leaves it.
+        if (m_nDrawn > m_nCounted)
+            m_s.m_random.Seed(Slot(m_nCounted).m_nRandomStateBefore);
+    }
+
+    CRunPipeline(const CRunPipeline&) = delete;
+    CRunPipeline& operator=(const CRunPipeline&) = delete;
+
+    /// Draws, searches if need be, and counts the next read.
+    void CountNext()
+    {
+        DrawAhead();
+        CReadSlot& slot = Slot(m_nCounted);
+        const uint32_t nTag = Tag(m_nCounted);
+        for (;;) {
+            const uint32_t nSearched = slot.m_nSearched.load(std::memory_order_acquire);
+            if (nSearched == nTag)
+                break;
+            if (!SearchOne())
+                slot.m_nSearched.wait(nSearched, std::memory_order_acquire);
+        }
+        m_s.CommitSlot(slot);
+        ++m_nCounted;
+    }
+
+private:
+    CReadSlot& Slot(int64_t n) { return *m_slots[static_cast<size_t>(n % static_cast<int64_t>(m_slots.size()))]; }
+    static uint32_t Tag(int64_t n) { return static_cast<uint32_t>(n) + 1u; }
+
+    void DrawAhead()
+    {
+        const int64_t nLimit = m_nCounted + static_cast<int64_t>(m_slots.size());
+        if (m_nDrawn == nLimit)
+            return;
+        while (m_nDrawn < nLimit) {
+            CReadSlot& slot = Slot(m_nDrawn);
+            slot.m_nRandomStateBefore = m_s.m_random.State();
+            m_s.GenerateReadInto(slot.Bases(), m_s.m_nReadSize, m_dErrorScale);
+            ++m_nDrawn;
+        }
+        m_nDrawnShared.store(m_nDrawn, std::memory_order_release);
+        if (!m_helpers.empty()) {
+            m_nWake.fetch_add(1, std::memory_order_release);
+            m_nWake.notify_all();
+        }
+    }
+
+    // Claims and searches one drawn read; false when every drawn read is claimed.
+    bool SearchOne()
+    {
+        int64_t n = m_nClaimed.load(std::memory_order_relaxed);
+        do {
+            if (n >= m_nDrawnShared.load(std::memory_order_acquire))
+                return false;
+        } while (!m_nClaimed.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel));
+        CReadSlot& slot = Slot(n);
+        slot.Prepare(m_s);
+        m_s.SearchSlot(slot, m_path);
+        slot.m_nSearched.store(Tag(n), std::memory_order_release);
+        slot.m_nSearched.notify_one();
+        return true;
+    }
+
+    void HelperLoop()
+    {
+        for (;;) {
+            const uint32_t nWake = m_nWake.load(std::memory_order_acquire);
+            if (m_bStop.load(std::memory_order_relaxed))
+                return;
+            if (!SearchOne())
+                m_nWake.wait(nWake, std::memory_order_acquire);
+        }
+    }
+
+    CSequencer& m_s;
+    const double m_dErrorScale;
+    const SimdPath m_path;
+    std::vector<std::unique_ptr<CReadSlot>> m_slots;
+    std::vector<std::thread> m_helpers;
+    int64_t m_nDrawn = 0;    // run's thread only
+    int64_t m_nCounted = 0;  // run's thread only
+    std::atomic<int64_t> m_nDrawnShared{0};
+    std::atomic<int64_t> m_nClaimed{0};
+    std::atomic<uint32_t> m_nWake{0};
+    std::atomic<bool> m_bStop{false};
+};
 
 RunResult CSequencer::Run(const std::atomic<bool>& bRunning, const std::function<void()>& onLoopEnd)
 {
     // With errors off the scale is -1, below every draw: no read base is substituted.
     const double dErrorScale = m_bReadHasErrors ? m_dErrorRate * CRandom::kDrawCount : -1.0;
     bool bReachedTarget = false;
-    // The running flag is polled before every read; the read in hand when it
-    // is cleared is finished and counted first.
-    while (bRunning.load(std::memory_order_acquire)) {
-        if (!(Coverage() < m_dTargetCoverage)) {
-            bReachedTarget = true;
-            break;
+    {
+        CRunPipeline pipeline(*this, dErrorScale);
+        // The running flag is polled before every read; the read in hand when
+        // it is cleared is finished and counted first.
+        while (bRunning.load(std::memory_order_acquire)) {
+            if (!(Coverage() < m_dTargetCoverage)) {
+                bReachedTarget = true;
+                break;
+            }
+            pipeline.CountNext();
         }
-        PlaceRead(GenerateRead(m_nReadSize, dErrorScale), m_nReadSize);
     }
     if (onLoopEnd)
         onLoopEnd();

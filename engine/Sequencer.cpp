@@ -3,11 +3,13 @@
 #include "Clock.h"
 #include "GenomeInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -40,12 +42,12 @@ double AvailableMemoryBytes()
 }
 
 // What a sequencer of nLength bases and key size k takes before its first
-// read: 4^k bucket pointers with their first 16-byte blocks, about 8 bytes of
-// blocks per index entry, five count arrays, genome, scaffold and consensus.
+// read: 4^k bucket offsets, one index entry per base, five count arrays,
+// genome, scaffold, its two bit planes and the consensus.
 double EstimatedBytes(int nLength, int k)
 {
     const double dBuckets = std::pow(4.0, k);
-    return dBuckets * (8.0 + 16.0) + static_cast<double>(nLength) * (8.0 + 5.0 * 4.0 + 3.0);
+    return dBuckets * 4.0 + static_cast<double>(nLength) * (4.0 + 5.0 * 4.0 + 3.0 + 0.25);
 }
 
 // The parameter checks that need no genome.
@@ -65,6 +67,11 @@ bool CheckParams(const SequencerParams& params, std::string& error)
     if (params.nTargetCoverage < 0) {
         error = "target coverage " + std::to_string(params.nTargetCoverage) +
                 " is negative; the allowed range is 0 and above";
+        return false;
+    }
+    if (params.nThreads < 0) {
+        error = "thread count " + std::to_string(params.nThreads) +
+                " is negative; the allowed range is 0 (one per core) and above";
         return false;
     }
     return true;
@@ -161,15 +168,9 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
 
         s.m_nKeySize = params.nKeySize;
         s.m_nBucketCount = static_cast<int>(std::pow(4.0, params.nKeySize));
-        s.m_ppBuckets = MakeLargeArray<int*>(static_cast<size_t>(s.m_nBucketCount));
-        for (int b = 0; b < s.m_nBucketCount; ++b) {
-            int* pBlock = s.m_blockPool.Allocate(kBucketInitialCapacity);
-            pBlock[kBucketCapacitySlot] = kBucketInitialCapacity;
-            pBlock[kBucketFillSlot] = kBucketFirstEntry;
-            pBlock[2] = pBlock[3] = -1;
-            s.m_ppBuckets[b] = pBlock;
-        }
         s.BuildIndex();
+        s.m_nThreads = params.nThreads > 0 ? params.nThreads
+                                           : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 
         s.m_nReadSize = params.nReadSize;
         s.m_bReadHasErrors = params.bReadHasErrors;

@@ -4,6 +4,7 @@
 #include "KmerIndex.h"
 #include "LargeArray.h"
 #include "Random.h"
+#include "SimdPath.h"
 
 #include <array>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,13 @@ struct SequencerParams
     /// The generator's starting state; unset: seeded from the clock as a
     /// load in the desktop program is.
     std::optional<uint32_t> seed;
+    /// Threads that search placements during a run; 0: one per processor
+    /// core. Never changes a result.
+    int nThreads = 0;
 };
+
+struct SearchRead;
+class CReadSlot;
 
 /// How a run ended: the target coverage was reached, or the running flag was
 /// cleared first.
@@ -42,7 +50,9 @@ enum class RunResult
 /// scaffold, the per-position base counts and depths, the depth histogram and
 /// the live counters. Built by Create(), sequenced once by Run().
 ///
-/// Threads: after Create() only the thread that calls Run() writes. Any other
+/// Threads: after Create() only the thread that calls Run() writes; the
+/// helper threads a run starts search placements and write none of the state
+/// below. Any other
 /// thread may call the const accessors below (Coverage(), ReadsRead(),
 /// Depth(), CopyHistogram(), ...) at any time during the run: they are relaxed
 /// atomic loads, take no lock and never make the writer wait. A value one step
@@ -74,6 +84,11 @@ public:
     /// \brief The sequencing loop: simulates and places one read at a time
     /// until the coverage reaches the target or \p bRunning is found clear
     /// (polled before every read).
+    ///
+    /// Placements of later reads are searched ahead on helper threads, but
+    /// each read is counted strictly in order and the target and the flag are
+    /// checked exactly where a one-thread run checks them: the outcome is the
+    /// same for every thread count. Work past the end is thrown away.
     ///
     /// Calls \p onLoopEnd once when the loop ends, whatever ended it. A
     /// completed run then builds the consensus, counts its mismatches and sets
@@ -113,8 +128,15 @@ public:
     /// Key of the k-mer at \p pBases: base-4 digits A 0, T 1, C 2, G 3, first
     /// base most significant.
     static int KmerKey(const char* pBases, int k);
-    /// Enters every k-mer start of the scaffold into its bucket, in increasing order.
+    /// Enters every k-mer start of the scaffold into its bucket, in increasing
+    /// order, and keeps the scaffold also as two bit planes for verification.
     void BuildIndex();
+    /// The starts entered under key \p nKey, increasing.
+    std::span<const int> Bucket(int nKey) const
+    {
+        return {m_pBucketEntries.get() + m_pBucketOffsets[static_cast<size_t>(nKey)],
+                m_pBucketEntries.get() + m_pBucketOffsets[static_cast<size_t>(nKey) + 1]};
+    }
     /// A new read of \p nReadSize bases cut from the genome at a random start,
     /// substituted where a draw falls below \p dErrorScale - 1, returned on a
     /// random strand. Buffer of nReadSize + 1 bytes (forward) or nReadSize
@@ -128,10 +150,6 @@ public:
     /// Places one read by seed and verify and counts it at every verified
     /// start of the first seed that has one; releases the read.
     void PlaceRead(std::unique_ptr<char[]> pRead, int nReadSize);
-    /// Examines every entry of the seed's bucket: counts cache hits, verifies
-    /// each start within 0..nMaxStart and counts each verified placement.
-    void LookupSeed(const char* pRead, int nReadSize, int nBudget, const char* pSeed, int k, int nOffset,
-                    int nMaxStart, bool& bFound);
     /// Adds one placed read's bases to the counts, depths and histogram.
     void CountPlacement(const char* pRead, int nReadSize, int nStart);
     /// Makes m_pConsensus from the counts (uncovered positions take the scaffold's base).
@@ -155,11 +173,19 @@ public:
     int m_nHistSize = 0;
     /// The depth histogram, published for readers as one {array, size} record.
     CDepthHistogram m_depthHist;
-    /// The k-mer index: one block per key, slot 0 capacity, slot 1 fill mark,
-    /// slots 2.. the scaffold starts in increasing order.
-    LargeArray<int*> m_ppBuckets;
+    /// The k-mer index: the starts of key b are m_pBucketEntries[o[b]..o[b+1]-1]
+    /// with o = m_pBucketOffsets (m_nBucketCount + 1 offsets), increasing.
+    LargeArray<uint32_t> m_pBucketOffsets;
+    LargeArray<int> m_pBucketEntries;
+    /// The scaffold as two bit planes, bit p of each base's code A 0, C 1,
+    /// G 2, T 3 (base i at bit i % 64 of word i / 64), zero words after it.
+    std::array<LargeArray<uint64_t>, 2> m_pScaffoldPlanes;
     int m_nKeySize = 0;
     int m_nBucketCount = 0;
+    /// Entries of the largest bucket.
+    int m_nMaxBucket = 0;
+    /// Threads searching placements during a run (1 or more).
+    int m_nThreads = 1;
     std::atomic<int64_t> m_nMatches{0};
     std::atomic<int64_t> m_nCacheHits{0};
     std::atomic<int64_t> m_nReadsRead{0};
@@ -170,15 +196,21 @@ public:
 private:
     CSequencer() = default;
 
-    /// The bucket of key \p nKey, examined as LookupSeed does.
-    void LookupBucket(int nKey, const char* pRead, int nReadSize, int nBudget, int nOffset, int nMaxStart,
-                      bool& bFound);
-    /// Keys of the k-mers at offsets 0..nSeeds-1 of pBases, rolled from one to the next.
-    void RollKeys(const char* pBases, int nSeeds, int* pKeys) const;
+    friend class CReadSlot;
+    friend class CRunPipeline;
 
-    CBlockPool m_blockPool;  // owns every block m_ppBuckets points to
+    /// Keys of the k-mers at offsets 0..nSeeds-1 of pBases, rolled from one to the next.
+    void RollKeys(const char* pBases, int nSeeds, uint32_t* pKeys) const;
+    /// Writes a new read into \p pOut as GenerateRead does (same draws).
+    void GenerateReadInto(char* pOut, int nReadSize, double dErrorScale);
+    /// Searches the read in \p slot (prepared) with the chosen instruction set.
+    void SearchSlot(CReadSlot& slot, SimdPath path) const;
+    /// Counts a searched read: its counters and every verified placement.
+    void CommitSlot(const CReadSlot& slot);
+
     CRandom m_random;
-    std::vector<int> m_seedKeys;  // scratch for PlaceRead, kept from read to read
+    CRandom::Jump m_readJump;  // the per-base draws of an error-free read
+    int m_nJumpDraws = -1;     // the read size m_readJump was made for
     uint32_t m_nSeed = 0;
     std::atomic<bool> m_bSolved{false};
 };

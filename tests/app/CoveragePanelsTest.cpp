@@ -85,7 +85,9 @@ TEST(CoveragePanelsTest, FollowTheRunStateThroughARun)
         depths[static_cast<std::size_t>(q)] = seq.Depth(q);
     ASSERT_TRUE(WaitUntil([&] { return driver.Shown("IDC_CHART") == ExpectedChart(driver, 5, bins); }, 10000))
         << "the finished run's chart";
-    EXPECT_TRUE(SameImage(driver.Shown("IDC_GENOME_MAP"), ExpectedMap(driver, &depths, 5)));
+    // The map is repainted on its own tick, which may come after the chart's.
+    EXPECT_TRUE(WaitUntil([&] { return driver.Shown("IDC_GENOME_MAP") == ExpectedMap(driver, &depths, 5); }, 10000))
+        << "the finished run's map";
     // What a person sees: a yellow curve, and a map mostly in red shades.
     EXPECT_GT(CountColour(driver.Shown("IDC_CHART"), kChartLine), 1000);
     EXPECT_LT(CountColour(driver.Shown("IDC_GENOME_MAP"), RGB(255, 255, 255)),

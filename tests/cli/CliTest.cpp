@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ErrorsNeitherYesNorNo", {"--errors", "maybe"}, 2, "takes yes or no"},
         ExitCase{"NegativeSeed", {"--seed", "-1"}, 2, "from 0 to 4294967295"},
         ExitCase{"SeedBeyond32Bits", {"--seed", "4294967296"}, 2, "from 0 to 4294967295"},
-        ExitCase{"SeveralThreads", {"--threads", "2"}, 2, "only 1 thread"},
+        ExitCase{"ThreadsNotAWholeNumber", {"--threads", "two"}, 2, "takes a whole number, not 'two'"},
+        ExitCase{"NegativeThreads", {"--threads", "-1"}, 1, "thread count -1 is negative"},
         ExitCase{"TwoGenomes", {"a.fa", "b.fa"}, 2, "only one genome file"},
         ExitCase{"KeySizeOutOfRange", {"--key-size", "16"}, 1, "key size 16 is outside the allowed range 1..15"},
         ExitCase{"ReadSizeNotAboveKey", {"--read-size", "10"}, 1, "read size 10 is outside the allowed range 11..48502"},
@@ -208,6 +209,19 @@ TEST(Runner, SameSeedSameReportOtherSeedOtherReport)
     const std::string first = withSeed("11");
     EXPECT_EQ(first, withSeed("11"));
     EXPECT_NE(Field(first, "reads_read"), Field(withSeed("12"), "reads_read"));
+}
+
+TEST(Runner, ThreadCountNeverChangesTheReport)
+{
+    auto withThreads = [](const char* pThreads) {
+        const CliResult r = RunCli({SamplePath(), "--json", "--errors", "yes", "--coverage", "3", "--seed", "21",
+                                    "--threads", pThreads});
+        EXPECT_EQ(r.nStatus, 0) << r.err;
+        return WithoutSeconds(r.out);
+    };
+    const std::string single = withThreads("1");
+    for (const char* pThreads : {"2", "3", "0"})
+        EXPECT_EQ(withThreads(pThreads), single) << pThreads << " threads";
 }
 
 TEST(Runner, ErrorFreeConsensusFileIsTheGenome)

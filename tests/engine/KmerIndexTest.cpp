@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <vector>
@@ -38,44 +39,33 @@ TEST(KeyDigitOf, NonBaseIsMinusOne)
     EXPECT_EQ(KeyDigit('a'), -1);
 }
 
-// The entries of bucket b, slots 2 to the fill mark.
+// The entries of bucket b.
 std::vector<int> Entries(const CSequencer& s, int b)
 {
-    const int* p = s.m_ppBuckets[b];
-    return std::vector<int>(p + kBucketFirstEntry, p + p[kBucketFillSlot]);
+    const std::span<const int> bucket = s.Bucket(b);
+    return std::vector<int>(bucket.begin(), bucket.end());
 }
 
-struct GrowthCase
-{
-    int nLength;  // a run of A, k = 4
-    int nCapacity;
-    int nFill;
-
-    friend void PrintTo(const GrowthCase& c, std::ostream* os) { *os << "run of " << c.nLength << " A"; }
-};
-
-class BucketGrowth : public testing::TestWithParam<GrowthCase>
+class RunOfA : public testing::TestWithParam<int>
 {
 };
 
-// All starts of a run of A share bucket 0, which doubles when it is full:
-// to 8 slots at the third start, to 16 at the seventh.
-TEST_P(BucketGrowth, DoublesWhenFullAndKeepsEntriesInOrder)
+// All starts of a run of A share bucket 0, in increasing order; the other
+// buckets stay empty.
+TEST_P(RunOfA, EntersEveryStartInBucketZeroInOrder)
 {
-    const GrowthCase& c = GetParam();
-    const auto s = MustCreate(std::string(static_cast<size_t>(c.nLength), 'A'), MakeParams(0.0, 4, 5, 5, false, 1));
-    const int* p = s->m_ppBuckets[0];
-    EXPECT_EQ(p[kBucketCapacitySlot], c.nCapacity);
-    EXPECT_EQ(p[kBucketFillSlot], c.nFill);
+    const int L = GetParam();
+    const auto s = MustCreate(std::string(static_cast<size_t>(L), 'A'), MakeParams(0.0, 4, 5, 5, false, 1));
     std::vector<int> expected;
-    for (int i = 0; i + 4 <= c.nLength; ++i)
+    for (int i = 0; i + 4 <= L; ++i)
         expected.push_back(i);
     EXPECT_EQ(Entries(*s, 0), expected);
+    for (int b = 1; b < s->m_nBucketCount; ++b)
+        ASSERT_TRUE(s->Bucket(b).empty()) << "bucket " << b;
+    EXPECT_EQ(s->m_nMaxBucket, L - 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(RunsOfA, BucketGrowth,
-                         testing::Values(GrowthCase{5, 4, 4}, GrowthCase{6, 8, 5}, GrowthCase{9, 8, 8},
-                                         GrowthCase{10, 16, 9}, GrowthCase{17, 16, 16}, GrowthCase{18, 32, 17}));
+INSTANTIATE_TEST_SUITE_P(Lengths, RunOfA, testing::Values(5, 6, 9, 10, 17, 18, 1000));
 
 TEST(KmerIndex, ShortGenomeEntersEachStartInItsOwnBucket)
 {
@@ -89,7 +79,8 @@ TEST(KmerIndex, ShortGenomeEntersEachStartInItsOwnBucket)
 }
 
 // Over a real scaffold: every start 0..L-k is entered once, in the bucket of
-// its own k-mer, in increasing order, and no block is over-filled.
+// its own k-mer, in increasing order; the offsets run from 0 to L-k+1
+// without going back.
 class IndexOverScaffold : public testing::TestWithParam<int>
 {
 };
@@ -100,10 +91,12 @@ TEST_P(IndexOverScaffold, HoldsEveryStartOnceInItsKmersBucket)
     const auto s = MustCreate(LoadBases(SampleGenomePath()), MakeParams(0.3, k, 5, 500, false, 5));
     const int L = s->m_nGenomeLength;
     std::vector<int> seen(static_cast<size_t>(L), 0);
+    EXPECT_EQ(s->m_pBucketOffsets[0], 0u);
+    EXPECT_EQ(s->m_pBucketOffsets[static_cast<size_t>(s->m_nBucketCount)], static_cast<uint32_t>(L - k + 1));
+    size_t nLargest = 0;
     for (int b = 0; b < s->m_nBucketCount; ++b) {
-        const int* p = s->m_ppBuckets[b];
-        ASSERT_LE(p[kBucketFillSlot], p[kBucketCapacitySlot]);
-        ASSERT_GE(p[kBucketFillSlot], kBucketFirstEntry);
+        ASSERT_LE(s->m_pBucketOffsets[static_cast<size_t>(b)], s->m_pBucketOffsets[static_cast<size_t>(b) + 1]);
+        nLargest = std::max(nLargest, s->Bucket(b).size());
         int nPrevious = -1;
         for (int start : Entries(*s, b)) {
             ASSERT_GT(start, nPrevious);
@@ -115,6 +108,7 @@ TEST_P(IndexOverScaffold, HoldsEveryStartOnceInItsKmersBucket)
     }
     for (int i = 0; i < L; ++i)
         ASSERT_EQ(seen[static_cast<size_t>(i)], i <= L - k ? 1 : 0) << "start " << i;
+    EXPECT_EQ(static_cast<size_t>(s->m_nMaxBucket), nLargest);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeySizes, IndexOverScaffold, testing::Values(1, 2, 7, 10));

@@ -122,17 +122,14 @@ TEST(SequencerSetup, SameSeedSameScaffoldOtherSeedOtherScaffold)
     EXPECT_EQ(std::string(c->m_pGenome.get(), L), genome);
 }
 
-TEST(SequencerSetup, KeySizeOneHasFourBucketsAndEmptyOnesKeepTheirFirstBlock)
+TEST(SequencerSetup, KeySizeOneHasFourBucketsAndTheUnusedOnesAreEmpty)
 {
-    // Genome AA: both starts go to bucket 0 (A); T, C, G stay as allocated.
+    // Genome AA: both starts go to bucket 0 (A); T, C, G hold nothing.
     const auto s = MustCreate("AA", MakeParams(0.0, 1, 5, 2, false, 1));
     ASSERT_EQ(s->m_nBucketCount, 4);
-    const int* pA = s->m_ppBuckets[0];
-    EXPECT_EQ(std::vector<int>(pA, pA + 4), (std::vector<int>{4, 4, 0, 1}));
-    for (int b = 1; b < 4; ++b) {
-        const int* p = s->m_ppBuckets[b];
-        EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{4, 2, -1, -1})) << "bucket " << b;
-    }
+    EXPECT_EQ(std::vector<uint32_t>(s->m_pBucketOffsets.get(), s->m_pBucketOffsets.get() + 5),
+              (std::vector<uint32_t>{0, 2, 2, 2, 2}));
+    EXPECT_EQ(std::vector<int>(s->Bucket(0).begin(), s->Bucket(0).end()), (std::vector<int>{0, 1}));
 }
 
 struct RefusalCase
@@ -180,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ReadSizeNegative", With([](auto& p) { p.nReadSize = -500; }), "read size -500"},
         RefusalCase{"ReadSizeAboveGenomeLength", With([](auto& p) { p.nReadSize = 48503; }), "read size 48503 is outside the allowed range 11..48502"},
         RefusalCase{"MissingFile", With([](auto& p) { p.path = "/nonexistent/genome.fa"; }), "cannot open genome file '/nonexistent/genome.fa'"},
-        RefusalCase{"EmptyPath", With([](auto& p) { p.path.clear(); }), "cannot open genome file"}),
+        RefusalCase{"EmptyPath", With([](auto& p) { p.path.clear(); }), "cannot open genome file"},
+        RefusalCase{"NegativeThreadCount", With([](auto& p) { p.nThreads = -2; }), "thread count -2 is negative"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.pName; });
 
 TEST(SequencerSetup, GenomeWithoutABaseIsRefused)
@@ -256,6 +254,7 @@ TEST_P(TableTooLarge, IsRefusedNotACrash)
 #endif
 }
 
-// 13 passes the memory estimate here and fails to allocate; 15 needs more
-// than the machine has and is refused before any allocation.
-INSTANTIATE_TEST_SUITE_P(KeySizes, TableTooLarge, testing::Values(13, 15));
+// 14 (a 1 GB offset table) passes the memory estimate here and fails to
+// allocate; 15 needs more than the machine has and is refused before any
+// allocation.
+INSTANTIATE_TEST_SUITE_P(KeySizes, TableTooLarge, testing::Values(14, 15));

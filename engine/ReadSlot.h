@@ -1,0 +1,41 @@
+#pragma once
+
+// One read on its way through a run: generated, searched (perhaps on another
+// thread), then counted in order.
+#include "SearchKernel.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+/// Writes the reverse complement of the \p n bases at \p pBases to \p pOut.
+void ReverseComplementInto(const char* pBases, int n, char* pOut);
+
+class CSequencer;
+
+class CReadSlot
+{
+public:
+    /// Sizes the buffers for reads of \p nReadSize bases of sequencer \p s.
+    CReadSlot(const CSequencer& s, int nReadSize);
+
+    /// The read as generated; Prepare() derives the rest from it.
+    char* Bases() { return m_bytes[0].data(); }
+    const char* StrandBases(int nStrand) const { return m_bytes[static_cast<size_t>(nStrand)].data(); }
+    /// Reverse complement, seed keys and bit planes of both strands.
+    void Prepare(const CSequencer& s);
+
+    SearchRead m_read;
+    SearchResult m_result;
+    /// The generator's state before this read was drawn.
+    uint32_t m_nRandomStateBefore = 0;
+    /// Number (from 1) of the read whose search this slot holds, once done.
+    std::atomic<uint32_t> m_nSearched{0};
+
+private:
+    std::vector<char> m_bytes[2];
+    std::vector<uint32_t> m_keys[2];
+    std::vector<uint64_t> m_planes[2][2];
+    std::vector<uint64_t> m_masks;
+    std::vector<int> m_starts;
+};

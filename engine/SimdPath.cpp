@@ -1,0 +1,77 @@
+#include "SimdPath.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+SimdPath FastestAvailable()
+{
+    if (SimdPathAvailable(SimdPath::Avx512))
+        return SimdPath::Avx512;
+    if (SimdPathAvailable(SimdPath::Avx2))
+        return SimdPath::Avx2;
+    return SimdPath::Portable;
+}
+
+SimdPath InitialPath()
+{
+    if (const char* pName = std::getenv("SEQ_SIMD_PATH")) {
+        for (SimdPath path : {SimdPath::Portable, SimdPath::Avx2, SimdPath::Avx512}) {
+            if (std::strcmp(pName, SimdPathName(path)) == 0 && SimdPathAvailable(path))
+                return path;
+        }
+    }
+    return FastestAvailable();
+}
+
+std::atomic<SimdPath>& Chosen()
+{
+    static std::atomic<SimdPath> path{InitialPath()};
+    return path;
+}
+
+}  // namespace
+
+bool SimdPathAvailable(SimdPath path)
+{
+    switch (path) {
+    case SimdPath::Portable:
+        return true;
+#if defined(__x86_64__)
+    case SimdPath::Avx2:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+               __builtin_cpu_supports("bmi2");
+    case SimdPath::Avx512:
+        __builtin_cpu_init();
+        return SimdPathAvailable(SimdPath::Avx2) && __builtin_cpu_supports("avx512f") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#endif
+    default:
+        return false;
+    }
+}
+
+SimdPath ActiveSimdPath()
+{
+    return Chosen().load(std::memory_order_relaxed);
+}
+
+bool ChooseSimdPath(SimdPath path)
+{
+    if (!SimdPathAvailable(path))
+        return false;
+    Chosen().store(path, std::memory_order_relaxed);
+    return true;
+}
+
+const char* SimdPathName(SimdPath path)
+{
+    switch (path) {
+    case SimdPath::Avx2: return "avx2";
+    case SimdPath::Avx512: return "avx512";
+    default: return "portable";
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+/// The instruction sets the placement search is built for. Every path gives
+/// exactly the same result; they differ only in speed.
+enum class SimdPath
+{
+    Portable,  // plain C++, any processor
+    Avx2,      // 256-bit vectors
+    Avx512     // 512-bit vectors (AVX-512 F and BW)
+};
+
+/// True when this processor can run \p path.
+bool SimdPathAvailable(SimdPath path);
+
+/// The path runs use: the fastest the processor has, unless the environment
+/// variable SEQ_SIMD_PATH (portable, avx2 or avx512) or ChooseSimdPath() says
+/// otherwise.
+SimdPath ActiveSimdPath();
+
+/// Makes \p path the one later runs use; false (and no change) when the
+/// processor lacks it.
+bool ChooseSimdPath(SimdPath path);
+
+/// "portable", "avx2" or "avx512".
+const char* SimdPathName(SimdPath path);

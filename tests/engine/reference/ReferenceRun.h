@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// \brief Everything a sequencing run leaves behind, as plain values.
+struct RunOutcome
+{
+    bool bCompleted = false;
+    int64_t nReadsRead = 0;
+    int64_t nReadsMapped = 0;
+    int64_t nCacheHits = 0;
+    int64_t nMatches = 0;
+    int64_t nBasesPlaced = 0;
+    double dCoverage = 0.0;
+    /// Every bin of the depth histogram, as many as it has.
+    std::vector<int> histogram;
+    /// Counts of A, C, G, T, then the depth, each over all positions.
+    std::vector<int> counts[5];
+    std::string scaffold;
+    /// Empty when the run did not complete.
+    std::string consensus;
+    double dAccuracy = 0.0;
+    uint32_t nFinalRandomState = 0;
+
+    bool operator==(const RunOutcome&) const = default;
+};
+
+/// The settings of one reference run.
+struct ReferenceParams
+{
+    double dErrorRate = 0.30;
+    int nKeySize = 10;
+    int nTargetCoverage = 5;
+    int nReadSize = 500;
+    bool bReadHasErrors = false;
+    uint32_t nSeed = 0;
+    /// Reads after which the run stops as if aborted; negative: never.
+    int64_t nAbortAfterReads = -1;
+};
+
+/// \brief The plain one-read-at-a-time run: scaffold, a bucket list per key,
+/// each read generated, looked up seed by seed, verified base by base and
+/// counted base by base. Written for clarity, not speed; the engine must
+/// give exactly the same outcome.
+RunOutcome ReferenceRun(const std::string& genome, const ReferenceParams& params);
