@@ -168,5 +168,5 @@ QImage CCanvas::Image()
 void CCanvas::CopyTo(CPaintTarget& target)
 {
     EndPainting();
-    target.PresentImage(m_image);
+    target.PresentImage(std::exchange(m_image, QImage()));
 }

@@ -106,7 +106,10 @@ public:
     QImage Image();
 
     /// \brief The final copy: hands the finished picture to \p target, which
-    /// shows its top-left (w − 2) × (h − 2) pixels inside its frame.
+    /// shows its top-left (w − 2) × (h − 2) pixels inside its frame. The
+    /// picture goes over whole and the canvas keeps nothing of it (it is
+    /// empty afterwards): a picture is only ever freed by a thread that
+    /// holds the last reference to it, never under a reader's feet.
     void CopyTo(CPaintTarget& target);
 
 private:

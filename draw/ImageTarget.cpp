@@ -15,7 +15,7 @@ void CImageTarget::PresentImage(QImage image)
 QImage CImageTarget::LastImage() const
 {
     std::lock_guard lock(m_mutex);
-    return m_image;
+    return m_image.copy();
 }
 
 int CImageTarget::PresentCount() const

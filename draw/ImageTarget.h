@@ -20,7 +20,9 @@ public:
     QSize GetClientSize() const override { return m_size; }
     void PresentImage(QImage image) override;
 
-    /// \brief The last whole picture handed over; a null image before the first.
+    /// \brief A copy of the last whole picture handed over; a null image
+    /// before the first. The pixels are copied under the lock, so a reader
+    /// in another thread never holds a picture that a painter frees.
     QImage LastImage() const;
     /// \brief What a frame control would show of it inside its black frame.
     QImage Shown() const { return VisibleArea(LastImage()); }

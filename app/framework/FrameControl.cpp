@@ -1,7 +1,8 @@
 #include "FrameControl.h"
 
+#include "GuiThread.h"
+
 #include <QColor>
-#include <QMetaObject>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QThread>
@@ -28,29 +29,37 @@ QSize CFrameControl::GetClientSize() const
 
 void CFrameControl::PresentImage(QImage image)
 {
+    QImage retired;
     {
         std::lock_guard lock(m_mutex);
         m_image.swap(image);
+        // The replaced picture is freed outside the lock when this is its
+        // only holder. When the last paint still holds it, only its count
+        // drops here, under the lock: the GUI thread drops its own hold under
+        // the lock too, so a picture the GUI thread read is freed after that
+        // thread let go of it, never under its feet.
+        if (image.isDetached())
+            retired.swap(image);
+        else
+            image = QImage();
     }
     // One repaint request at a time: the flag is cleared on the GUI thread
     // before the repaint reads the picture, so a picture handed over after
     // that read always posts a request of its own.
     if (!m_repaintPending.exchange(true)) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_repaintPending = false;
-                update();
-            },
-            Qt::QueuedConnection);
+        RunOnGuiThread([self = std::weak_ptr<CFrameControl*>(m_self)] {
+            if (const auto control = self.lock()) {
+                (*control)->m_repaintPending = false;
+                (*control)->update();
+            }
+        });
     }
-    // The replaced picture is freed here, outside the lock.
 }
 
 QImage CFrameControl::LastImage() const
 {
     std::lock_guard lock(m_mutex);
-    return m_image;
+    return m_image.copy();
 }
 
 void CFrameControl::resizeEvent(QResizeEvent* event)
@@ -82,10 +91,14 @@ void CFrameControl::paintEvent(QPaintEvent*)
 
     // The picture's top-left (w - 2) x (h - 2) at client point (1, 1), never
     // over the black line even if the control was resized since it was drawn.
-    const QImage image = LastImage();
+    QImage previous;  // let go of outside the lock
+    {
+        std::lock_guard lock(m_mutex);
+        previous = std::exchange(m_painted, m_image);  // shares the pixels: a reference, not a copy
+    }
     const QRect inside = client.adjusted(1, 1, -1, -1);
-    if (image.isNull() || inside.isEmpty()) return;
-    const QRect source(0, 0, image.width() - 2, image.height() - 2);
+    if (m_painted.isNull() || inside.isEmpty()) return;
+    const QRect source(0, 0, m_painted.width() - 2, m_painted.height() - 2);
     painter.setClipRect(inside);
-    painter.drawImage(inside.topLeft(), image, source);
+    painter.drawImage(inside.topLeft(), m_painted, source);
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 /// \brief A sunken, black-framed static panel that shows the last picture a
@@ -31,7 +32,8 @@ public:
     QSize GetClientSize() const override;
     void PresentImage(QImage image) override;
 
-    /// \brief The last picture handed over (a null image before the first).
+    /// \brief A copy of the last picture handed over (a null image before
+    /// the first), made under the lock.
     QImage LastImage() const;
 
 protected:
@@ -41,6 +43,12 @@ protected:
 private:
     mutable std::mutex m_mutex;
     QImage m_image;        // guarded by m_mutex
+    // What the last paint showed, held until the next paint; set under
+    // m_mutex, read by the GUI thread only.
+    QImage m_painted;
     mutable QSize m_clientSize;  // guarded by m_mutex
     std::atomic<bool> m_repaintPending{false};
+    // A repaint request may still be queued when the control goes: it holds
+    // this weakly and finds nothing to repaint.
+    const std::shared_ptr<CFrameControl*> m_self = std::make_shared<CFrameControl*>(this);
 };

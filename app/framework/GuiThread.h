@@ -6,8 +6,10 @@
 /// without waiting for it: the worker threads' way to touch widgets.
 ///
 /// Calls run in the order they were made, on a later turn of the GUI
-/// thread's event loop, also when made from the GUI thread itself. Without
-/// an application object the call runs at once.
+/// thread's event loop, also when made from the GUI thread itself. Each call
+/// and what it captured are destroyed on the GUI thread once it ran; calls
+/// still queued when the application object goes are destroyed unrun.
+/// Without an application object the call runs at once.
 void RunOnGuiThread(std::function<void()> call);
 
 /// \brief Runs \p call on the GUI thread and returns when it has returned

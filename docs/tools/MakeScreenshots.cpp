@@ -1,6 +1,6 @@
 // Takes the screenshots of the README from the real program on a real X
 // display: the splash, then the main window in each of its four states (a
-// completed run and an aborted one) and the abort's message box.
+// completed run and an aborted one) and the abort's message box over it.
 //
 //     cmake --build --preset release --target make-screenshots
 //     xvfb-run -a -s "-screen 0 1280x1024x24" ./build/release/app/make-screenshots docs [GENOME [COVERAGE]]
@@ -95,8 +95,7 @@ int main(int argc, char** argv)
     Click(dlg);
     WaitFor([&] { return dlg.m_nState == STATE_FINISHED; });
     Shoot(&dlg, "state-3-solved");
-    Click(dlg);
-    Shoot(&dlg, "state-0-after-reset");
+    Click(dlg);  // RESET
 
     // A run that is aborted: its target is out of reach.
     SetText(dlg, "IDC_TARGET_COVERAGE", "100000");
@@ -110,8 +109,7 @@ int main(int argc, char** argv)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
                 boxWatcher.stop();
-                Shoot(box, "abort-message");
-                Shoot(&dlg, "abort-message-over-window");
+                Shoot(&dlg, "abort-message");
                 box->button(QMessageBox::Ok)->click();
             }
     });

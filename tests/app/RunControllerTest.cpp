@@ -8,8 +8,12 @@
 #include "FormatNumber.h"
 #include "PanelText.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +238,32 @@ TEST_F(RunControllerTest, ResetDiscardsTheRunAndKeepsTheInputTexts)
     EXPECT_EQ(*dlg.m_pFileName, secondPath);
 }
 
+TEST_F(RunControllerTest, LargeGenomeLoadsUnderABusyCursorWhileTheWindowGoesOn)
+{
+    // The GUI thread keeps turning while the 4.9 Mb genome is read and
+    // indexed: a timer of the window's thread fires meanwhile.
+    int ticksWhileLoading = 0;
+    bool busyCursorThroughout = true;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!dlg.m_pFileName || dlg.m_nState != STATE_NO_GENOME)
+            return;
+        ++ticksWhileLoading;
+        const QCursor* cursor = QApplication::overrideCursor();
+        busyCursorThroughout = busyCursorThroughout && cursor && cursor->shape() == Qt::WaitCursor;
+    });
+    watcher.start();
+    driver.Load(QString::fromUtf8(SEQ_SHARED_DATA_DIR) + "/ecoli_NC_008253.fa");
+    watcher.stop();
+
+    ASSERT_EQ(dlg.m_nState, STATE_LOADED);
+    EXPECT_GT(dlg.m_pSequencer->GenomeLength(), 4900000);
+    EXPECT_GT(ticksWhileLoading, 0);
+    EXPECT_TRUE(busyCursorThroughout);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(RunControllerTest, RefusedLoadTellsWhyAndLeavesNothingLoaded)
 {
     driver.SetText("IDC_READ_SIZE", "5x");
@@ -280,6 +310,52 @@ TEST_F(RunControllerTest, DestroyingDuringARunStopsBothThreadsFirst)
     driver.CloseAndDestroy();  // sanitizers and the test's end catch a thread left behind
     EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
 }
+
+// ---- Keys: Enter on the Main Button clicks it; elsewhere Enter and Escape
+// end the dialog. ----
+
+struct KeyCase
+{
+    const char* focus;
+    Qt::Key key;
+    bool bClosed;
+    int result;  // the dialog's result when closed
+    int fileDialogs;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.focus << " key " << c.key;
+}
+
+class DialogKeysTest : public ::testing::TestWithParam<KeyCase>
+{
+};
+
+TEST_P(DialogKeysTest, KeyDoesWhatTheDialogSays)
+{
+    const KeyCase& c = GetParam();
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    driver.SetNextFile(std::nullopt);
+    QWidget* focus = dlg.Control(c.focus);
+    focus->setFocus();
+    QTest::keyClick(focus, c.key);
+    EXPECT_EQ(dlg.isVisible(), !c.bClosed);
+    if (c.bClosed) {
+        EXPECT_EQ(dlg.result(), c.result);
+    }
+    EXPECT_EQ(driver.FileDialogCount(), c.fileDialogs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogKeysTest,
+    ::testing::Values(KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Return, false, 0, 1},
+                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Space, false, 0, 1},
+                      KeyCase{"IDC_ERROR_RATE", Qt::Key_Return, true, QDialog::Accepted, 0},
+                      KeyCase{"IDC_READ_SIZE", Qt::Key_Enter, true, QDialog::Accepted, 0},
+                      KeyCase{"IDC_KEY_SIZE", Qt::Key_Escape, true, QDialog::Rejected, 0},
+                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Escape, true, QDialog::Rejected, 0}));
 
 // ---- How the parameters are read from the inputs. ----
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ struct ColorCase
     int r, g, b;
     COLORREF packed;
 };
+
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << "RGB(" << c.r << "," << c.g << "," << c.b << ")"; }
 
 class ColorRefTest : public ::testing::TestWithParam<ColorCase>
 {};
@@ -56,6 +59,11 @@ struct RectangleCase
     int x1, y1, x2, y2;
     QRect covered;  // pixels the call must touch; empty: none
 };
+
+void PrintTo(const RectangleCase& c, std::ostream* os)
+{
+    *os << c.name << " (" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
+}
 
 class RectangleTest : public ::testing::TestWithParam<RectangleCase>
 {};
@@ -120,6 +128,8 @@ struct PolylineCase
     std::vector<QPoint> points;  // MoveTo the first, LineTo the others
     Pixels drawn;
 };
+
+void PrintTo(const PolylineCase& c, std::ostream* os) { *os << c.name; }
 
 class LineToTest : public ::testing::TestWithParam<PolylineCase>
 {};
@@ -200,6 +210,8 @@ struct FontCase
     int points;
     int pixels;
 };
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.points << " pt"; }
 
 class PointFontTest : public ::testing::TestWithParam<FontCase>
 {};
@@ -338,11 +350,12 @@ TEST(CanvasHandOver, AFreshCanvasIsBlackAndTheWholePictureIsHandedOver)
     EXPECT_EQ(shown.size(), QSize(28, 18));
     EXPECT_EQ(BoxOfColor(shown, kRed), QRect());
 
-    // Drawing on after a hand-over never changes what was handed over.
+    // The picture went over whole: the canvas keeps nothing, and a call
+    // after the hand-over changes nothing that was handed over.
+    EXPECT_TRUE(canvas.Image().isNull());
     canvas.MoveTo(0, 0);
     canvas.LineTo(30, 0);
     EXPECT_EQ(PixelAt(target.LastImage(), 5, 0), kBlack);
-    EXPECT_EQ(PixelAt(canvas.Image(), 5, 0), kRed);
 }
 
 TEST(CanvasHandOver, AnEmptyCanvasTakesEveryCallWithoutEffect)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -13,6 +15,8 @@ struct ElapsedCase
     double seconds;
     const char* text;
 };
+
+void PrintTo(const ElapsedCase& c, std::ostream* os) { *os << std::setprecision(17) << c.seconds << " s"; }
 
 class ElapsedTimeTextTest : public ::testing::TestWithParam<ElapsedCase>
 {};

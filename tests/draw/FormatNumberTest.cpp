@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -17,6 +19,8 @@ struct FigureRow
     double value;
     const char* decimals[4];  // texts for 0, 1, 2 and 3 decimals
 };
+
+void PrintTo(const FigureRow& row, std::ostream* os) { *os << std::setprecision(17) << row.value; }
 
 class FormatNumberTableTest : public ::testing::TestWithParam<FigureRow>
 {};
@@ -52,6 +56,11 @@ struct FigureCase
     int decimals;
     const char* text;
 };
+
+void PrintTo(const FigureCase& c, std::ostream* os)
+{
+    *os << std::setprecision(17) << c.value << " with " << c.decimals << " (" << c.why << ")";
+}
 
 class FormatNumberCaseTest : public ::testing::TestWithParam<FigureCase>
 {};
@@ -146,6 +155,8 @@ struct PathCase
     const char* path;
     const char* name;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 class FileNameFromPathTest : public ::testing::TestWithParam<PathCase>
 {};

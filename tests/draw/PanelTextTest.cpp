@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <thread>
 
 namespace {
@@ -63,6 +64,8 @@ struct PanelCase
     PanelColors colors;
 };
 
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name << " \"" << c.text << '"'; }
+
 class PanelFrameTest : public ::testing::TestWithParam<PanelCase>
 {};
 
@@ -118,6 +121,11 @@ struct CentringCase
     int extraHeight;  // the same for the height
     int x, y;         // where the text cell's top-left corner must be
 };
+
+void PrintTo(const CentringCase& c, std::ostream* os)
+{
+    *os << "room " << c.extraWidth << " x " << c.extraHeight << " -> (" << c.x << ", " << c.y << ")";
+}
 
 class PanelCentringTest : public ::testing::TestWithParam<CentringCase>
 {};

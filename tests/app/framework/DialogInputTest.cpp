@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -16,6 +17,8 @@ struct DecimalCase
     const char* text;
     double value;
 };
+
+void PrintTo(const DecimalCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ReadDialogDoubleTest : public ::testing::TestWithParam<DecimalCase>
 {};
@@ -57,6 +60,8 @@ struct IntCase
     int value;
 };
 
+void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class ReadDialogIntTest : public ::testing::TestWithParam<IntCase>
 {};
 
@@ -84,6 +89,8 @@ struct UnitCase
     int pixelsX;
     int pixelsY;
 };
+
+void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.units << " units"; }
 
 class DialogUnitsTest : public ::testing::TestWithParam<UnitCase>
 {};

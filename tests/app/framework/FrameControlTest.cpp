@@ -1,5 +1,6 @@
 #include "ImageTarget.h"
 #include "FrameControl.h"
+#include "GuiThread.h"
 #include "PanelText.h"
 
 #include <QApplication>
@@ -116,6 +117,20 @@ TEST(FrameControl, APictureHandedOverFromAWorkerIsPaintedByTheGuiThread)
     control.removeEventFilter(&counter);
 }
 
+// A repaint request still queued when the control goes finds nothing to
+// repaint (run under asan for a use after free).
+TEST(FrameControl, AControlMayGoWhileItsRepaintRequestIsQueued)
+{
+    auto* control = new CFrameControl;
+    control->resize(100, 24);
+    std::thread worker([control] { DrawValuePanel(*control, QStringLiteral("Matches:")); });
+    worker.join();
+    delete control;
+    bool later = false;
+    RunOnGuiThread([&] { later = true; });  // queued behind the repaint request
+    ASSERT_TRUE(ProcessEventsUntil([&] { return later; }));
+}
+
 TEST(FrameControl, AResizedControlNeverPaintsAnOldPictureOverItsFrame)
 {
     CFrameControl control;
@@ -152,9 +167,9 @@ TEST(FrameControl, TwoThreadsDrawingWhileTheGuiThreadPaints)
     int torn = 0;
     while (running > 0) {
         QCoreApplication::processEvents();
+        const bool handedOver = !control.LastImage().isNull();  // before the paint: a picture is never taken back
         const QImage inside = control.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(2, 2, 196, 26);
-        if (!control.LastImage().isNull() && inside != VisibleArea(expected[0]) && inside != VisibleArea(expected[1]))
-            ++torn;
+        if (handedOver && inside != VisibleArea(expected[0]) && inside != VisibleArea(expected[1])) ++torn;
     }
     ticker.join();
     dialog.join();
