@@ -149,6 +149,10 @@ void CSequencerDlg::StartRun()
     m_bRunning = true;
     m_bTicking = true;
     m_dStartTime = ClockMs() * 0.001;
+    // The state says "running" before the threads start: a short run can
+    // reach its target and set the finished state before this thread would
+    // get to it, and must not have that state overwritten.
+    m_nState = STATE_RUNNING;
 
     auto pTicker = std::make_unique<TickerParams>(
         TickerParams{this, &m_bTicking, &m_dStartTime, &m_dElapsed, m_ui->IDC_ELAPSED});
@@ -158,8 +162,6 @@ void CSequencerDlg::StartRun()
     auto pParams = std::make_unique<ThreadParams>(ThreadParams{this, &m_bRunning, &m_bTicking, &m_bSolved});
     m_pSequenceThread = std::make_unique<CWorkerThread>(
         [p = std::move(pParams)]() mutable { SequenceThreadProc(std::move(p)); }, WorkerEndNotice());
-
-    m_nState = STATE_RUNNING;
 }
 
 void CSequencerDlg::AbortRun()

@@ -20,7 +20,6 @@ class IDD_MAIN_DIALOG;
 }
 class CWorkerThread;
 class QEventLoop;
-class QLineEdit;
 class QWidget;
 
 /// \brief The font of the dialogs' own texts, buttons and inputs.
@@ -45,8 +44,8 @@ std::optional<QString> ChooseGenomeFile(QWidget* parent);
 ///
 /// The class is split by concern over several files: this one's .cpp holds
 /// construction, start-up and painting; RunController.cpp the Main Button;
-/// WorkerThreads.cpp the two threads; StatusPanel.cpp and
-/// StatisticsPanel.cpp the panels.
+/// WorkerThreads.cpp the two threads; StatusPanel.cpp, StatisticsPanel.cpp
+/// and CoveragePanels.cpp the panels.
 class CSequencerDlg : public QDialog
 {
     Q_OBJECT
@@ -109,6 +108,7 @@ private:
 
     void OnInitDialog();
     void SetDialogTitle();
+    void ShowButtonFace();
 
     // Run controller (RunController.cpp).
     void LoadGenome();
@@ -128,7 +128,6 @@ private:
     // Worker side (WorkerThreads.cpp).
     void ShowAbortMessage();
     void ShowAbortMessageNow();
-    void ShowButtonFace();
 
     // Panels (StatusPanel.cpp, StatisticsPanel.cpp, CoveragePanels.cpp).
     void DrawStatusPanel();

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
-  fonts-liberation fontconfig
+  fonts-liberation fontconfig locales
   xvfb xauth
 )
 

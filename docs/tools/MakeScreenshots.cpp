@@ -3,11 +3,14 @@
 // completed run and an aborted one) and the abort's message box over it.
 //
 //     cmake --build --preset release --target make-screenshots
-//     xvfb-run -a -s "-screen 0 1280x1024x24" ./build/release/app/make-screenshots docs [GENOME [COVERAGE]]
+//     xvfb-run -a -s "-screen 0 1280x1024x24" ./build/release/app/make-screenshots OUT [GENOME [COVERAGE [LONG_GENOME]]]
 //
-// GENOME defaults to the bundled sample, COVERAGE (of the completed run) to 5.
-// The program clicks its own Main Button; the file dialog is the one seam:
-// it answers with GENOME.
+// The completed run is on GENOME (default: the bundled sample) to COVERAGE
+// (default 5). The running and aborted shots come from a second run, on
+// LONG_GENOME to the same coverage, aborted at 40% of it; without
+// LONG_GENOME it is GENOME again with a target out of reach (the sample
+// genome runs to 5X in well under a second). The program clicks its own Main
+// Button; the file dialog is the one seam: it answers with the genome.
 
 #include "SequencerDlg.h"
 #include "SplashDlg.h"
@@ -22,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -75,6 +79,9 @@ int main(int argc, char** argv)
     g_out = QDir(QString::fromLocal8Bit(argv[1]));
     const QString genome = argc > 2 ? QString::fromLocal8Bit(argv[2]) : GenomeFolder() + "/lambda_virus.fa";
     const QString coverage = argc > 3 ? QString::fromLocal8Bit(argv[3]) : "5";
+    const QString longGenome = argc > 4 ? QString::fromLocal8Bit(argv[4]) : genome;
+    const QString longCoverage = argc > 4 ? coverage : "100000";
+    QString chosen = genome;
 
     {
         CSplashDlg splash;
@@ -83,7 +90,7 @@ int main(int argc, char** argv)
     }
 
     CSequencerDlg dlg;
-    dlg.SetFileChooser([&](QWidget*) { return std::optional<QString>(genome); });
+    dlg.SetFileChooser([&](QWidget*) { return std::optional<QString>(chosen); });
     dlg.move(40, 40);
     dlg.show();
     Shoot(&dlg, "state-0-no-genome");
@@ -97,11 +104,12 @@ int main(int argc, char** argv)
     Shoot(&dlg, "state-3-solved");
     Click(dlg);  // RESET
 
-    // A run that is aborted: its target is out of reach.
-    SetText(dlg, "IDC_TARGET_COVERAGE", "100000");
+    // A run that is aborted on the way.
+    chosen = longGenome;
+    SetText(dlg, "IDC_TARGET_COVERAGE", longCoverage);
     Click(dlg);
     Click(dlg);
-    WaitFor([&] { return dlg.m_pSequencer->Coverage() >= 2.0; });
+    WaitFor([&] { return dlg.m_pSequencer->Coverage() >= std::min(2.0, dlg.m_pSequencer->TargetCoverage() * 0.4); });
     Shoot(&dlg, "state-2-running");
     QTimer boxWatcher;
     boxWatcher.setInterval(50);

@@ -168,6 +168,28 @@ TEST_F(RunControllerTest, RunCompletesOnItsOwnAndShowsTheResult)
     EXPECT_GT(dlg.m_dElapsed, 0.0);
 }
 
+TEST_F(RunControllerTest, RunThatEndsAtOnceStaysFinished)
+{
+    // Target coverage 0: the sequencing thread finishes before the click's
+    // handler has returned; the finished state must not be overwritten by
+    // the handler's "running".
+    driver.SetText("IDC_ERROR_RATE", "0");
+    driver.SetText("IDC_TARGET_COVERAGE", "0");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        driver.Load(SampleGenomePath());
+        ASSERT_EQ(dlg.m_nState, STATE_LOADED);
+        driver.Click();
+        ASSERT_TRUE(WaitUntil([&] { return dlg.m_pTickerThread->HasEnded() && dlg.m_pSequenceThread->HasEnded(); },
+                              20000));
+        ASSERT_EQ(dlg.m_nState, STATE_FINISHED) << "attempt " << attempt;
+        EXPECT_TRUE(dlg.m_bSolved);
+        EXPECT_EQ(dlg.m_pSequencer->ReadsRead(), 0);
+        EXPECT_EQ(dlg.m_pSequencer->Accuracy(), 100.0);
+        driver.Click();  // RESET
+        ASSERT_EQ(dlg.m_nState, STATE_NO_GENOME);
+    }
+}
+
 TEST_F(RunControllerTest, AbortShowsOneMessageThenTheAbortedResult)
 {
     // A target far out of reach: only the abort ends this run.
