@@ -83,11 +83,15 @@ TEST(CoveragePanelsTest, FollowTheRunStateThroughARun)
     std::vector<int> depths(static_cast<std::size_t>(nLength));
     for (int q = 0; q < nLength; ++q)
         depths[static_cast<std::size_t>(q)] = seq.Depth(q);
-    ASSERT_TRUE(WaitUntil([&] { return driver.Shown("IDC_CHART") == ExpectedChart(driver, 5, bins); }, 10000))
-        << "the finished run's chart";
-    // The map is repainted on its own tick, which may come after the chart's.
-    EXPECT_TRUE(WaitUntil([&] { return driver.Shown("IDC_GENOME_MAP") == ExpectedMap(driver, &depths, 5); }, 10000))
-        << "the finished run's map";
+    // A tick's repaint begun before the end may reach a panel after the
+    // sequencing thread's last one; the window repaints once both threads
+    // have ended.
+    const QImage finalChart = ExpectedChart(driver, 5, bins);
+    const QImage finalMap = ExpectedMap(driver, &depths, 5);
+    WaitUntil([&] { return driver.Shown("IDC_CHART") == finalChart && driver.Shown("IDC_GENOME_MAP") == finalMap; },
+              10000);
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_CHART"), finalChart));
+    EXPECT_TRUE(SameImage(driver.Shown("IDC_GENOME_MAP"), finalMap));
     // What a person sees: a yellow curve, and a map mostly in red shades.
     EXPECT_GT(CountColour(driver.Shown("IDC_CHART"), kChartLine), 1000);
     EXPECT_LT(CountColour(driver.Shown("IDC_GENOME_MAP"), RGB(255, 255, 255)),

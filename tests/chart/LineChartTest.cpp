@@ -274,6 +274,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DataCase{"TargetZeroOnePoint", 0, {"0"}, 2}, DataCase{"TargetFiveElevenPoints", 5, Numbered(11), 11},
                       DataCase{"TargetSixAtTenths", 6,
                                {"0.0", "1.2", "2.4", "3.6", "4.8", "6.0", "7.2", "8.4", "9.6", "10.8", "12.0"},
+                               11},
+                      DataCase{"TargetFiveHundredEndsScientific", 500,
+                               {"0.0", "100.0", "200.0", "300.0", "400.0", "500.0", "600.0", "700.0", "800.0",
+                                "900.0", "1.0E+3"},
                                11}),
     [](const auto& info) { return std::string(info.param.name); });
 
