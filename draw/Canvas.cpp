@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <utility>
 
-QFont CreatePointFont(const CPointFont& spec)
+QFont CreatePointFont(const CPointFont& pointFont)
 {
     QFont font;
-    font.setFamilies({spec.face});
-    font.setPixelSize(std::max(1, PointsToPixels(spec.pointSize)));
-    font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    font.setFamilies({pointFont.face});
+    font.setPixelSize(std::max(1, PointsToPixels(pointFont.pointSize)));
+    font.setWeight(pointFont.bold ? QFont::Bold : QFont::Normal);
     // Aliased glyphs on whole-pixel advances, no pair kerning: the text is
     // as crisp as the rest of the picture and its measured width is the plain
     // sum of the characters' advances.

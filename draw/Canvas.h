@@ -49,7 +49,7 @@ constexpr int PointsToPixels(int points) { return 96 * 10 * points / 720; }
 
 /// \brief The QFont the canvas draws a CPointFont with: pixel size fixed,
 /// no antialiasing, no kerning, full hinting (whole-pixel advances).
-QFont CreatePointFont(const CPointFont& spec);
+QFont CreatePointFont(const CPointFont& pointFont);
 
 /// \brief An off-screen picture of w × h pixels and the drawing state that
 /// goes with it (pen, brush, font, text colour, background colour and mode,
