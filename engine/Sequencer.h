@@ -114,6 +114,18 @@ public:
     /// The share of positions where consensus and genome agree, in percent;
     /// valid once IsSolved() is true.
     double Accuracy() const { return m_dAccuracy.load(std::memory_order_relaxed); }
+    /// The run parameters as the sequencer took them (fixed after Create()).
+    double ErrorRate() const { return m_dErrorRate; }
+    int KeySize() const { return m_nKeySize; }
+    int ReadSize() const { return m_nReadSize; }
+    bool ReadHasErrors() const { return m_bReadHasErrors; }
+    /// Bins of the depth histogram as last published (0 .. greatest depth).
+    int HistogramSize() const { return m_depthHist.Size(); }
+    /// The true genome and the scaffold drawn from it, GenomeLength() bases each.
+    const char* Genome() const { return m_pGenome.get(); }
+    const char* Scaffold() const { return m_pScaffold.get(); }
+    /// The consensus, GenomeLength() bases, once IsSolved() is true; null before.
+    const char* Consensus() const { return IsSolved() ? m_pConsensus.get() : nullptr; }
     /// The generator's starting state of this sequencer.
     uint32_t Seed() const { return m_nSeed; }
     /// The one random source every draw of construction and run is taken from.
