@@ -25,7 +25,7 @@
 
 namespace {
 
-const std::string kGenomePath = SEQ_SHARED_DATA_DIR "/ecoli_NC_008253.fa";
+const std::string kGenomePath = SEQ_DATA_DIR "/ecoli_NC_008253.fa.gz";
 
 std::unique_ptr<CSequencer> LoadEcoli(benchmark::State& state, int nTargetCoverage)
 {
