@@ -70,7 +70,11 @@ public:
     /// length, an error rate outside 0..1 and a negative target coverage.
     /// Never throws. Costs one pass over the file, one draw per genome base
     /// (and more per substitution), 4^k small blocks and 20 bytes per base.
-    static std::unique_ptr<CSequencer> Create(const SequencerParams& params, std::string& error);
+    /// The file is refused at the first chunk past the length or memory
+    /// bound. When \p pKeepLoading is given and found clear between two
+    /// chunks of the file, the load stops with a null result.
+    static std::unique_ptr<CSequencer> Create(const SequencerParams& params, std::string& error,
+                                              const std::atomic<bool>* pKeepLoading = nullptr);
 
     /// \brief Builds a sequencer over an already filtered genome (bases 'A',
     /// 'C', 'G', 'T' only), with the parameters checked as Create() does.
