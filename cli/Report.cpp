@@ -46,7 +46,12 @@ void WriteJsonReport(std::ostream& out, const RunSummary& summary)
         << ",\"reads_mapped\":" << s.ReadsMapped() << ",\"cache_hits\":" << s.CacheHits()
         << ",\"matches\":" << s.Matches() << ",\"bases_placed\":" << s.BasesPlaced()
         << ",\"coverage\":" << JsonNumber(s.Coverage()) << ",\"completed\":" << (summary.bCompleted ? "true" : "false")
-        << ",\"accuracy\":" << (summary.bCompleted ? JsonNumber(s.Accuracy()) : "null") << ",\"histogram\":[";
+        << ",\"stopped\":";
+    if (summary.pStopped)
+        out << '"' << summary.pStopped << '"';
+    else
+        out << "null";
+    out << ",\"accuracy\":" << (summary.bCompleted ? JsonNumber(s.Accuracy()) : "null") << ",\"histogram\":[";
     const std::vector<int> bins = HistogramUpToMaxDepth(s);
     for (size_t d = 0; d < bins.size(); ++d)
         out << (d ? "," : "") << bins[d];
@@ -69,6 +74,8 @@ void WriteTextReport(std::ostream& out, const RunSummary& summary, const std::st
         << "Cache Hits:    " << s.CacheHits() << "\n"
         << "Matches:       " << s.Matches() << "\n"
         << "Time:          " << Fixed(summary.dSeconds, 2) << " s\n";
+    if (summary.pStopped)
+        out << "Stopped:       " << summary.pStopped << "\n";
     if (summary.bCompleted)
         out << "The Genome Was Solved: " << Fixed(s.Accuracy(), 2) << "% Accurate.\n";
     else

@@ -10,11 +10,14 @@ struct RunSummary
 {
     const CSequencer* pSequencer = nullptr;
     bool bCompleted = false;
+    /// Why an unfinished run stopped ("interrupted", "read limit"); null when completed.
+    const char* pStopped = nullptr;
     double dSeconds = 0.0;  // the sequencing run, consensus included
 };
 
 /// One JSON object on one line: the parameters, the counters, the histogram
-/// (bins 0 up to the greatest depth), the accuracy (null when aborted).
+/// (bins 0 up to the greatest depth), the accuracy (null when aborted), why
+/// it stopped (null when completed).
 void WriteJsonReport(std::ostream& out, const RunSummary& summary);
 
 /// The same figures as text, one per line.

@@ -95,6 +95,11 @@ bool CheckParams(const SequencerParams& params, std::string& error)
 // The checks that need the genome's length.
 bool CheckAgainstGenome(const SequencerParams& params, int nLength, std::string& error)
 {
+    if (nLength <= params.nKeySize) {
+        error = "the genome (" + std::to_string(nLength) + " bases) is shorter than a read: a read must be longer " +
+                "than key size " + std::to_string(params.nKeySize) + " and fit in the genome";
+        return false;
+    }
     if (params.nReadSize <= params.nKeySize || params.nReadSize > nLength) {
         error = "read size " + std::to_string(params.nReadSize) + " is outside the allowed range " +
                 std::to_string(params.nKeySize + 1) + ".." + std::to_string(nLength) +
