@@ -149,7 +149,9 @@ GenomeReadResult CGenomeReader::Read(const std::string& path, std::string& genom
         error = "cannot open genome file " + Quoted(path) + ": out of memory";
         return GenomeReadResult::Refused;
     }
-    gzbuffer(pFile.get(), 1 << 18);
+    // zlib's own buffers scale with the chunk: a reader of small chunks
+    // (many small files) keeps its allocations small too.
+    gzbuffer(pFile.get(), static_cast<unsigned>(std::clamp<size_t>(m_chunk.size() / 4, 4096, 1 << 18)));
 
     int64_t nBound = limits.nMaxLength;
     if (limits.nMemoryMaxLength >= 0)
