@@ -27,16 +27,23 @@ class BaseFilter : public testing::TestWithParam<FilterCase>
 {
 };
 
+// The case's outcome: refused with its words, or exactly its bases.
+void ExpectOutcome(const FilterCase& c, bool bAccepted, const CBaseFilter& filter, const std::string& bases)
+{
+    EXPECT_EQ(bAccepted, c.pRefusal == nullptr);
+    if (c.pRefusal)
+        EXPECT_STREQ(filter.Refusal(), c.pRefusal);
+    else
+        EXPECT_EQ(bases, c.bases);
+}
+
 TEST_P(BaseFilter, KeepsBasesOnly)
 {
     const FilterCase& c = GetParam();
     std::string whole;
     CBaseFilter filter;
-    EXPECT_EQ(filter.Append(c.text.data(), c.text.size(), whole), c.pRefusal == nullptr);
-    if (c.pRefusal)
-        EXPECT_STREQ(filter.Refusal(), c.pRefusal);
-    else
-        EXPECT_EQ(whole, c.bases);
+    const bool bAccepted = filter.Append(c.text.data(), c.text.size(), whole);
+    ExpectOutcome(c, bAccepted, filter, whole);
 }
 
 // The state must carry across pieces: a header or line end split between
@@ -49,11 +56,7 @@ TEST_P(BaseFilter, GivesTheSameBasesFedOneByteAtATime)
     bool bAccepted = true;
     for (char ch : c.text)
         bAccepted = filter.Append(&ch, 1, pieces) && bAccepted;
-    EXPECT_EQ(bAccepted, c.pRefusal == nullptr);
-    if (c.pRefusal)
-        EXPECT_STREQ(filter.Refusal(), c.pRefusal);
-    else
-        EXPECT_EQ(pieces, c.bases);
+    ExpectOutcome(c, bAccepted, filter, pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(
