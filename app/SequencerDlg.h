@@ -3,6 +3,7 @@
 #include "RunState.h"
 #include "RunThreadProcs.h"
 #include "RunView.h"
+#include "StateColours.h"
 
 #include "Sequencer.h"
 
