@@ -46,6 +46,9 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     m_ui->IDC_TARGET_COVERAGE->setValidator(digitsOnly);
 
     connect(m_ui->IDC_MAIN_BUTTON, &QPushButton::clicked, this, &CSequencerDlg::OnMainButton);
+    // A genome file dropped on the window loads it (GenomeDrop.cpp).
+    setAcceptDrops(true);
+    InstallShortcuts();
     OnInitDialog();
 }
 
@@ -127,6 +130,8 @@ RunView CSequencerDlg::CurrentView() const
     if (view.state != STATE_NO_GENOME && m_pFileName)
         view.fileName = *m_pFileName;
     view.dElapsed = m_dElapsed.load();
+    if (m_loadStep == LoadStep::Reading)
+        view.loadingPercent = m_nLoadPercent.load();
     return view;
 }
 
@@ -146,13 +151,14 @@ void CSequencerDlg::Paint(const RunView& view)
 
 void CSequencerDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Enter clicks the Main Button when it has the focus; anywhere else it is
-    // the dialog's OK and ends it, as Escape and the close box do.
+    // Enter clicks the Main Button when it has the focus; in a parameter box
+    // it moves on to the next one, so that typing a value and pressing Enter
+    // never ends the program.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (focusWidget() == m_ui->IDC_MAIN_BUTTON)
             m_ui->IDC_MAIN_BUTTON->click();
         else
-            accept();
+            focusNextChild();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -162,10 +168,16 @@ void CSequencerDlg::done(int result)
 {
     if (m_bBusy) {
         // A click's wait is in hand (a load, an abort's message box): the
-        // dialog ends as soon as it is over.
+        // dialog ends as soon as it is over. A load in hand is given up.
+        if (m_loadStep == LoadStep::Reading)
+            m_bCancelLoad = true;
         m_pendingDone = result;
         return;
     }
+    // Escape, the close box and Enter's old way out all come here: with a
+    // genome loaded the user is asked first.
+    if (!ConfirmQuit())
+        return;
     StopRunForClose();
     m_pendingDone.reset();
     QDialog::done(result);
