@@ -8,6 +8,7 @@
 #include "DialogInput.h"
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "ResultsMenu.h"
 #include "WorkerThread.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ void CSequencerDlg::OnMainButton()
         return;
     {
         CBusyScope busy(m_bBusy);
+        // ABORT and RESET free or change what a save in progress reads.
+        m_pResultsMenu->WaitForWrite();
         switch (m_nState.load()) {
         case STATE_NO_GENOME:
             LoadGenome();

@@ -3,6 +3,7 @@
 #include "ui_IDD_MAIN_DIALOG.h"
 
 #include "ElapsedTime.h"
+#include "ResultsMenu.h"
 #include "GuiThread.h"
 #include "WorkerThread.h"
 
@@ -46,13 +47,15 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     m_ui->IDC_TARGET_COVERAGE->setValidator(digitsOnly);
 
     connect(m_ui->IDC_MAIN_BUTTON, &QPushButton::clicked, this, &CSequencerDlg::OnMainButton);
+    m_pResultsMenu = new CResultsMenu(*this);
     OnInitDialog();
 }
 
 CSequencerDlg::~CSequencerDlg()
 {
     // A window destroyed in the middle of a run takes its threads down first:
-    // they use the sequencer and the panels.
+    // they use the sequencer and the panels. So does a save in progress.
+    m_pResultsMenu->WaitForWrite();
     StopRunForClose();
 }
 
@@ -108,6 +111,7 @@ void CSequencerDlg::ShowButtonFace()
     m_ui->IDC_MAIN_BUTTON->setIcon(QIcon(QPixmap(QString(":/res/%1.png").arg(kButtonFaceNames.at(state)))));
     // The face's word is the button's name for assistive tools.
     m_ui->IDC_MAIN_BUTTON->setAccessibleDescription(QString(kButtonWords.at(state)).replace('\n', ' '));
+    m_pResultsMenu->UpdateEnabled();
 }
 
 void CSequencerDlg::OnPaint()
@@ -142,6 +146,12 @@ void CSequencerDlg::done(int result)
         // dialog ends as soon as it is over.
         m_pendingDone = result;
         return;
+    }
+    if (m_pResultsMenu->IsWriting()) {
+        // A save in progress ends first; a close meanwhile is put off.
+        m_bBusy = true;
+        m_pResultsMenu->WaitForWrite();
+        m_bBusy = false;
     }
     StopRunForClose();
     m_pendingDone.reset();

@@ -18,8 +18,10 @@
 namespace Ui {
 class IDD_MAIN_DIALOG;
 }
+class CResultsMenu;
 class CWorkerThread;
 class QEventLoop;
+struct ResultsSource;
 class QWidget;
 
 /// \brief The font of the dialogs' own texts, buttons and inputs.
@@ -94,6 +96,10 @@ public:
     /// \brief Draws every panel in order. Any thread; invalidates nothing.
     void OnPaint();
 
+    /// \brief What the results menu may read now: the state, the sequencer
+    /// the panels show, the genome file and the elapsed time. GUI thread.
+    ResultsSource ResultsView() const;
+
     /// \brief The main window's control called \p name (the object names of
     /// the dialog template: "IDC_STATUS", ...).
     QWidget* Control(const char* name) const;
@@ -147,4 +153,7 @@ private:
     std::optional<int> m_pendingDone;
     /// The window is closing: an aborted run then shows no message box.
     std::atomic<bool> m_bClosing{false};
+    /// The context menu and shortcuts that save results (ResultsMenu.cpp);
+    /// a child of the window.
+    CResultsMenu* m_pResultsMenu = nullptr;
 };
