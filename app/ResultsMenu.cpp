@@ -27,17 +27,17 @@
 
 namespace {
 
-bool RunEnded(const ResultsSource& s)
+bool RunEnded(const RunView& view)
 {
-    return s.nState == STATE_FINISHED && s.pSequencer;
+    return view.state == STATE_FINISHED && view.pSequencer;
 }
 
-bool RunCompleted(const ResultsSource& s)
+bool RunCompleted(const RunView& view)
 {
-    return RunEnded(s) && s.pSequencer->IsSolved();
+    return RunEnded(view) && view.bSolved;
 }
 
-bool Always(const ResultsSource&)
+bool Always(const RunView&)
 {
     return true;
 }
@@ -49,12 +49,6 @@ QImage PanelPicture(const CSequencerDlg& dlg, const char* pControl)
 }
 
 }  // namespace
-
-ResultsSource CSequencerDlg::ResultsView() const
-{
-    return ResultsSource{m_nState.load(), m_pSequencer.get(), m_pFileName ? *m_pFileName : QString(),
-                         m_dElapsed.load()};
-}
 
 std::optional<QString> ChooseSavePath(QWidget* parent, const CResultsMenu::SaveRequest& request)
 {
@@ -106,7 +100,7 @@ void CResultsMenu::AddEntry(const Entry& entry)
     pAction->setShortcutContext(Qt::WindowShortcut);
     connect(pAction, &QAction::triggered, this, [this, applies = entry.applies, trigger = entry.trigger] {
         // A shortcut may come between a state change and its update: look again.
-        if (applies(m_dlg.ResultsView()))
+        if (applies(m_dlg.CurrentView()))
             trigger();
     });
     // In the window, so that its shortcuts work without the menu.
@@ -118,9 +112,9 @@ void CResultsMenu::AddEntry(const Entry& entry)
 
 void CResultsMenu::UpdateEnabled()
 {
-    const ResultsSource source = m_dlg.ResultsView();
+    const RunView view = m_dlg.CurrentView();
     for (size_t i = 0; i < m_guarded.size(); ++i)
-        m_guarded[i]->setEnabled(m_applies[i](source));
+        m_guarded[i]->setEnabled(m_applies[i](view));
 }
 
 QMenu* CResultsMenu::Popup(const QPoint& globalPos)
@@ -147,7 +141,7 @@ bool CResultsMenu::eventFilter(QObject* pWatched, QEvent* pEvent)
 
 QString CResultsMenu::BaseName() const
 {
-    const QString path = m_dlg.ResultsView().genomePath;
+    const QString path = m_dlg.CurrentView().fileName;
     if (path.isEmpty())
         return "sequencer";
     QString name = QFileInfo(path).fileName();
@@ -211,11 +205,11 @@ void CResultsMenu::SaveTable(ResultFile kind)
     if (!path)
         return;
     // Looked at again after the dialog: the window's events went on meanwhile.
-    const ResultsSource source = m_dlg.ResultsView();
-    if (!RunEnded(source))
+    const RunView view = m_dlg.CurrentView();
+    if (!RunEnded(view))
         return;
-    const RunSummary run{source.pSequencer, source.pSequencer->IsSolved(), source.dSeconds, {}};
-    StartWrite(*path, [run, kind, genomePath = source.genomePath.toStdString(),
+    const RunSummary run{view.pSequencer, view.bSolved, view.dElapsed, {}};
+    StartWrite(*path, [run, kind, genomePath = view.fileName.toStdString(),
                        target = path->toStdString()](std::string& error) {
         RunSummary named = run;
         named.genome = DescribeGenomeFile(genomePath);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RunReport.h"
-#include "StateColours.h"
+#include "RunView.h"
 
 #include <QImage>
 #include <QKeySequence>
@@ -21,18 +21,6 @@ class QEventLoop;
 class QMenu;
 class QWidget;
 
-/// What the results menu reads of the main window, taken on the GUI thread
-/// through one function of the window (CSequencerDlg::ResultsView()).
-struct ResultsSource
-{
-    int nState = STATE_NO_GENOME;
-    /// The sequencer the panels show; null without a genome.
-    const CSequencer* pSequencer = nullptr;
-    QString genomePath;
-    /// The run's elapsed time, as the window shows it.
-    double dSeconds = 0.0;
-};
-
 /// \brief The main window's results: a context menu (a right-click anywhere
 /// on the window's panels) and shortcuts that save its pictures and the run's
 /// files through the report library.
@@ -43,7 +31,7 @@ struct ResultsSource
 /// written off the GUI thread under a busy cursor, one at a time; the window
 /// calls WaitForWrite() before it frees what a write reads (RESET, ABORT,
 /// close). A save dialog starts in the folder used last (for the life of the
-/// program only).
+/// program only). It reads the window only through CSequencerDlg::CurrentView().
 class CResultsMenu : public QObject
 {
     Q_OBJECT
@@ -91,7 +79,7 @@ private:
     {
         const char* pText;
         QKeySequence shortcut;
-        std::function<bool(const ResultsSource&)> applies;
+        std::function<bool(const RunView&)> applies;
         std::function<void()> trigger;
         bool bSeparatorBefore = false;
     };
@@ -109,7 +97,7 @@ private:
     SaveChooser m_chooseFile;
     QString m_lastFolder;
     std::vector<QAction*> m_actions;
-    std::vector<std::function<bool(const ResultsSource&)>> m_applies;  // beside each action that can be disabled
+    std::vector<std::function<bool(const RunView&)>> m_applies;  // beside each action that can be disabled
     std::vector<QAction*> m_guarded;
 
     std::unique_ptr<CWorkerThread> m_pWriter;

@@ -154,9 +154,8 @@ void ExpectEnabled(const std::map<QString, bool>& enabled, const QStringList& en
 // What the report module writes for the sequencer the window shows.
 std::string ExpectedText(const CSequencerDlg& dlg, ResultFile kind)
 {
-    const ResultsSource source = dlg.ResultsView();
-    const RunSummary run{source.pSequencer, source.pSequencer->IsSolved(), source.dSeconds,
-                         DescribeGenomeFile(source.genomePath.toStdString())};
+    const RunView view = dlg.CurrentView();
+    const RunSummary run{view.pSequencer, view.bSolved, view.dElapsed, DescribeGenomeFile(view.fileName.toStdString())};
     CTextOut out;
     WriteResult(out, kind, run);
     return out.Text();
@@ -179,14 +178,14 @@ TEST_F(ResultsMenuTest, EntriesFollowTheRunState)
     }
     // Running: the tables would be torn.
     driver.Click();
-    ASSERT_EQ(dlg.ResultsView().nState, STATE_RUNNING);
+    ASSERT_EQ(dlg.State(), STATE_RUNNING);
     auto enabled = EnabledEntries();
     ExpectEnabled(enabled, kPictureEntries, true);
     ExpectEnabled(enabled, kTableEntries, false);
     ExpectEnabled(enabled, {kConsensusEntry}, false);
     // Aborted: the tables of what was counted, no consensus.
     driver.Click();
-    ASSERT_EQ(dlg.ResultsView().nState, STATE_FINISHED);
+    ASSERT_EQ(dlg.State(), STATE_FINISHED);
     enabled = EnabledEntries();
     ExpectEnabled(enabled, kTableEntries, true);
     ExpectEnabled(enabled, {kConsensusEntry}, false);
@@ -273,13 +272,13 @@ TEST_F(ResultsMenuTest, ResetWaitsForTheWriteInProgress)
     bool bSequencerKeptWhileWriting = false;
     QTimer::singleShot(100, [&] {
         // Inside the reset's wait: the run is still there for the writer.
-        bSequencerKeptWhileWriting = dlg.ResultsView().pSequencer != nullptr && m_pMenu->IsWriting();
+        bSequencerKeptWhileWriting = dlg.Sequencer() != nullptr && m_pMenu->IsWriting();
         reader = std::thread([&] { received = Slurp(fifo); });
     });
     driver.Click();  // RESET
     if (reader.joinable())
         reader.join();
     EXPECT_TRUE(bSequencerKeptWhileWriting);
-    EXPECT_EQ(dlg.ResultsView().nState, STATE_NO_GENOME);
+    EXPECT_EQ(dlg.State(), STATE_NO_GENOME);
     EXPECT_EQ(received, expected);
 }
