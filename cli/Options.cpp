@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -88,6 +89,21 @@ const OptionRule kOptions[] = {
          o.consensusPath = v;
          return !v.empty();
      }},
+    {"--depth", "a file name",
+     [](const std::string& v, RunnerOptions& o) {
+         o.depthPath = v;
+         return !v.empty();
+     }},
+    {"--histogram", "a file name",
+     [](const std::string& v, RunnerOptions& o) {
+         o.histogramPath = v;
+         return !v.empty();
+     }},
+    {"--summary", "a file name",
+     [](const std::string& v, RunnerOptions& o) {
+         o.summaryPath = v;
+         return !v.empty();
+     }},
 };
 
 }  // namespace
@@ -108,7 +124,12 @@ const char* RunnerUsage()
            "                    never changes a result\n"
            "  --max-reads N     stop, as Ctrl-C does, once N reads have been read\n"
            "  --json            print one JSON object instead of text\n"
-           "  --consensus FILE  write the consensus genome as FASTA\n"
+           "  --consensus FILE  write the consensus genome as FASTA (completed runs only)\n"
+           "  --depth FILE      write the depth at every position as bedGraph\n"
+           "  --histogram FILE  write the depth histogram as TSV\n"
+           "  --summary FILE    write the JSON object to FILE\n"
+           "                    FILE '-' is standard output, for one of them at most;\n"
+           "                    every file is written whole or not at all\n"
            "  -h, --help        print this text\n"
            "exit status: 0 completed, 1 bad input or failed output, 2 usage error,\n"
            "  3 interrupted, 4 stopped at the read limit\n";
@@ -164,6 +185,22 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             options.params.path = arg;
             bHaveGenome = true;
         }
+    }
+    // Standard output takes one thing: one "-" output, or the report (--json).
+    const std::string* pPaths[] = {&options.consensusPath, &options.depthPath, &options.histogramPath,
+                                   &options.summaryPath};
+    int nToStdout = options.bJson ? 1 : 0;
+    for (size_t a = 0; a < std::size(pPaths); ++a) {
+        nToStdout += *pPaths[a] == "-";
+        for (size_t b = a + 1; b < std::size(pPaths); ++b)
+            if (!pPaths[a]->empty() && *pPaths[a] != "-" && *pPaths[a] == *pPaths[b]) {
+                error = "two outputs name the same file '" + *pPaths[a] + "'";
+                return false;
+            }
+    }
+    if (nToStdout > 1) {
+        error = "standard output takes one output at most ('-' or --json)";
+        return false;
     }
     return true;
 }

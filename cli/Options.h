@@ -17,6 +17,9 @@ struct RunnerOptions
     bool bJson = false;
     bool bHelp = false;
     std::string consensusPath;
+    std::string depthPath;      // bedGraph
+    std::string histogramPath;  // TSV
+    std::string summaryPath;    // JSON
     int64_t nMaxReads = 0;  // 0: no read limit
 };
 

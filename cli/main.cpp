@@ -1,10 +1,12 @@
 // sequencer-cli: one sequencing run of the engine without a window.
 #include "Options.h"
+#include "Outputs.h"
 #include "Report.h"
 #include "Sequencer.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <new>
 #include <random>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -37,13 +40,16 @@ constexpr const char* kSampleGenome = "lambda_virus.fa";
 constexpr int64_t kEarlyReads = 10000;
 constexpr double kLowMappedShare = 0.01;
 
-// Cleared by Ctrl-C or SIGTERM: a load stops before its next chunk, a run
-// before its next read, as ABORT does. Also cleared at the read limit.
+// Cleared by Ctrl-C or SIGTERM: the run stops before its next read, as
+// ABORT does. Also cleared at the read limit.
 std::atomic<bool> g_bRunning{true};
-static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+// Set by Ctrl-C or SIGTERM: a load stops before its next chunk of the file.
+std::atomic<bool> g_bInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flags are set from a signal handler");
 
 extern "C" void OnInterrupt(int)
 {
+    g_bInterrupted.store(true);
     g_bRunning.store(false);
 }
 
@@ -91,15 +97,6 @@ uint32_t FreshSeed()
     }
     const auto nNanos = std::chrono::system_clock::now().time_since_epoch().count();
     return nSeed ^ static_cast<uint32_t>(nNanos) ^ static_cast<uint32_t>(static_cast<uint64_t>(nNanos) >> 32);
-}
-
-// The file name as one line of text: control characters become '?'.
-std::string PrintableName(std::string name)
-{
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    return name;
 }
 
 // Watches a run from its own thread: rewrites the progress line on a
@@ -196,13 +193,13 @@ int Fail(const std::string& message, int nStatus)
     return nStatus;
 }
 
-// Flushes standard output; false when anything written to it was lost
-// (a full disk, a closed pipe or descriptor).
-bool FlushedStandardOutput(std::string& error)
+// Flushes \p out (standard output or error); false when anything written to
+// it was lost (a full disk, a closed pipe or descriptor).
+bool Flushed(std::ostream& out, std::string& error)
 {
     errno = 0;
-    std::cout.flush();
-    if (std::cout)
+    out.flush();
+    if (out)
         return true;
     error = std::string("cannot write to standard output: ") + (errno ? std::strerror(errno) : "write failed");
     return false;
@@ -218,7 +215,7 @@ int RunMain(int argc, char** argv)
     }
     if (options.bHelp) {
         std::cout << RunnerUsage();
-        return FlushedStandardOutput(error) ? kExitCompleted : Fail(error, kExitBadInput);
+        return Flushed(std::cout, error) ? kExitCompleted : Fail(error, kExitBadInput);
     }
     if (options.params.path.empty()) {
         options.params.path = FindSampleGenome(argv[0]);
@@ -230,33 +227,51 @@ int RunMain(int argc, char** argv)
     if (!options.params.seed)
         options.params.seed = FreshSeed();
 
-    std::unique_ptr<CSequencer> pSequencer = CSequencer::Create(options.params, error, &g_bRunning);
+    // A bad output path is found now, not after a long run.
+    std::vector<RunnerOutput> outputs;
+    for (const auto& [kind, pOption, path] :
+         {std::tuple{ResultFile::Depths, "--depth", &options.depthPath},
+          std::tuple{ResultFile::Histogram, "--histogram", &options.histogramPath},
+          std::tuple{ResultFile::Summary, "--summary", &options.summaryPath},
+          std::tuple{ResultFile::Consensus, "--consensus", &options.consensusPath}})
+        if (!path->empty())
+            outputs.push_back({kind, pOption, *path});
+    if (!CheckRunnerOutputs(outputs, options.params.path, error))
+        return Fail(error, kExitBadInput);
+
+    options.params.pCancel = &g_bInterrupted;
+    std::unique_ptr<CSequencer> pSequencer = CSequencer::Create(options.params, error);
     if (!pSequencer)
-        return g_bRunning ? Fail(error, kExitBadInput) : Fail("interrupted while loading the genome", kExitInterrupted);
+        return g_bInterrupted ? Fail("interrupted while loading the genome", kExitInterrupted)
+                              : Fail(error, kExitBadInput);
 
     const auto start = std::chrono::steady_clock::now();
     CRunWatch watch(*pSequencer, isatty(STDERR_FILENO) != 0, options.nMaxReads);
     const RunResult result = pSequencer->Run(g_bRunning, [&] { watch.Stop(); });
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    RunSummary summary{pSequencer.get(), result == RunResult::Completed, nullptr, dSeconds};
+    RunSummary summary{pSequencer.get(), result == RunResult::Completed, dSeconds,
+                       DescribeGenomeFile(options.params.path)};
     if (!summary.bCompleted)
         summary.pStopped = watch.StoppedAtReadLimit() ? "read limit" : "interrupted";
-    const std::string genomeName = PrintableName(std::filesystem::path(options.params.path).filename().string());
 
-    // Files first: a report read through a pipe that closes early must not
-    // cost the consensus.
-    if (summary.bCompleted && !options.consensusPath.empty()) {
-        const std::string title = "consensus of " + genomeName + " seed " + std::to_string(pSequencer->Seed());
-        if (!WriteConsensusFasta(options.consensusPath, *pSequencer, title, error))
-            return Fail(error, kExitBadInput);
-    }
+    // Files first (standard output last among them): a report read through a
+    // pipe that closes early must not cost a file.
+    const bool bWritten = WriteRunnerOutputs(outputs, summary, error);
+    if (!bWritten)
+        std::cerr << "sequencer-cli: " << error << "\n";
+    // With an output on standard output ('-') the report goes to stderr.
+    const bool bStdoutTaken =
+        std::any_of(outputs.begin(), outputs.end(), [](const RunnerOutput& o) { return o.path == "-"; });
+    std::ostream& report = bStdoutTaken ? std::cerr : std::cout;
     if (options.bJson)
-        WriteJsonReport(std::cout, summary);
+        report << SummaryJson(summary) << "\n";
     else
-        WriteTextReport(std::cout, summary, genomeName);
-    if (!FlushedStandardOutput(error))
+        WriteTextReport(report, summary, summary.genome.fileName);
+    if (!Flushed(report, error))
         return Fail(error, kExitBadInput);
+    if (!bWritten)
+        return kExitBadInput;
 
     if (summary.bCompleted)
         return kExitCompleted;

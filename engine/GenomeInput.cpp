@@ -168,7 +168,7 @@ GenomeReadResult CGenomeReader::Read(const std::string& path, std::string& genom
     };
     CBaseFilter filter;
     for (;;) {
-        if (limits.pKeepReading && !limits.pKeepReading->load(std::memory_order_relaxed)) {
+        if (limits.pCancel && limits.pCancel->load(std::memory_order_relaxed)) {
             genome.clear();
             genome.shrink_to_fit();
             return GenomeReadResult::Stopped;

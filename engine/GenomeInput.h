@@ -50,9 +50,9 @@ struct GenomeReadLimits
     /// \p memoryReason appended to the message.
     int64_t nMemoryMaxLength = -1;
     std::string memoryReason;
-    /// Cleared by another thread or a signal handler: the read stops before
-    /// its next chunk. Null: never stops early.
-    const std::atomic<bool>* pKeepReading = nullptr;
+    /// Set by another thread or a signal handler: the read stops before its
+    /// next chunk. Null: never stops early.
+    const std::atomic<bool>* pCancel = nullptr;
 };
 
 /// How a genome read ended.
@@ -60,7 +60,7 @@ enum class GenomeReadResult
 {
     Read,     ///< the genome holds the file's bases
     Refused,  ///< the file was refused; the message says why
-    Stopped   ///< the stop flag was cleared; the genome is empty
+    Stopped   ///< the cancel flag was set; the genome is empty
 };
 
 /// \brief Reads genome files, plain or gzip-compressed, through one chunk

@@ -225,12 +225,12 @@ TEST(GenomeFile, LengthBoundStopsTheReadAtTheFirstChunkPastIt)
         << error;
 }
 
-TEST(GenomeFile, ClearedStopFlagEndsTheReadWithNothingKept)
+TEST(GenomeFile, CancelFlagEndsTheReadWithNothingKept)
 {
     const CTempDir dir;
-    const std::atomic<bool> bKeepReading{false};
+    const std::atomic<bool> bCancel{true};
     GenomeReadLimits limits;
-    limits.pKeepReading = &bKeepReading;
+    limits.pCancel = &bCancel;
     std::string genome = "left over", error;
     EXPECT_EQ(CGenomeReader().Read(LongGzipCutShort(dir), genome, error, limits), GenomeReadResult::Stopped);
     EXPECT_TRUE(genome.empty());
