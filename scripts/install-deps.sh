@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev
   fonts-liberation fontconfig locales
   xvfb xauth
+  snakemake python3-matplotlib
 )
 
 missing=()
