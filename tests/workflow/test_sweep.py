@@ -150,7 +150,8 @@ BAD_CONFIGS = [
     ("read size above the genome length", {"read_size": [48503]}, "read_size"),
     ("errors neither yes nor no", {"errors": ["maybe"]}, "errors"),
     ("seed out of range", {"seeds": [2**32]}, "seeds"),
-    ("seed list and count", {"seed_count": 3}, "seeds"),
+    ("no seeds", {"seeds": 0}, "seeds"),
+    ("seeds past the last", {"seeds": 2, "first_seed": 2**32 - 1}, "seeds"),
     ("a value twice", {"error_rate": [0.1, 0.10]}, "error_rate"),
     ("no threads", {"threads": 0}, "threads"),
     ("runner missing", {"runner": "build/no-such-runner"}, "runner"),
@@ -190,6 +191,8 @@ def case_bad_config(runner, work):
     # The boundary values themselves are accepted.
     read_sweep_config(dict(SMALL, runner=logging_runner, error_rate=[0, 1], read_size=[48502]), REPO)
     read_sweep_config(dict(SMALL, runner=logging_runner, key_size=["15"], coverage=[0], seeds=[0, 2**32 - 1]), REPO)
+    seeds = read_sweep_config(dict(SMALL, runner=logging_runner, seeds=3, first_seed=7), REPO).seeds
+    check(seeds == [7, 8, 9], f"3 seeds from 7 gave {seeds}")
 
 
 def case_cluster_dry_run(runner, work):

@@ -17,6 +17,7 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+from matplotlib.ticker import MaxNLocator  # noqa: E402
 
 PARAMETERS = ["error_rate", "key_size", "target_coverage", "read_size", "read_has_errors"]
 LABELS = {"error_rate": "error rate", "key_size": "key size", "target_coverage": "coverage",
@@ -96,6 +97,7 @@ def mapped_plot(runs, genome, folder):
     data = curves(runs, "key_size", lambda r: 100.0 * r["reads_mapped"] / r["reads_read"] if r["reads_read"]
                   else None, ["error_rate"], ["target_coverage"])
     draw(ax, data)
+    ax.xaxis.set_major_locator(MaxNLocator(integer=True))
     finish(fig, ax, "key size k", "reads mapped (%), mean over target coverages",
            f"Reads mapped against key size: {genome}", folder, f"mapped_vs_key_size_{genome}")
 

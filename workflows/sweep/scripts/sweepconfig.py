@@ -14,7 +14,7 @@ import re
 KEY_SIZE_RANGE = (1, 15)
 SEED_RANGE = (0, 2**32 - 1)
 LIST_KEYS = ("genomes", "error_rate", "key_size", "coverage", "read_size", "errors")
-KNOWN_KEYS = set(LIST_KEYS) | {"name", "seeds", "seed_count", "base_seed", "threads", "runner"}
+KNOWN_KEYS = set(LIST_KEYS) | {"name", "seeds", "first_seed", "threads", "runner"}
 GENOME_SUFFIXES = (".gz", ".fa", ".fasta", ".fna", ".fas")
 
 
@@ -155,14 +155,14 @@ class Sweep:
                 raise ConfigError(f"'errors': {x!r} is neither yes nor no")
         _unique("errors", self.errors)
 
-        if "seeds" in config and ("seed_count" in config or "base_seed" in config):
-            raise ConfigError("'seeds': give either a list of seeds or seed_count (and base_seed), not both")
-        if "seed_count" in config:
-            count = _whole("seed_count", config["seed_count"], 1)
-            base = _whole("base_seed", config.get("base_seed", 1), *SEED_RANGE)
-            if base + count - 1 > SEED_RANGE[1]:
-                raise ConfigError(f"'seed_count': seeds from {base} would pass {SEED_RANGE[1]}")
-            self.seeds = list(range(base, base + count))
+        seeds = _number(config.get("seeds"))
+        if isinstance(seeds, int) and not isinstance(seeds, bool):
+            # A count: the seeds first_seed, first_seed + 1, ...
+            count = _whole("seeds", seeds, 1)
+            first = _whole("first_seed", config.get("first_seed", 1), *SEED_RANGE)
+            if first + count - 1 > SEED_RANGE[1]:
+                raise ConfigError(f"'seeds': {count} seeds from {first} would pass {SEED_RANGE[1]}")
+            self.seeds = list(range(first, first + count))
         else:
             self.seeds = _unique("seeds", [_whole("seeds", s, *SEED_RANGE) for s in _list(config, "seeds")])
 
