@@ -6,7 +6,6 @@ small grid on the sample genome.
 Exits 77 (skipped) when Snakemake is not installed, and only then.
 """
 
-import csv
 import json
 import os
 import re
@@ -18,6 +17,9 @@ import sys
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WORKFLOW = os.path.join(REPO, "workflows", "sweep")
 GENOME = os.path.join(REPO, "data", "lambda_virus.fa")
+sys.path.insert(0, os.path.join(WORKFLOW, "scripts"))
+from gather import read_tsv  # noqa: E402
+from sweepconfig import ConfigError, read_sweep_config  # noqa: E402
 
 # A 2×2 grid (error rate × target coverage) with two seeds.
 SMALL = {
@@ -63,11 +65,6 @@ def wrapper(work, runner, body):
     return path
 
 
-def read_tsv(path):
-    with open(path) as f:
-        return list(csv.DictReader(f, delimiter="\t"))
-
-
 def case_run(runner, work):
     runner_copy = wrapper(work, runner, 'exec RUNNER "$@"')
     code, out = snakemake(work, dict(SMALL, runner=runner_copy), "--cores", "2")
@@ -76,13 +73,13 @@ def case_run(runner, work):
 
     rows = read_tsv(os.path.join(base, "runs.tsv"))
     grid = {(e, c, s) for e in SMALL["error_rate"] for c in SMALL["coverage"] for s in SMALL["seeds"]}
-    got = {(json.loads(r["error_rate"]), json.loads(r["target_coverage"]), json.loads(r["seed"])) for r in rows}
+    got = {(r["error_rate"], r["target_coverage"], r["seed"]) for r in rows}
     check(len(rows) == 8 and got == grid, f"runs.tsv holds {sorted(got)}, not the grid {sorted(grid)}")
 
     # Every value equals the runner's own report for the same parameters and seed.
     for row in rows:
         check(row["genome"] == "lambda_virus", f"genome column {row['genome']!r}")
-        p = {k: json.loads(v) for k, v in row.items() if k != "genome"}
+        p = {k: v for k, v in row.items() if k != "genome"}
         done = subprocess.run(
             [runner, GENOME, "--error-rate", str(p["error_rate"]), "--key-size", str(p["key_size"]),
              "--coverage", str(p["target_coverage"]), "--read-size", str(p["read_size"]), "--errors", "no",
@@ -99,11 +96,11 @@ def case_run(runner, work):
     summary = read_tsv(os.path.join(base, "summary.tsv"))
     check(len(summary) == 4, f"summary.tsv has {len(summary)} rows, not one per combination (4)")
     for s in summary:
-        same = [json.loads(r["accuracy"]) for r in rows
+        same = [r["accuracy"] for r in rows
                 if r["error_rate"] == s["error_rate"] and r["target_coverage"] == s["target_coverage"]]
-        check(json.loads(s["runs"]) == 2, f"summary row counts {s['runs']} runs, not 2")
+        check(s["runs"] == 2, f"summary row counts {s['runs']} runs, not 2")
         want = (statistics.fmean(same), statistics.stdev(same), min(same), max(same))
-        have = tuple(json.loads(s[f"accuracy_{m}"]) for m in ("mean", "sd", "min", "max"))
+        have = tuple(s[f"accuracy_{m}"] for m in ("mean", "sd", "min", "max"))
         check(all(abs(a - b) < 1e-9 for a, b in zip(have, want)),
               f"accuracy mean/sd/min/max {have}, expected {want}")
 
@@ -160,9 +157,6 @@ THROUGH_SNAKEMAKE = 4
 
 
 def case_bad_config(runner, work):
-    sys.path.insert(0, os.path.join(WORKFLOW, "scripts"))
-    from sweepconfig import ConfigError, read_sweep_config
-
     logging_runner = wrapper(work, runner, 'exec RUNNER "$@"')
     # The read size limit is the genome's length, counted as the runner counts.
     done = subprocess.run([runner, GENOME, "--coverage", "0", "--json"], capture_output=True, text=True, check=True)

@@ -2,7 +2,8 @@
 
 runs.tsv: one row per run: the genome (the folder of its report), then every
 key of the runner's JSON in the runner's order, each cell written as the JSON
-wrote it (true/false/null included). The histogram is summarised by its bin 0
+wrote it (true/false/null included; text without its quotes when
+that reads back the same). The histogram is summarised by its bin 0
 (positions never covered) and its greatest depth.
 
 summary.tsv: one row per combination of genome and parameters: the number of
@@ -20,8 +21,28 @@ MEASURES = ["reads_read", "reads_mapped", "mapped_percent", "cache_hits", "match
             "bases_placed", "coverage", "accuracy", "histogram_depth0", "histogram_max_depth", "seconds"]
 
 
+def parse_cell(text):
+    """A cell's value: JSON, or text as it stands."""
+    try:
+        return json.loads(text)
+    except json.JSONDecodeError:
+        return text
+
+
 def cell(value):
+    """A cell as the JSON wrote it; text without its quotes unless it would
+    read back as a number or another JSON value ("0.1", "true")."""
+    if isinstance(value, str) and parse_cell(value) == value and "\t" not in value:
+        return value
     return json.dumps(value)
+
+
+def read_tsv(path):
+    """The rows of a table this script wrote, each a {column: value}."""
+    with open(path) as f:
+        header, *lines = f.read().splitlines()
+    columns = header.split("\t")
+    return [dict(zip(columns, map(parse_cell, line.split("\t")))) for line in lines]
 
 
 def read_runs(paths):
@@ -52,7 +73,7 @@ def write_tsv(path, columns, rows):
     with open(path, "w") as f:
         f.write("\t".join(columns) + "\n")
         for row in rows:
-            f.write("\t".join(row[c] if c == "genome" else cell(row[c]) for c in columns) + "\n")
+            f.write("\t".join(cell(row[c]) for c in columns) + "\n")
 
 
 def summarise(rows):

@@ -6,8 +6,6 @@ error rate) and of every other parameter the sweep varies, except those a plot
 averages over (it says which on its axis).
 """
 
-import csv
-import json
 import math
 import os
 import statistics
@@ -19,15 +17,11 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib.ticker import MaxNLocator  # noqa: E402
 
+from gather import read_tsv  # noqa: E402
+
 PARAMETERS = ["error_rate", "key_size", "target_coverage", "read_size", "read_has_errors"]
 LABELS = {"error_rate": "error rate", "key_size": "key size", "target_coverage": "coverage",
           "read_size": "read size", "read_has_errors": "read errors"}
-
-
-def read_runs(path):
-    with open(path) as f:
-        rows = list(csv.DictReader(f, delimiter="\t"))
-    return [{k: (v if k == "genome" else json.loads(v)) for k, v in row.items()} for row in rows]
 
 
 def describe(key, value):
@@ -116,7 +110,7 @@ def seconds_plot(runs, genomes, folder):
 
 def main(runs_tsv, folder):
     os.makedirs(folder, exist_ok=True)
-    runs = read_runs(runs_tsv)
+    runs = read_tsv(runs_tsv)
     genomes = list(dict.fromkeys(r["genome"] for r in runs))
     for g in genomes:
         subset = [r for r in runs if r["genome"] == g]
