@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-dev
   fonts-liberation fontconfig locales
   xvfb xauth
+  snakemake python3-matplotlib
 )
 
 missing=()
