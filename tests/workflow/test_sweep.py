@@ -132,6 +132,21 @@ def case_failing_job(runner, work):
           f"after the failures the runs folder holds {left}")
     check(not os.path.exists(os.path.join(work, "results", "small", "runs.tsv")), "runs.tsv made from a part")
 
+    # A run stopped at the read limit (exit status 4) is a result, not a
+    # failure. The runner's limit is checked while reads go on, so whether a
+    # short run stops is left open; the wrapper returns 4 after every run.
+    os.remove(os.path.join(work, "calls.log"))
+    limited = wrapper(work, runner, 'RUNNER "$@" || exit $?\nexit 4')
+    code, out = snakemake(work, dict(SMALL, name="capped", runner=limited, seeds=[1], max_reads=50), "--cores", "2")
+    check(code == 0, f"a sweep whose runs stopped at the read limit failed:\n{out}")
+    calls = open(os.path.join(work, "calls.log")).read().splitlines()
+    check(len(calls) == 4 and all("--max-reads 50 " in c for c in calls), f"runner calls {calls}")
+    rows = read_tsv(os.path.join(work, "results", "capped", "runs.tsv"))
+    check(len(rows) == 4, f"runs.tsv of the capped sweep has {len(rows)} rows")
+    for r in rows:
+        check(r["completed"] is (r["stopped"] is None) and (r["accuracy"] is None) is (not r["completed"]),
+              f"a row's completed, stopped and accuracy disagree: {r}")
+
 
 BAD_CONFIGS = [
     # (what, change to the small config, key the message names); the first
@@ -151,6 +166,7 @@ BAD_CONFIGS = [
     ("seeds past the last", {"seeds": 2, "first_seed": 2**32 - 1}, "seeds"),
     ("a value twice", {"error_rate": [0.1, 0.10]}, "error_rate"),
     ("no threads", {"threads": 0}, "threads"),
+    ("read limit 0", {"max_reads": 0}, "max_reads"),
     ("runner missing", {"runner": "build/no-such-runner"}, "runner"),
 ]
 THROUGH_SNAKEMAKE = 4

@@ -14,7 +14,7 @@ import re
 KEY_SIZE_RANGE = (1, 15)
 SEED_RANGE = (0, 2**32 - 1)
 LIST_KEYS = ("genomes", "error_rate", "key_size", "coverage", "read_size", "errors")
-KNOWN_KEYS = set(LIST_KEYS) | {"name", "seeds", "first_seed", "threads", "runner"}
+KNOWN_KEYS = set(LIST_KEYS) | {"name", "seeds", "first_seed", "threads", "max_reads", "runner"}
 GENOME_SUFFIXES = (".gz", ".fa", ".fasta", ".fna", ".fas")
 
 
@@ -167,11 +167,16 @@ class Sweep:
             self.seeds = _unique("seeds", [_whole("seeds", s, *SEED_RANGE) for s in _list(config, "seeds")])
 
         self.threads = _whole("threads", config.get("threads", 1), 1)
+        max_reads = config.get("max_reads")
+        self.max_reads = None if max_reads is None else _whole("max_reads", max_reads, 1)
 
     @staticmethod
     def _path(path, repo_root):
         path = os.path.expanduser(str(path))
         return path if os.path.isabs(path) else os.path.join(repo_root, path)
+
+    def limit_option(self):
+        return "" if self.max_reads is None else f"--max-reads {self.max_reads}"
 
     def genome_path(self, stem):
         return self.genomes[stem]
