@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "ResultsMenu.h"
 #include "WorkerThread.h"
 
 #include <QApplication>
@@ -77,6 +78,8 @@ void CSequencerDlg::OnMainButton()
     if (m_bBusy)
         return;
     RunUserAction([this] {
+        // ABORT and RESET free or change what a save in progress reads.
+        m_pResultsMenu->WaitForWrite();
         switch (State()) {
         case STATE_NO_GENOME:
             LoadGenome();

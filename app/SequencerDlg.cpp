@@ -4,6 +4,7 @@
 
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "ResultsMenu.h"
 #include "WorkerThread.h"
 
 #include <QComboBox>
@@ -49,13 +50,15 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     // A genome file dropped on the window loads it (GenomeDrop.cpp).
     setAcceptDrops(true);
     InstallShortcuts();
+    m_pResultsMenu = new CResultsMenu(*this);
     OnInitDialog();
 }
 
 CSequencerDlg::~CSequencerDlg()
 {
     // A window destroyed in the middle of a run takes its threads down first:
-    // they use the sequencer and the panels.
+    // they use the sequencer and the panels. So does a save in progress.
+    m_pResultsMenu->WaitForWrite();
     StopRunForClose();
 }
 
@@ -103,6 +106,7 @@ void CSequencerDlg::SetRunState(RunState state)
         input->setEnabled(state == STATE_NO_GENOME && !bLoadInHand);
     m_ui->IDC_MAIN_BUTTON->setEnabled(m_loadStep != LoadStep::Reading);
     ShowButtonFace();
+    m_pResultsMenu->UpdateEnabled();
     OnPaint();
 }
 
@@ -178,6 +182,12 @@ void CSequencerDlg::done(int result)
     // genome loaded the user is asked first.
     if (!ConfirmQuit())
         return;
+    if (m_pResultsMenu->IsWriting()) {
+        // A save in progress ends first; a close meanwhile is put off.
+        m_bBusy = true;
+        m_pResultsMenu->WaitForWrite();
+        m_bBusy = false;
+    }
     StopRunForClose();
     m_pendingDone.reset();
     QDialog::done(result);

@@ -21,6 +21,7 @@
 namespace Ui {
 class IDD_MAIN_DIALOG;
 }
+class CResultsMenu;
 class CWorkerThread;
 class QDragEnterEvent;
 class QDropEvent;
@@ -228,4 +229,7 @@ private:
     std::optional<int> m_pendingDone;
     /// The window is closing: an aborted run then shows no message box.
     std::atomic<bool> m_bClosing{false};
+    /// The context menu and shortcuts that save results (ResultsMenu.cpp);
+    /// a child of the window.
+    CResultsMenu* m_pResultsMenu = nullptr;
 };

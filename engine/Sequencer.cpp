@@ -42,12 +42,27 @@ double AvailableMemoryBytes()
 }
 
 // What a sequencer of nLength bases and key size k takes before its first
-// read: 4^k bucket offsets, one index entry per base, five count arrays,
+// read: 4^k bucket offsets, and per base one index entry, five count arrays,
 // genome, scaffold, its two bit planes and the consensus.
-double EstimatedBytes(int nLength, int k)
+constexpr double kBytesPerBase = 4.0 + 5.0 * 4.0 + 3.0 + 0.25;
+double EstimatedBytes(int64_t nLength, int k)
 {
     const double dBuckets = std::pow(4.0, k);
-    return dBuckets * 4.0 + static_cast<double>(nLength) * (4.0 + 5.0 * 4.0 + 3.0 + 0.25);
+    return dBuckets * 4.0 + static_cast<double>(nLength) * kBytesPerBase;
+}
+
+// The bound the memory sets on a genome while it is read, so that a file too
+// large for the run stops at its first chunk past the bound.
+void SetMemoryBound(const SequencerParams& params, GenomeReadLimits& limits)
+{
+    const double dAvailable = AvailableMemoryBytes();
+    if (dAvailable < 0.0)
+        return;
+    const double dForBases = std::max(0.0, dAvailable - EstimatedBytes(0, params.nKeySize));
+    limits.nMemoryMaxLength = static_cast<int64_t>(std::min(dForBases / kBytesPerBase, 9e18));
+    limits.memoryReason = " (key size " + std::to_string(params.nKeySize) + " needs about " +
+                          std::to_string(static_cast<int>(kBytesPerBase)) + " bytes a base for the index and counts; " +
+                          FormatGigabytes(dAvailable) + " available)";
 }
 
 // The parameter checks that need no genome.
@@ -144,8 +159,18 @@ std::unique_ptr<CSequencer> CSequencer::Create(const SequencerParams& params, st
             return nullptr;
         std::string genome;
         ReportShare(params, 0);
-        if (!ReadGenomeFile(params.path, genome, error))
+        GenomeReadLimits limits;
+        limits.pCancel = params.pCancel;
+        SetMemoryBound(params, limits);
+        switch (CGenomeReader().Read(params.path, genome, error, limits)) {
+        case GenomeReadResult::Read:
+            break;
+        case GenomeReadResult::Stopped:
+            error = kLoadCancelled;
             return nullptr;
+        case GenomeReadResult::Refused:
+            return nullptr;
+        }
         ReportShare(params, 30);
         if (Cancelled(params)) {
             error = kLoadCancelled;

@@ -75,6 +75,8 @@ public:
     /// length, an error rate outside 0..1 and a negative target coverage.
     /// Never throws. Costs one pass over the file, one draw per genome base
     /// (and more per substitution), 4^k small blocks and 20 bytes per base.
+    /// The file is refused at the first chunk past the length or memory
+    /// bound; params.pCancel is also checked between two chunks of it.
     static std::unique_ptr<CSequencer> Create(const SequencerParams& params, std::string& error);
 
     /// \brief Builds a sequencer over an already filtered genome (bases 'A',

@@ -252,7 +252,7 @@ TEST_F(RunControllerTest, ResetDiscardsTheRunAndKeepsTheInputTexts)
     EXPECT_TRUE(SameImage(driver.Shown("IDC_ELAPSED"), ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(0.0), 14)));
 
     // A new load asks for a file again, and its path replaces the old one.
-    const QString secondPath = QString::fromUtf8(SEQ_DATA_DIR) + "/ecoli_NC_008253.fa.gz";
+    const QString secondPath = QString::fromUtf8(SEQ_DATA_DIR) + "/./lambda_virus.fa";
     driver.Load(secondPath);
     EXPECT_EQ(driver.FileDialogCount(), 2);
     ASSERT_EQ(dlg.State(), STATE_LOADED);
