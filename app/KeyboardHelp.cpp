@@ -13,8 +13,8 @@ QString HowToUseText()
            "ABORT to stop it. Press RESET to discard the run and start again.\n\n"
            "Keys:\n"
            "Ctrl+O\tload a genome (no genome loaded)\n"
-           "Space, Enter\tpress the Main Button when it has the focus\n"
-           "Enter\tin a parameter box: the next box\n"
+           "Space\tpress the Main Button when it has the focus\n"
+           "Enter\tthe same; in a parameter box, go to the next box\n"
            "Tab\tthe next control\n"
            "F1\tthis help\n"
            "Escape\tquit (asks first when a genome is loaded)";

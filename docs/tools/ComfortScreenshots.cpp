@@ -84,6 +84,10 @@ int main(int argc, char** argv)
     dlg.SetFileChooser([](QWidget*) { return std::optional<QString>(GenomeFolder() + "/ecoli_NC_008253.fa.gz"); });
     dlg.move(40, 40);
     dlg.show();
+    // The keys are the window's shortcuts: they reach the active window.
+    dlg.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dlg))
+        std::fprintf(stderr, "comfort-screenshots: the window did not become active\n");
     QTest::qWait(300);
 
     // The help box.

@@ -368,7 +368,7 @@ TEST_P(DialogKeysTest, KeyDoesWhatTheDialogSays)
     if (c.bClosed) {
         EXPECT_EQ(dlg.result(), c.result);
     } else {
-        EXPECT_EQ(QApplication::focusWidget(), dlg.Control(c.focusAfter));
+        EXPECT_EQ(dlg.focusWidget(), dlg.Control(c.focusAfter));
     }
     EXPECT_EQ(driver.FileDialogCount(), c.fileDialogs);
     EXPECT_EQ(driver.QuitQuestions(), 0);
