@@ -542,7 +542,8 @@ TEST(Runner, ControlCharactersInTheFileNameStayOutOfTheOutput)
     ASSERT_EQ(r.nStatus, 0) << r.err;
     const std::string header = fasta.substr(0, fasta.find('\n'));
     EXPECT_NE(header.find(" consensus of two_lines_.fa, seed 3,"), std::string::npos) << header;
-    EXPECT_EQ(fasta[header.size() + 1], 'G') << "the bases follow the one header line";
+    EXPECT_EQ(fasta.find_first_not_of("ACGT\n", header.size()), std::string::npos)
+        << "only bases follow the one header line";
     EXPECT_NE(r.out.find("Genome:        two_lines_.fa (48502 bases)\n"), std::string::npos) << r.out;
 }
 
