@@ -5,6 +5,7 @@
 #include "ui_IDD_MAIN_DIALOG.h"
 
 #include "Clock.h"
+#include "DataDir.h"
 #include "DialogInput.h"
 #include "ElapsedTime.h"
 #include "GuiThread.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -41,7 +43,7 @@ private:
 
 QString GenomeFolder()
 {
-    return QString::fromUtf8(SEQ_DATA_DIR);
+    return QFile::decodeName(FindDataDir().c_str());
 }
 
 std::optional<QString> ChooseGenomeFile(QWidget* parent)

@@ -25,7 +25,8 @@ class QWidget;
 /// \brief The font of the dialogs' own texts, buttons and inputs.
 QFont DialogFont();
 
-/// \brief The bundled folder of sample genomes, where the file dialog opens.
+/// \brief The bundled folder of sample genomes, where the file dialog opens:
+/// found relative to the executable (DataDir.h); empty when there is none.
 QString GenomeFolder();
 
 /// \brief The file-open dialog of LOAD GENOME: an existing file, "Genome

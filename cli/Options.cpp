@@ -42,6 +42,7 @@ const char* RunnerUsage()
            "                    never changes a result\n"
            "  --json            print one JSON object instead of text\n"
            "  --consensus FILE  write the consensus genome as FASTA\n"
+           "  --version         print the version and the instruction-set path, then end\n"
            "  -h, --help        print this text\n"
            "exit status: 0 completed, 1 bad input, 2 usage error, 3 interrupted\n";
 }
@@ -78,6 +79,8 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
 
         if (arg == "-h" || arg == "--help") {
             options.bHelp = true;
+        } else if (arg == "--version") {
+            options.bVersion = true;
         } else if (arg == "--json") {
             options.bJson = true;
         } else if (arg == "--error-rate") {

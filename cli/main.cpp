@@ -1,7 +1,9 @@
 // sequencer-cli: one sequencing run of the engine without a window.
+#include "DataDir.h"
 #include "Options.h"
 #include "Report.h"
 #include "Sequencer.h"
+#include "Version.h"
 
 #include <unistd.h>
 
@@ -33,27 +35,6 @@ std::atomic<bool> g_bRunning{true};
 extern "C" void OnInterrupt(int)
 {
     g_bRunning.store(false);
-}
-
-// The bundled sample genome: in the source tree's data/ folder, or in a data/
-// folder beside or above the executable when the tree has moved.
-std::string FindSampleGenome(const char* pArgv0)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<fs::path> candidates{fs::path(SEQ_DATA_DIR) / kSampleGenome};
-    fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    if (ec)
-        exeDir = fs::absolute(pArgv0, ec).parent_path();
-    for (fs::path dir = exeDir; !dir.empty(); dir = dir.parent_path()) {
-        candidates.push_back(dir / "data" / kSampleGenome);
-        if (dir == dir.root_path() || candidates.size() > 6)
-            break;
-    }
-    for (const fs::path& p : candidates)
-        if (fs::is_regular_file(p, ec))
-            return p.string();
-    return {};
 }
 
 // Rewrites one line on the terminal about four times a second until stopped.
@@ -121,8 +102,16 @@ int main(int argc, char** argv)
         std::cout << RunnerUsage();
         return kExitCompleted;
     }
+    if (options.bVersion) {
+        std::cout << VersionText("sequencer-cli");
+        return kExitCompleted;
+    }
     if (options.params.path.empty()) {
-        options.params.path = FindSampleGenome(argv[0]);
+        // The bundled sample, found relative to this executable.
+        const std::filesystem::path dataDir = FindDataDir();
+        std::error_code ec;
+        if (!dataDir.empty() && std::filesystem::is_regular_file(dataDir / kSampleGenome, ec))
+            options.params.path = (dataDir / kSampleGenome).string();
         if (options.params.path.empty()) {
             std::cerr << "sequencer-cli: the bundled sample genome data/" << kSampleGenome
                       << " was not found; give a genome file\n";
