@@ -11,6 +11,9 @@ packages=(
   fonts-liberation fontconfig locales
   xvfb xauth
 )
+# Packaging: the Debian package (dpkg-shlibdeps, file), the checks of the
+# desktop entry, the metainfo, the manual pages and the shell completion.
+packages+=(dpkg-dev file desktop-file-utils appstream man-db bash-completion)
 
 missing=()
 for p in "${packages[@]}"; do
