@@ -13,6 +13,9 @@ struct RunnerOptions
     bool bHelp = false;
     bool bVersion = false;
     std::string consensusPath;
+    std::string depthPath;      // bedGraph
+    std::string histogramPath;  // TSV
+    std::string summaryPath;    // JSON
 };
 
 /// Parses the arguments after the program name. Returns false with a
