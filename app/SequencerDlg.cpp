@@ -4,6 +4,7 @@
 
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "StateColours.h"
 #include "WorkerThread.h"
 
 #include <QComboBox>
