@@ -3,6 +3,7 @@
 #include "Version.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include <cstring>
 #include <iostream>
@@ -16,6 +17,10 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     CSequencerApp app;
+    // `sequencer GENOME` starts with that genome loaded.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        app.SetStartGenome(arguments.at(1));
     app.InitInstance();
     return 0;
 }

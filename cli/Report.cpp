@@ -29,6 +29,8 @@ void WriteTextReport(std::ostream& out, const RunSummary& summary, const std::st
         << "Cache Hits:    " << s.CacheHits() << "\n"
         << "Matches:       " << s.Matches() << "\n"
         << "Time:          " << Fixed(summary.dSeconds, 2) << " s\n";
+    if (summary.pStopped)
+        out << "Stopped:       " << summary.pStopped << "\n";
     if (summary.bCompleted)
         out << "The Genome Was Solved: " << Fixed(s.Accuracy(), 2) << "% Accurate.\n";
     else

@@ -36,6 +36,10 @@ void AppendRunKeys(CJsonObject& json, const RunSummary& run)
     json.AddNumber("coverage", s.Coverage());
     json.AddBool("completed", run.bCompleted);
     json.AddRaw("accuracy", run.bCompleted ? CJsonObject::Number(s.Accuracy()) : "null");
+    if (run.pStopped)
+        json.AddString("stopped", run.pStopped);
+    else
+        json.AddRaw("stopped", "null");
     json.AddIntegers("histogram", HistogramUpToMaxDepth(s));
     json.AddNumber("seconds", run.dSeconds);
     json.AddString("genome_file", run.genome.path);

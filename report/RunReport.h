@@ -14,6 +14,8 @@ struct RunSummary
     bool bCompleted = false;
     double dSeconds = 0.0;  // the sequencing run, consensus included
     GenomeFileInfo genome;
+    /// Why an unfinished run stopped ("interrupted", "read limit"); null when completed.
+    const char* pStopped = nullptr;
 };
 
 /// The engine's version (the project's version).

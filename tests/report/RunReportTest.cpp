@@ -152,7 +152,7 @@ TEST_F(RunReport, SummaryKeepsTheRunnersKeysAndAddsFileAndVersion)
     size_t nAt = 0;
     for (const char* pKey : {"seed", "error_rate", "key_size", "target_coverage", "read_size", "read_has_errors",
                              "genome_length", "reads_read", "reads_mapped", "cache_hits", "matches", "bases_placed",
-                             "coverage", "completed", "accuracy", "histogram", "seconds", "genome_file",
+                             "coverage", "completed", "accuracy", "stopped", "histogram", "seconds", "genome_file",
                              "engine_version"}) {
         std::string label = "\"";
         label.append(pKey).append("\":");
