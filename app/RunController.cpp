@@ -5,6 +5,7 @@
 #include "ui_IDD_MAIN_DIALOG.h"
 
 #include "Clock.h"
+#include "DataDir.h"
 #include "ElapsedTime.h"
 #include "GuiThread.h"
 #include "ResultsMenu.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -40,7 +42,7 @@ private:
 
 QString GenomeFolder()
 {
-    return QString::fromUtf8(SEQ_DATA_DIR);
+    return QFile::decodeName(FindDataDir().c_str());
 }
 
 std::optional<QString> ChooseGenomeFile(QWidget* parent)

@@ -5,6 +5,7 @@
 #include "ElapsedTime.h"
 #include "GuiThread.h"
 #include "ResultsMenu.h"
+#include "StateColours.h"
 #include "WorkerThread.h"
 
 #include <QComboBox>

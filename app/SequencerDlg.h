@@ -34,7 +34,8 @@ QFont DialogFont();
 /// \brief The text of the F1 box: three sentences and the keys.
 QString HowToUseText();
 
-/// \brief The bundled folder of sample genomes, where the file dialog opens.
+/// \brief The bundled folder of sample genomes, where the file dialog opens:
+/// found relative to the executable (DataDir.h); empty when there is none.
 QString GenomeFolder();
 
 /// \brief The file-open dialog of LOAD GENOME: an existing file, "Genome

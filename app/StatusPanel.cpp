@@ -8,6 +8,7 @@
 
 #include "FormatNumber.h"
 #include "PanelText.h"
+#include "StateColours.h"
 
 namespace {
 

@@ -53,6 +53,7 @@ const OptionRule kOptions[] = {
     {"--help", nullptr, [](const std::string&, RunnerOptions& o) { return o.bHelp = true; }},
     {"-h", nullptr, [](const std::string&, RunnerOptions& o) { return o.bHelp = true; }},
     {"--json", nullptr, [](const std::string&, RunnerOptions& o) { return o.bJson = true; }},
+    {"--version", nullptr, [](const std::string&, RunnerOptions& o) { return o.bVersion = true; }},
     {"--error-rate", "a number",
      [](const std::string& v, RunnerOptions& o) { return ParseReal(v, o.params.dErrorRate); }},
     {"--key-size", "a whole number",
@@ -130,6 +131,7 @@ const char* RunnerUsage()
            "  --summary FILE    write the JSON object to FILE\n"
            "                    FILE '-' is standard output, for one of them at most;\n"
            "                    every file is written whole or not at all\n"
+           "  --version         print the version and the instruction-set path, then end\n"
            "  -h, --help        print this text\n"
            "exit status: 0 completed, 1 bad input or failed output, 2 usage error,\n"
            "  3 interrupted, 4 stopped at the read limit\n";

@@ -16,6 +16,7 @@ struct RunnerOptions
     SequencerParams params;  // path empty: the bundled sample genome; nThreads 0: one per core
     bool bJson = false;
     bool bHelp = false;
+    bool bVersion = false;
     std::string consensusPath;
     std::string depthPath;      // bedGraph
     std::string histogramPath;  // TSV

@@ -1,8 +1,10 @@
 // sequencer-cli: one sequencing run of the engine without a window.
+#include "DataDir.h"
 #include "Options.h"
 #include "Outputs.h"
 #include "Report.h"
 #include "Sequencer.h"
+#include "Version.h"
 
 #include <unistd.h>
 
@@ -63,27 +65,6 @@ void InstallSignalHandlers()
     // A closed pipe makes a write fail with EPIPE, which is reported, instead
     // of ending the process before its files are written.
     std::signal(SIGPIPE, SIG_IGN);
-}
-
-// The bundled sample genome: in the source tree's data/ folder, or in a data/
-// folder beside or above the executable when the tree has moved.
-std::string FindSampleGenome(const char* pArgv0)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<fs::path> candidates{fs::path(SEQ_DATA_DIR) / kSampleGenome};
-    fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    if (ec)
-        exeDir = fs::absolute(pArgv0, ec).parent_path();
-    for (fs::path dir = exeDir; !dir.empty(); dir = dir.parent_path()) {
-        candidates.push_back(dir / "data" / kSampleGenome);
-        if (dir == dir.root_path() || candidates.size() > 6)
-            break;
-    }
-    for (const fs::path& p : candidates)
-        if (fs::is_regular_file(p, ec))
-            return p.string();
-    return {};
 }
 
 // A seed that differs from run to run: the system's random device, mixed
@@ -217,8 +198,16 @@ int RunMain(int argc, char** argv)
         std::cout << RunnerUsage();
         return Flushed(std::cout, error) ? kExitCompleted : Fail(error, kExitBadInput);
     }
+    if (options.bVersion) {
+        std::cout << VersionText("sequencer-cli");
+        return Flushed(std::cout, error) ? kExitCompleted : Fail(error, kExitBadInput);
+    }
     if (options.params.path.empty()) {
-        options.params.path = FindSampleGenome(argv[0]);
+        // The bundled sample, found relative to this executable.
+        const std::filesystem::path dataDir = FindDataDir();
+        std::error_code ec;
+        if (!dataDir.empty() && std::filesystem::is_regular_file(dataDir / kSampleGenome, ec))
+            options.params.path = (dataDir / kSampleGenome).string();
         if (options.params.path.empty())
             return Fail(std::string("the bundled sample genome data/") + kSampleGenome +
                             " was not found; give a genome file",

@@ -1,10 +1,12 @@
 #include "RunReport.h"
 
+#include "Version.h"
+
 #include <cstdio>
 
 const char* EngineVersion()
 {
-    return SEQ_ENGINE_VERSION;
+    return SequencerVersion();
 }
 
 std::vector<int> HistogramUpToMaxDepth(const CSequencer& sequencer)

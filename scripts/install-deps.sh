@@ -14,6 +14,9 @@ packages=(
   xvfb xauth
   snakemake python3-matplotlib
 )
+# Packaging: the Debian package (dpkg-shlibdeps, file), the checks of the
+# desktop entry, the metainfo, the manual pages and the shell completion.
+packages+=(dpkg-dev file desktop-file-utils appstream man-db bash-completion)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 //
 //     cmake --build --preset release --target make-pictures
 //     QT_QPA_PLATFORM=offscreen ./build/release/app/make-pictures res
+//     QT_QPA_PLATFORM=offscreen ./build/release/app/make-pictures --icons packaging/icons
 //
 // Everything is computed, nothing is random, so a rerun gives the same files.
 
@@ -229,13 +230,15 @@ QImage DrawSplash()
     return image;
 }
 
-QImage DrawIcon()
+// The icon is drawn on a 32-pixel grid and scaled to \p nSize: the window
+// uses 32, the desktop's menus the usual icon-theme sizes.
+QImage DrawIcon(int nSize = 32)
 {
-    constexpr int kSize = 32;
-    QImage image(kSize, kSize, QImage::Format_ARGB32);
+    QImage image(nSize, nSize, QImage::Format_ARGB32);
     image.fill(QColor(0, 0, 96));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(nSize / 32.0, nSize / 32.0);
     std::vector<Ball> balls;
     AddHelix(balls, QPointF(16, -4), QPointF(16, 36), 8.5, 1.6, 2.6);
     PaintBalls(p, balls);
@@ -258,8 +261,16 @@ bool Save(const QImage& image, const QDir& dir, const QString& name)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == "--icons") {
+        // The desktop icons, icon-N.png for each size an icon theme expects.
+        const QDir dir(QString::fromLocal8Bit(argv[2]));
+        bool ok = true;
+        for (int nSize : {16, 22, 24, 32, 48, 64, 128, 256})
+            ok = Save(DrawIcon(nSize), dir, QString("icon-%1").arg(nSize)) && ok;
+        return ok ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make-pictures OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: make-pictures OUTPUT_FOLDER\n       make-pictures --icons OUTPUT_FOLDER\n");
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));

@@ -3,6 +3,7 @@
 #include "FrameControl.h"
 #include "ImageTarget.h"
 #include "PanelText.h"
+#include "StateColours.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Color.h"
 #include "SequencerDlg.h"
 
 #include <QImage>

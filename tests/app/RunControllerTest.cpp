@@ -7,6 +7,7 @@
 #include "WorkerThread.h"
 #include "FormatNumber.h"
 #include "PanelText.h"
+#include "StateColours.h"
 
 #include <QApplication>
 #include <QCoreApplication>
