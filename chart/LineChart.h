@@ -4,12 +4,25 @@
 
 #include <QString>
 
+#include <functional>
+
 class CPaintTarget;
 
 /// \brief The text of one tick label: \p dValue with \p nDecimals decimals
 /// below 1000, else a one-decimal mantissa and the exponent ("1.3E+3";
 /// the mantissa is cut, so 1080 reads "1.0E+3").
 QString FormatTickLabel(double dValue, int nDecimals);
+
+/// \brief A second, thin line over a chart's data, with a one-line legend
+/// in the chart's top-right corner.
+struct ChartOverlay
+{
+    COLORREF color = RGB(255, 255, 255);
+    /// The greatest value among points nFirst..nLast (inclusive): where more
+    /// points than pixel columns fall in one column, the column shows their top.
+    std::function<double(int nFirst, int nLast)> peak;
+    QString legend;
+};
 
 /// \brief Draws a line chart into \p frame and hands it over in one step.
 ///
@@ -20,7 +33,9 @@ QString FormatTickLabel(double dValue, int nDecimals);
 /// points, else eleven labels at tenths of \p dXMax. The y axis runs from 0 to
 /// \p dYMax in tenths. \p pValues holds int(dPoints) values, or is null for a
 /// chart without data (then no line is drawn). Keeps no state: any thread,
-/// also two at once for the same frame.
+/// also two at once for the same frame. With \p pOverlay, its line and legend
+/// are drawn last (only over a chart with data); without, nothing else changes.
 void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
                    double dPoints, const double* pValues, const QString& yTitle, int nYTitleSize,
-                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax);
+                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax,
+                   const ChartOverlay* pOverlay = nullptr);
