@@ -4,6 +4,7 @@
 
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "RunTheory.h"
 #include "WorkerThread.h"
 
 #include <QComboBox>
@@ -46,6 +47,11 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     m_ui->IDC_TARGET_COVERAGE->setValidator(digitsOnly);
 
     connect(m_ui->IDC_MAIN_BUTTON, &QPushButton::clicked, this, &CSequencerDlg::OnMainButton);
+    // The details window reads the sequencer on this thread, where a reset
+    // deletes it; it takes the pointer afresh every time.
+    m_pTheory = std::make_unique<CRunTheory>(
+        *this, [this] { return RunDetailsSource{m_pSequencer.get(), m_nState.load()}; }, [this] { OnPaint(); });
+    AddRunHints(*this);
     OnInitDialog();
 }
 

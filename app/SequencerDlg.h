@@ -18,6 +18,7 @@
 namespace Ui {
 class IDD_MAIN_DIALOG;
 }
+class CRunTheory;
 class CWorkerThread;
 class QEventLoop;
 class QWidget;
@@ -94,6 +95,9 @@ public:
     /// \brief Draws every panel in order. Any thread; invalidates nothing.
     void OnPaint();
 
+    /// \brief The run details window and the expected-depths toggle.
+    CRunTheory& Theory() const { return *m_pTheory; }
+
     /// \brief The main window's control called \p name (the object names of
     /// the dialog template: "IDC_STATUS", ...).
     QWidget* Control(const char* name) const;
@@ -147,4 +151,7 @@ private:
     std::optional<int> m_pendingDone;
     /// The window is closing: an aborted run then shows no message box.
     std::atomic<bool> m_bClosing{false};
+    /// Run details, expected depths and hints (RunTheory.cpp); reads the run
+    /// only through the sequencer's const accessors.
+    std::unique_ptr<CRunTheory> m_pTheory;
 };
