@@ -63,7 +63,7 @@ void CSequencerDlg::OnMainButton()
         return;
     {
         CBusyScope busy(m_bBusy);
-        switch (m_nState.load()) {
+        switch (State()) {
         case STATE_NO_GENOME:
             LoadGenome();
             break;
@@ -78,13 +78,10 @@ void CSequencerDlg::OnMainButton()
             // ticker may be in its last tick and the sequencing thread in its
             // last repaint, both reading the sequencer about to be deleted.
             WaitForEnd({m_pTickerThread.get(), m_pSequenceThread.get()});
-            m_nState = STATE_NO_GENOME;
             ResetRun();
-            EnableInputs(true);
+            SetRunState(STATE_NO_GENOME);
             break;
         }
-        UpdateMainButton();
-        OnPaint();
     }
     if (m_pendingDone) {
         const int result = *m_pendingDone;
@@ -95,26 +92,28 @@ void CSequencerDlg::OnMainButton()
 
 void CSequencerDlg::LoadGenome()
 {
-    EnableInputs(false);
+    SetLoadStep(LoadStep::Choosing);
     if (!BrowseForGenome()) {
-        EnableInputs(true);
+        SetLoadStep(LoadStep::None);
         return;
     }
+    SetLoadStep(LoadStep::Reading);
     std::string error;
-    m_pSequencer = BuildSequencer(ReadParameters(), error);
-    if (!m_pSequencer) {
+    std::unique_ptr<CSequencer> pSequencer = BuildSequencer(ReadParameters(), error);
+    m_loadStep = LoadStep::None;
+    if (!pSequencer) {
         // Refused: nothing is loaded and the parameters can be mended.
         m_pFileName.reset();
         QMessageBox box(QMessageBox::Warning, windowTitle(),
                         QString("The genome was not loaded: %1").arg(QString::fromStdString(error)), QMessageBox::Ok,
                         this);
+        SetRunState(STATE_NO_GENOME);
         box.setObjectName("LoadRefusedMessage");
         box.exec();
-        EnableInputs(true);
         return;
     }
-    // The inputs stay disabled until the reset: they are this sequencer's.
-    m_nState = STATE_LOADED;
+    m_pSequencer = std::move(pSequencer);
+    SetRunState(STATE_LOADED);
 }
 
 SequencerParams CSequencerDlg::ReadParameters() const
@@ -149,17 +148,17 @@ void CSequencerDlg::StartRun()
     m_bRunning = true;
     m_bTicking = true;
     m_dStartTime = ClockMs() * 0.001;
-    // The state says "running" before the threads start: a short run can
-    // reach its target and set the finished state before this thread would
-    // get to it, and must not have that state overwritten.
-    m_nState = STATE_RUNNING;
+    // The state says "running" before the threads start: the end of a short
+    // run is posted to this thread and comes after it.
+    SetRunState(STATE_RUNNING);
 
-    auto pTicker = std::make_unique<TickerParams>(
-        TickerParams{this, &m_bTicking, &m_dStartTime, &m_dElapsed, m_ui->IDC_ELAPSED});
+    auto pTicker = std::make_unique<TickerThreadParams>(
+        TickerThreadParams{this, &m_bTicking, &m_dStartTime, &m_dElapsed, m_ui->IDC_ELAPSED});
     m_pTickerThread = std::make_unique<CWorkerThread>(
         [p = std::move(pTicker)]() mutable { TickerThreadProc(std::move(p)); }, WorkerEndNotice());
 
-    auto pParams = std::make_unique<ThreadParams>(ThreadParams{this, &m_bRunning, &m_bTicking, &m_bSolved});
+    auto pParams = std::make_unique<SequenceThreadParams>(
+        SequenceThreadParams{this, m_pSequencer.get(), &m_bRunning, &m_bTicking, &m_bSolved});
     m_pSequenceThread = std::make_unique<CWorkerThread>(
         [p = std::move(pParams)]() mutable { SequenceThreadProc(std::move(p)); }, WorkerEndNotice());
 }
@@ -175,8 +174,7 @@ void CSequencerDlg::AbortRun()
     m_pTickerThread.reset();
     m_pSequenceThread.reset();
     // The final elapsed time stays on show.
-    DrawElapsedTime(*m_ui->IDC_ELAPSED, m_dElapsed.load());
-    m_nState = STATE_FINISHED;
+    SetRunState(STATE_FINISHED);
 }
 
 void CSequencerDlg::ResetRun()
@@ -199,12 +197,6 @@ bool CSequencerDlg::BrowseForGenome()
         return false;
     m_pFileName = std::make_unique<QString>(*path);
     return true;
-}
-
-void CSequencerDlg::EnableInputs(bool bEnable)
-{
-    for (QWidget* input : Inputs())
-        input->setEnabled(bEnable);
 }
 
 std::function<void()> CSequencerDlg::WorkerEndNotice()
@@ -263,6 +255,6 @@ void CSequencerDlg::StopRunForClose()
     m_pTickerThread.reset();
     m_pSequenceThread.reset();
     m_bClosing = false;
-    int running = STATE_RUNNING;
-    m_nState.compare_exchange_strong(running, STATE_FINISHED);
+    if (State() == STATE_RUNNING)
+        SetRunState(STATE_FINISHED);
 }

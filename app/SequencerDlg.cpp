@@ -50,7 +50,7 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     // The details window reads the sequencer on this thread, where a reset
     // deletes it; it takes the pointer afresh every time.
     m_pTheory = std::make_unique<CRunTheory>(
-        *this, [this] { return RunDetailsSource{m_pSequencer.get(), m_nState.load()}; }, [this] { OnPaint(); });
+        *this, [this] { return RunDetailsSource{Sequencer(), State()}; }, [this] { OnPaint(); });
     AddRunHints(*this);
     OnInitDialog();
 }
@@ -66,7 +66,6 @@ void CSequencerDlg::OnInitDialog()
 {
     setWindowIcon(QIcon(QPixmap(":/res/IDR_MAINFRAME.png")));
     SetDialogTitle();
-    UpdateMainButton();
 
     m_ui->IDC_ERROR_RATE->setText("0.30");
     m_ui->IDC_KEY_SIZE->setText(QString::number(10));
@@ -77,7 +76,7 @@ void CSequencerDlg::OnInitDialog()
     m_ui->IDC_READ_HAS_ERRORS->setCurrentIndex(1);
 
     m_ui->IDC_MAIN_BUTTON->setFocus();
-    OnPaint();
+    SetRunState(STATE_NO_GENOME);
 }
 
 void CSequencerDlg::SetDialogTitle()
@@ -96,16 +95,24 @@ std::array<QWidget*, 5> CSequencerDlg::Inputs() const
             m_ui->IDC_READ_HAS_ERRORS};
 }
 
-void CSequencerDlg::UpdateMainButton()
+void CSequencerDlg::SetRunState(RunState state)
 {
-    if (QThread::currentThread() == thread()) {
-        ShowButtonFace();
-        return;
-    }
-    RunOnGuiThread([pDlg = QPointer<CSequencerDlg>(this)] {
-        if (pDlg)
-            pDlg->ShowButtonFace();
-    });
+    Q_ASSERT(QThread::currentThread() == thread());
+    m_nState = state;
+    // The parameters belong to the sequencer from the load on, and to the
+    // load while one is in hand; the Main Button does nothing during a load.
+    const bool bLoadInHand = m_loadStep != LoadStep::None;
+    for (QWidget* input : Inputs())
+        input->setEnabled(state == STATE_NO_GENOME && !bLoadInHand);
+    m_ui->IDC_MAIN_BUTTON->setEnabled(m_loadStep != LoadStep::Reading);
+    ShowButtonFace();
+    OnPaint();
+}
+
+void CSequencerDlg::SetLoadStep(LoadStep step)
+{
+    m_loadStep = step;
+    SetRunState(m_nState.load());
 }
 
 void CSequencerDlg::ShowButtonFace()
@@ -116,15 +123,31 @@ void CSequencerDlg::ShowButtonFace()
     m_ui->IDC_MAIN_BUTTON->setAccessibleDescription(QString(kButtonWords.at(state)).replace('\n', ' '));
 }
 
+RunView CSequencerDlg::CurrentView() const
+{
+    RunView view;
+    // The state first: whatever it says was in place before it was set.
+    view.state = m_nState.load();
+    view.bSolved = m_bSolved.load();
+    view.pSequencer = m_pSequencer.get();
+    if (view.state != STATE_NO_GENOME && m_pFileName)
+        view.fileName = *m_pFileName;
+    view.dElapsed = m_dElapsed.load();
+    return view;
+}
+
 void CSequencerDlg::OnPaint()
 {
-    m_bPainting = true;
-    DrawStatusPanel();
-    PaintCoverageChart();
-    PaintGenomeMap();
-    DrawElapsedTime(*m_ui->IDC_ELAPSED, m_dElapsed.load());
-    DrawStatistics();
-    m_bPainting = false;
+    Paint(CurrentView());
+}
+
+void CSequencerDlg::Paint(const RunView& view)
+{
+    DrawStatusPanel(view);
+    PaintCoverageChart(view);
+    PaintGenomeMap(view);
+    DrawElapsedTime(*m_ui->IDC_ELAPSED, view.dElapsed);
+    DrawStatistics(view);
 }
 
 void CSequencerDlg::keyPressEvent(QKeyEvent* event)

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kGenomePath = SEQ_SHARED_DATA_DIR "/ecoli_NC_008253.fa";
+const std::string kGenomePath = SEQ_DATA_DIR "/ecoli_NC_008253.fa.gz";
 
 SequencerParams DefaultParams(bool bReadHasErrors, int nThreads = 1)
 {

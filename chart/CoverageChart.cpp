@@ -24,6 +24,7 @@ void DrawCoverageChart(CPaintTarget& frame, double dTargetCoverage, const Histog
     if (pExpected)
         overlay = ExpectedDepthsOverlay(*pExpected);
     DrawLineChart(frame, kChartBackground, kChartGrid, kChartLine, kChartText, series.m_dPoints,
-                  series.m_pValues.get(), QStringLiteral("Coverage Count"), 10, QStringLiteral("Coverage"), 10, 8,
-                  series.m_dPoints - 1, series.m_dYMax, overlay ? &*overlay : nullptr);
+                  series.m_pValues.get(), series.m_nValues, QStringLiteral("Coverage Count"), 10,
+                  QStringLiteral("Coverage"), 10, 8, series.m_dPoints - 1, series.m_dYMax,
+                  overlay ? &*overlay : nullptr);
 }

@@ -33,9 +33,18 @@ struct ChartOverlay
 /// points, else eleven labels at tenths of \p dXMax. The y axis runs from 0 to
 /// \p dYMax in tenths. \p pValues holds int(dPoints) values, or is null for a
 /// chart without data (then no line is drawn). Keeps no state: any thread,
-/// also two at once for the same frame. With \p pOverlay, its line and legend
-/// are drawn last (only over a chart with data); without, nothing else changes.
+/// also two at once for the same frame.
 void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
                    double dPoints, const double* pValues, const QString& yTitle, int nYTitleSize,
+                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax);
+
+/// \brief The same chart for a series whose points from \p nValues on are
+/// all 0: \p pValues holds only the first nValues. Its cost does not grow
+/// with dPoints: points that share a pixel column of the plot are drawn as
+/// that column's extent (see DataLineCorners). With \p pOverlay, its line
+/// and legend are drawn last (only over a chart with data); without, nothing
+/// else changes.
+void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
+                   double dPoints, const double* pValues, int nValues, const QString& yTitle, int nYTitleSize,
                    const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax,
                    const ChartOverlay* pOverlay = nullptr);

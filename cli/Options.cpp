@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <locale.h>
 
 namespace {
@@ -41,7 +42,12 @@ const char* RunnerUsage()
            "  --threads N       threads searching placements, 0 = one per core (default 0);\n"
            "                    never changes a result\n"
            "  --json            print one JSON object instead of text\n"
-           "  --consensus FILE  write the consensus genome as FASTA\n"
+           "  --consensus FILE  write the consensus genome as FASTA (completed runs only)\n"
+           "  --depth FILE      write the depth at every position as bedGraph\n"
+           "  --histogram FILE  write the depth histogram as TSV\n"
+           "  --summary FILE    write the JSON object to FILE\n"
+           "                    FILE '-' is standard output, for one of them at most;\n"
+           "                    every file is written whole or not at all\n"
            "  -h, --help        print this text\n"
            "exit status: 0 completed, 1 bad input, 2 usage error, 3 interrupted\n";
 }
@@ -104,10 +110,14 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
         } else if (arg == "--threads") {
             if (!takeValue()) return false;
             if (!ParseWhole(value, options.params.nThreads)) return malformed("a whole number");
-        } else if (arg == "--consensus") {
+        } else if (arg == "--consensus" || arg == "--depth" || arg == "--histogram" || arg == "--summary") {
             if (!takeValue()) return false;
             if (value.empty()) return malformed("a file name");
-            options.consensusPath = value;
+            std::string& path = arg == "--consensus" ? options.consensusPath
+                                : arg == "--depth"   ? options.depthPath
+                                : arg == "--histogram" ? options.histogramPath
+                                                       : options.summaryPath;
+            path = value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
@@ -118,6 +128,22 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             options.params.path = arg;
             bHaveGenome = true;
         }
+    }
+    // Standard output takes one thing: one "-" output, or the report (--json).
+    const std::string* pPaths[] = {&options.consensusPath, &options.depthPath, &options.histogramPath,
+                                   &options.summaryPath};
+    int nToStdout = options.bJson ? 1 : 0;
+    for (size_t a = 0; a < std::size(pPaths); ++a) {
+        nToStdout += *pPaths[a] == "-";
+        for (size_t b = a + 1; b < std::size(pPaths); ++b)
+            if (!pPaths[a]->empty() && *pPaths[a] != "-" && *pPaths[a] == *pPaths[b]) {
+                error = "two outputs name the same file '" + *pPaths[a] + "'";
+                return false;
+            }
+    }
+    if (nToStdout > 1) {
+        error = "standard output takes one output at most ('-' or --json)";
+        return false;
     }
     return true;
 }

@@ -12,6 +12,9 @@ struct RunnerOptions
     bool bJson = false;
     bool bHelp = false;
     std::string consensusPath;
+    std::string depthPath;      // bedGraph
+    std::string histogramPath;  // TSV
+    std::string summaryPath;    // JSON
 };
 
 /// Parses the arguments after the program name. Returns false with a

@@ -1,10 +1,12 @@
 // sequencer-cli: one sequencing run of the engine without a window.
 #include "Options.h"
+#include "Outputs.h"
 #include "Report.h"
 #include "Sequencer.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +16,7 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -130,6 +133,20 @@ int main(int argc, char** argv)
         }
     }
 
+    // A bad output path is found now, not after a long run.
+    std::vector<RunnerOutput> outputs;
+    for (const auto& [kind, pOption, path] :
+         {std::tuple{ResultFile::Depths, "--depth", &options.depthPath},
+          std::tuple{ResultFile::Histogram, "--histogram", &options.histogramPath},
+          std::tuple{ResultFile::Summary, "--summary", &options.summaryPath},
+          std::tuple{ResultFile::Consensus, "--consensus", &options.consensusPath}})
+        if (!path->empty())
+            outputs.push_back({kind, pOption, *path});
+    if (!CheckRunnerOutputs(outputs, options.params.path, error)) {
+        std::cerr << "sequencer-cli: " << error << "\n";
+        return kExitBadInput;
+    }
+
     std::unique_ptr<CSequencer> pSequencer = CSequencer::Create(options.params, error);
     if (!pSequencer) {
         std::cerr << "sequencer-cli: " << error << "\n";
@@ -146,22 +163,23 @@ int main(int argc, char** argv)
     });
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    const RunSummary summary{pSequencer.get(), result == RunResult::Completed, dSeconds};
-    const std::string genomeName = std::filesystem::path(options.params.path).filename().string();
+    const RunSummary summary{pSequencer.get(), result == RunResult::Completed, dSeconds,
+                             DescribeGenomeFile(options.params.path)};
+    const bool bWritten = WriteRunnerOutputs(outputs, summary, error);
+    if (!bWritten)
+        std::cerr << "sequencer-cli: " << error << "\n";
+    // With an output on standard output ('-') the report goes to stderr.
+    const bool bStdoutTaken = std::any_of(outputs.begin(), outputs.end(), [](const RunnerOutput& o) { return o.path == "-"; });
+    std::ostream& report = bStdoutTaken ? std::cerr : std::cout;
     if (options.bJson)
-        WriteJsonReport(std::cout, summary);
+        report << SummaryJson(summary) << "\n";
     else
-        WriteTextReport(std::cout, summary, genomeName);
-    std::cout.flush();
+        WriteTextReport(report, summary, summary.genome.fileName);
+    report.flush();
 
+    if (!bWritten)
+        return kExitBadInput;
     if (!summary.bCompleted)
         return kExitInterrupted;
-    if (!options.consensusPath.empty()) {
-        const std::string title = "consensus of " + genomeName + " seed " + std::to_string(pSequencer->Seed());
-        if (!WriteConsensusFasta(options.consensusPath, *pSequencer, title, error)) {
-            std::cerr << "sequencer-cli: " << error << "\n";
-            return kExitBadInput;
-        }
-    }
     return kExitCompleted;
 }

@@ -70,13 +70,13 @@ int main(int argc, char** argv)
     QTest::qWait(300);
 
     dlg.OnMainButton();  // LOAD GENOME
-    WaitFor([&] { return dlg.m_nState == STATE_LOADED || dlg.m_nState == STATE_NO_GENOME; });
-    if (dlg.m_nState != STATE_LOADED) {
+    WaitFor([&] { return !dlg.IsLoading(); });
+    if (dlg.State() != STATE_LOADED) {
         std::fprintf(stderr, "run-details-screenshots: %s was not loaded\n", qPrintable(genome));
         return 1;
     }
     dlg.OnMainButton();  // SEQ. GENOME
-    WaitFor([&] { return dlg.m_nState == STATE_FINISHED; });
+    WaitFor([&] { return dlg.State() == STATE_FINISHED; });
 
     dlg.Theory().ExpectedDepthsAction()->trigger();
     dlg.Theory().OpenDetails();

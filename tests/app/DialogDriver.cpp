@@ -106,7 +106,7 @@ void CDialogDriver::Load(const QString& path)
 
 bool CDialogDriver::WaitForState(int state)
 {
-    return WaitUntil([&] { return m_pDlg->m_nState == state; });
+    return WaitUntil([&] { return m_pDlg->State() == state; });
 }
 
 QImage CDialogDriver::ButtonFace() const

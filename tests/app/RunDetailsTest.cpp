@@ -5,10 +5,13 @@
 
 #include "CoverageChart.h"
 #include "ExpectedDepths.h"
+#include "FormatNumber.h"
 #include "FrameControl.h"
 #include "ImageTarget.h"
 #include "RunDetailsDlg.h"
+#include "JsonField.h"
 #include "RunModel.h"
+#include "RunReport.h"
 #include "RunTheory.h"
 
 #include <QAction>
@@ -46,6 +49,16 @@ void ExpectSameRows(const std::vector<RunDetailsRow>& shown, const std::vector<R
         EXPECT_EQ(shown[i].observed, expected[i].observed) << expected[i].label.toStdString();
         EXPECT_EQ(shown[i].expected, expected[i].expected) << expected[i].label.toStdString();
     }
+}
+
+const RunDetailsRow& Row(const std::vector<RunDetailsRow>& rows, const QString& label)
+{
+    for (const RunDetailsRow& row : rows)
+        if (row.label == label)
+            return row;
+    static const RunDetailsRow kMissing{"<missing>", "<missing>", "<missing>"};
+    ADD_FAILURE() << "no row " << label.toStdString();
+    return kMissing;
 }
 
 void ShowActive(CSequencerDlg& dlg)
@@ -134,17 +147,37 @@ TEST(RunDetailsWindowTest, OpensWithF2ShowsTheModelOfTheRunAndClosesWithEscape)
 
     // The window's figures are the model of this very sequencer, scanned in
     // one go here.
-    const CSequencer& seq = *dlg.m_pSequencer;
+    const CSequencer& seq = *dlg.Sequencer();
     const RunModel model = ComputeRunModel(ObserveRun(seq));
     ASSERT_TRUE(model.runs && model.mismatches && model.predictedAccuracy);
-    ExpectSameRows(ShownRows(*pDetails), MakeRunDetailsRows(model, true));
+    const std::vector<RunDetailsRow> shown = ShownRows(*pDetails);
+    ExpectSameRows(shown, MakeRunDetailsRows(model, true));
+
+    // And they are the runner's summary figures for the same run.
+    RunSummary summary;
+    summary.pSequencer = &seq;
+    summary.bCompleted = true;
+    const std::string json = SummaryJson(summary);
+    const auto number = [&](const char* key) { return std::stod(JsonField(json, key)); };
+    EXPECT_EQ(Row(shown, "Covered islands").observed, FormatNumber(number("islands"), 0));
+    EXPECT_EQ(Row(shown, "Uncovered gaps").observed, FormatNumber(number("gaps"), 0));
+    EXPECT_EQ(Row(shown, "Covered islands").expected, FormatNumber(number("expected_islands"), 1));
+    EXPECT_EQ(Row(shown, "Depth standard deviation").observed, FormatNumber(number("depth_sd"), 2));
+    EXPECT_EQ(Row(shown, "Share at depth 0").expected, FormatNumber(100 * number("expected_depth0_share"), 3) + "%");
+    EXPECT_EQ(Row(shown, "Accuracy").observed, FormatNumber(number("accuracy"), 3) + "%");
+    EXPECT_EQ(Row(shown, "Accuracy").expected, FormatNumber(number("predicted_accuracy"), 3) + "%");
+    const std::vector<long long> mismatches = JsonIntegers(JsonField(json, "mismatches_by_depth"));
+    ASSERT_EQ(mismatches.size(), 6u);
+    for (int d = 0; d < 6; ++d)
+        EXPECT_EQ(Row(shown, QString("Mismatches at depth %1%2").arg(d).arg(d == 5 ? "+" : "")).observed,
+                  FormatNumber(static_cast<double>(mismatches[static_cast<size_t>(d)]), 0));
 
     // Escape hides the window and leaves the run as it was.
     const int64_t nRead = seq.ReadsRead();
     QTest::keyClick(pDetails, Qt::Key_Escape);
     EXPECT_FALSE(pDetails->isVisible());
-    EXPECT_EQ(dlg.m_nState.load(), STATE_FINISHED);
-    EXPECT_EQ(dlg.m_pSequencer.get(), &seq);
+    EXPECT_EQ(dlg.State(), STATE_FINISHED);
+    EXPECT_EQ(dlg.Sequencer(), &seq);
     EXPECT_EQ(seq.ReadsRead(), nRead);
 
     // After a reset it shows dashes again, opened from the Statistics heading.
@@ -168,13 +201,13 @@ TEST(RunDetailsWindowTest, IslandsStayLiveDuringARun)
     dlg.Theory().OpenDetails();
     CRunDetailsDlg& details = *dlg.Theory().Details();
     driver.Click();
-    ASSERT_EQ(dlg.m_nState.load(), STATE_RUNNING);
+    ASSERT_EQ(dlg.State(), STATE_RUNNING);
     // Scans finish one after another while the run goes on, and the islands
     // row shows the last one's count.
     const int64_t nBefore = details.ScansFinished();
     ASSERT_TRUE(WaitUntil(
-        [&] { return details.ScansFinished() >= nBefore + 2 || dlg.m_nState.load() != STATE_RUNNING; }, 60000));
-    ASSERT_EQ(dlg.m_nState.load(), STATE_RUNNING) << "the run ended before two scans";
+        [&] { return details.ScansFinished() >= nBefore + 2 || dlg.State() != STATE_RUNNING; }, 60000));
+    ASSERT_EQ(dlg.State(), STATE_RUNNING) << "the run ended before two scans";
     details.Refresh();
     const RunDetailsRow islands = ShownRows(details).at(7);
     EXPECT_EQ(islands.label, "Covered islands");
@@ -207,7 +240,7 @@ TEST(ExpectedDepthsToggleTest, OverlayWhenOnTheSameChartWhenOffAgain)
     driver.Click();
     ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
     QTest::qWait(100);
-    const CSequencer& seq = *dlg.m_pSequencer;
+    const CSequencer& seq = *dlg.Sequencer();
     const QSize size = qobject_cast<const CFrameControl*>(dlg.Control("IDC_CHART"))->GetClientSize();
     const auto chart = [&](const ExpectedDepths* pExpected) {
         CImageTarget target(size);

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -233,19 +234,14 @@ TEST(Runner, ErrorFreeConsensusFileIsTheGenome)
     const std::string fasta = Slurp(path);
     fs::remove(path);
     ASSERT_FALSE(fasta.empty());
-    EXPECT_EQ(fasta.rfind(">consensus of lambda_virus.fa seed 3\n", 0), 0u) << fasta.substr(0, 80);
-    EXPECT_EQ(fasta.find('\n', fasta.find('\n') + 1) - fasta.find('\n') - 1, 70u) << "70 bases a line";
+    EXPECT_EQ(fasta.rfind(">gi|9626243|ref|NC_001416.1| consensus of lambda_virus.fa, seed 3, accuracy 100.0000%\n", 0),
+              0u)
+        << fasta.substr(0, 80);
+    EXPECT_EQ(fasta.find('\n', fasta.find('\n') + 1) - fasta.find('\n') - 1, 60u) << "60 bases a line";
     std::string consensus, sample, error;
     ASSERT_TRUE(ReadGenomeFile(SamplePath(), sample, error)) << error;
     CBaseFilter().Append(fasta.data(), fasta.size(), consensus);
     EXPECT_EQ(consensus, sample);
-}
-
-TEST(Runner, UnwritableConsensusFileIsBadInput)
-{
-    const CliResult r = RunCli({"--seed", "3", "--consensus", "/nonexistent/dir/c.fa"});
-    EXPECT_EQ(r.nStatus, 1);
-    EXPECT_NE(r.err.find("cannot write consensus file '/nonexistent/dir/c.fa'"), std::string::npos) << r.err;
 }
 
 TEST(Runner, InterruptStopsTheRunAndReportsItAborted)
@@ -257,4 +253,149 @@ TEST(Runner, InterruptStopsTheRunAndReportsItAborted)
     EXPECT_EQ(r.nStatus, 3) << r.err;
     EXPECT_EQ(Field(r.out, "completed"), "false");
     EXPECT_EQ(Field(r.out, "accuracy"), "null");
+}
+
+namespace {
+
+// A folder of the test's own, with a copy of the sample genome in it.
+class RunnerOutputs : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("cli-outputs-" + std::to_string(getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "folder");
+        fs::copy_file(SamplePath(), Genome());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Genome() const { return (m_dir / "genome.fa").string(); }
+    std::string In(const char* pName) const { return (m_dir / pName).string(); }
+
+    fs::path m_dir;
+};
+
+struct OutputPathCase
+{
+    const char* pName;
+    const char* pOption;
+    const char* pPath;  // in the test's folder unless it starts with '/'
+
+    const char* pMessage;  // after "sequencer-cli: "
+
+    friend void PrintTo(const OutputPathCase& c, std::ostream* os) { *os << c.pName; }
+};
+
+class BadOutputPath : public RunnerOutputs, public testing::WithParamInterface<OutputPathCase>
+{
+};
+
+}  // namespace
+
+// Every output path is checked before the genome is read: nothing is printed,
+// no run is made, and the genome file is never overwritten.
+TEST_P(BadOutputPath, IsRefusedBeforeTheRun)
+{
+    const OutputPathCase& c = GetParam();
+    const std::string path = c.pPath[0] == '/' ? c.pPath : In(c.pPath);
+    const CliResult r = RunCli({Genome(), "--seed", "3", c.pOption, path});
+    EXPECT_EQ(r.nStatus, 1);
+    std::string message = c.pMessage;
+    message.replace(message.find("PATH"), 4, path);
+    EXPECT_EQ(r.err, "sequencer-cli: " + message + "\n");
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(Slurp(Genome()), Slurp(SamplePath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BadOutputPath,
+    testing::Values(
+        OutputPathCase{"ConsensusOverGenome", "--consensus", "genome.fa",
+                       "option --consensus names the genome file 'PATH'; it would be overwritten"},
+        OutputPathCase{"DepthOverGenomeByAnotherName", "--depth",
+                       "folder/../genome.fa",
+                       "option --depth names the genome file 'PATH'; it would be overwritten"},
+        OutputPathCase{"MissingFolder", "--consensus", "none/c.fa",
+                       "cannot write 'PATH': No such file or directory"},
+        OutputPathCase{"FolderInTheWay", "--histogram", "folder",
+                       "cannot write 'PATH': Is a directory"},
+        OutputPathCase{"ReadOnlyPlace", "--summary", "/sys/s.json",
+                       "cannot write 'PATH': Permission denied"}),
+    [](const testing::TestParamInfo<OutputPathCase>& info) { return info.param.pName; });
+
+TEST(Runner, StandardOutputTakesOneOutput)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--depth", "-", "--histogram", "-"}, {"--json", "--summary", "-"}}) {
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.nStatus, 2);
+        EXPECT_NE(r.err.find("standard output takes one output at most"), std::string::npos) << r.err;
+    }
+    const CliResult same = RunCli({"--depth", "x.bed", "--histogram", "x.bed"});
+    EXPECT_EQ(same.nStatus, 2);
+    EXPECT_NE(same.err.find("two outputs name the same file 'x.bed'"), std::string::npos) << same.err;
+}
+
+// One run's files: the summary file is the --json object, the histogram TSV
+// holds its histogram, the bedGraph names the genome's sequence.
+TEST_F(RunnerOutputs, WritesEveryFileOfTheRun)
+{
+    const CliResult r = RunCli({Genome(), "--seed", "3", "--json", "--depth", In("d.bedgraph"), "--histogram",
+                                In("h.tsv"), "--summary", In("s.json"), "--consensus", In("c.fa")});
+    ASSERT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(Slurp(In("s.json")), r.out);
+    EXPECT_EQ(Field(r.out, "genome_file"), '"' + Genome() + '"');
+    std::istringstream tsv(Slurp(In("h.tsv")));
+    std::string line, bins;
+    std::getline(tsv, line);
+    EXPECT_EQ(line, "depth\tpositions");
+    for (long nDepth = 0; std::getline(tsv, line); ++nDepth) {
+        EXPECT_EQ(line.substr(0, line.find('\t')), std::to_string(nDepth));
+        if (nDepth)
+            bins += ',';
+        bins += line.substr(line.find('\t') + 1);
+    }
+    EXPECT_EQ("[" + bins + "]", Field(r.out, "histogram"));
+    EXPECT_EQ(Slurp(In("d.bedgraph")).find("\ngi|9626243|ref|NC_001416.1|\t0\t"), Slurp(In("d.bedgraph")).find('\n'));
+    EXPECT_EQ(Slurp(In("c.fa")).rfind(">gi|9626243|ref|NC_001416.1| consensus of genome.fa, seed 3, accuracy ", 0), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 6) << "no temporary file left";
+}
+
+TEST_F(RunnerOutputs, DashSendsOneFileToStandardOutputAndTheReportToStderr)
+{
+    const CliResult r = RunCli({Genome(), "--seed", "3", "--depth", "-"});
+    ASSERT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("track type=bedGraph name=\"depth\"", 0), 0u) << r.out.substr(0, 80);
+    EXPECT_NE(r.err.find("The Genome Was Solved"), std::string::npos) << r.err;
+}
+
+// Ctrl-C: the depths, histogram and summary of what was counted are written,
+// the consensus is not (an existing one stays), and stderr says so.
+TEST_F(RunnerOutputs, InterruptedRunWritesNoConsensus)
+{
+    std::ofstream(In("c.fa")) << ">old\nACGT\n";
+    const CliResult r = RunCli({Genome(), "--seed", "5", "--coverage", "1000000", "--depth", In("d.bedgraph"),
+                                "--histogram", In("h.tsv"), "--summary", In("s.json"), "--consensus", In("c.fa")},
+                               [](pid_t pid) {
+                                   // Once the handler is in place (SIGINT caught), interrupt.
+                                   for (int i = 0; i < 500; ++i) {
+                                       std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+                                       std::string line;
+                                       while (std::getline(status, line))
+                                           if (line.rfind("SigCgt:", 0) == 0 &&
+                                               (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))))
+                                               i = 1000;
+                                       if (i < 1000)
+                                           std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                   }
+                                   kill(pid, SIGINT);
+                               });
+    EXPECT_EQ(r.nStatus, 3) << r.err;
+    EXPECT_EQ(r.err, "sequencer-cli: run interrupted: no consensus written to '" + In("c.fa") +
+                         "'; the other files hold what was counted\n");
+    EXPECT_EQ(Slurp(In("c.fa")), ">old\nACGT\n");
+    EXPECT_EQ(Field(Slurp(In("s.json")), "completed"), "false");
+    EXPECT_EQ(Slurp(In("h.tsv")).rfind("depth\tpositions\n0\t", 0), 0u);
+    EXPECT_NE(Slurp(In("d.bedgraph")).find("run aborted"), std::string::npos);
 }

@@ -1,5 +1,7 @@
 #include "RunModel.h"
 
+#include "JsonField.h"
+#include "RunReport.h"
 #include "Sequencer.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +277,42 @@ TEST_F(SampleRunTest, PredictedAccuracyIsTheFormulaAndNearTheRun)
     // With error-free reads a covered position is almost never wrong, so
     // the model's accuracy is the run's to within a few hundredths.
     EXPECT_NEAR(*m.accuracy, *m.predictedAccuracy, 100.0 * 4 * std::sqrt(h0 * e * (1 - e)) / Seq().GenomeLength() + 0.05);
+}
+
+TEST_F(SampleRunTest, SummaryJsonCarriesTheModelOfTheRun)
+{
+    RunSummary run;
+    run.pSequencer = &Seq();
+    run.bCompleted = true;
+    const std::string json = SummaryJson(run);
+    const RunModel m = ComputeRunModel(ObserveRun(Seq()));
+    ASSERT_TRUE(m.runs && m.mismatches && m.predictedAccuracy);
+    EXPECT_EQ(std::stoll(JsonField(json, "islands")), m.runs->nIslands);
+    EXPECT_EQ(std::stoll(JsonField(json, "gaps")), m.runs->nGaps);
+    EXPECT_DOUBLE_EQ(std::stod(JsonField(json, "expected_islands")), m.dExpectedIslands);
+    EXPECT_DOUBLE_EQ(std::stod(JsonField(json, "depth_sd")), m.dDepthSd);
+    const std::vector<long long> mismatches = JsonIntegers(JsonField(json, "mismatches_by_depth"));
+    EXPECT_EQ(mismatches, std::vector<long long>(m.mismatches->begin(), m.mismatches->end()));
+
+    // Predicted accuracy and e^-c from the summary's own figures.
+    const std::vector<long long> histogram = JsonIntegers(JsonField(json, "histogram"));
+    const double G = std::stod(JsonField(json, "genome_length"));
+    const double e = std::stod(JsonField(json, "error_rate"));
+    const double c = std::stod(JsonField(json, "coverage"));
+    ASSERT_FALSE(histogram.empty());
+    EXPECT_NEAR(std::stod(JsonField(json, "predicted_accuracy")), 100.0 * (1.0 - histogram[0] / G * e), 1e-9);
+    EXPECT_NEAR(std::stod(JsonField(json, "expected_depth0_share")), std::exp(-c), 1e-12);
+}
+
+TEST_F(SampleRunTest, SummaryJsonOfAnAbortedRunHasNoResultFigures)
+{
+    RunSummary run;
+    run.pSequencer = &Seq();
+    run.bCompleted = false;
+    const std::string json = SummaryJson(run);
+    EXPECT_EQ(JsonField(json, "predicted_accuracy"), "null");
+    EXPECT_EQ(JsonField(json, "mismatches_by_depth"), "null");
+    EXPECT_NE(JsonField(json, "islands"), "<missing islands>");
 }
 
 }  // namespace
