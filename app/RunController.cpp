@@ -5,19 +5,18 @@
 #include "ui_IDD_MAIN_DIALOG.h"
 
 #include "Clock.h"
-#include "DialogInput.h"
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "ResultsMenu.h"
 #include "WorkerThread.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -46,7 +45,10 @@ QString GenomeFolder()
 
 std::optional<QString> ChooseGenomeFile(QWidget* parent)
 {
-    QFileDialog dialog(parent, QString(), GenomeFolder(), "Genome (*.fa);;All Files (*)");
+    QFileDialog dialog(parent, QString(), GenomeFolder(),
+                       "Genome (*.fa);;"
+                       "FASTA and gzip (*.fa *.fasta *.fna *.ffn *.fa.gz *.fasta.gz *.fna.gz);;"
+                       "All Files (*)");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix("fa");
@@ -55,14 +57,29 @@ std::optional<QString> ChooseGenomeFile(QWidget* parent)
     return dialog.selectedFiles().first();
 }
 
+template <typename Action>
+void CSequencerDlg::RunUserAction(Action action)
+{
+    {
+        CBusyScope busy(m_bBusy);
+        action();
+    }
+    if (m_pendingDone) {
+        const int result = *m_pendingDone;
+        m_pendingDone.reset();
+        done(result);
+    }
+}
+
 void CSequencerDlg::OnMainButton()
 {
     // A click that comes while an earlier one still waits (for a load, for
     // the threads of an abort) is dropped.
     if (m_bBusy)
         return;
-    {
-        CBusyScope busy(m_bBusy);
+    RunUserAction([this] {
+        // ABORT and RESET free or change what a save in progress reads.
+        m_pResultsMenu->WaitForWrite();
         switch (State()) {
         case STATE_NO_GENOME:
             LoadGenome();
@@ -82,63 +99,93 @@ void CSequencerDlg::OnMainButton()
             SetRunState(STATE_NO_GENOME);
             break;
         }
-    }
-    if (m_pendingDone) {
-        const int result = *m_pendingDone;
-        m_pendingDone.reset();
-        done(result);
-    }
+    });
+}
+
+bool CSequencerDlg::OpenGenome(const QString& path)
+{
+    if (m_bBusy || State() != STATE_NO_GENOME)
+        return false;
+    RunUserAction([&] {
+        SetLoadStep(LoadStep::Choosing);
+        QString error;
+        if (!CheckParameterTexts(error)) {
+            SetLoadStep(LoadStep::None);
+            ShowLoadRefused(error);
+            return;
+        }
+        LoadGenomeFile(path);
+    });
+    return true;
 }
 
 void CSequencerDlg::LoadGenome()
 {
     SetLoadStep(LoadStep::Choosing);
-    if (!BrowseForGenome()) {
+    // What can be told without a genome is told before the user browses.
+    QString error;
+    if (!CheckParameterTexts(error)) {
+        SetLoadStep(LoadStep::None);
+        ShowLoadRefused(error);
+        return;
+    }
+    const std::optional<QString> path = m_chooseFile(this);
+    if (!path) {
         SetLoadStep(LoadStep::None);
         return;
     }
+    LoadGenomeFile(*path);
+}
+
+void CSequencerDlg::LoadGenomeFile(const QString& path)
+{
+    m_pFileName = std::make_unique<QString>(path);
+    m_nLoadPercent = 0;
+    m_bCancelLoad = false;
     SetLoadStep(LoadStep::Reading);
-    std::string error;
-    std::unique_ptr<CSequencer> pSequencer = BuildSequencer(ReadParameters(), error);
+    std::string engineError;
+    std::unique_ptr<CSequencer> pSequencer = BuildSequencer(ReadParameters(), engineError);
     m_loadStep = LoadStep::None;
     if (!pSequencer) {
-        // Refused: nothing is loaded and the parameters can be mended.
+        // Refused or given up: nothing is loaded and the parameters can be
+        // mended.
         m_pFileName.reset();
-        QMessageBox box(QMessageBox::Warning, windowTitle(),
-                        QString("The genome was not loaded: %1").arg(QString::fromStdString(error)), QMessageBox::Ok,
-                        this);
         SetRunState(STATE_NO_GENOME);
-        box.setObjectName("LoadRefusedMessage");
-        box.exec();
+        if (!m_bCancelLoad)
+            ShowLoadRefused(QString::fromStdString(engineError));
         return;
     }
     m_pSequencer = std::move(pSequencer);
     SetRunState(STATE_LOADED);
 }
 
-SequencerParams CSequencerDlg::ReadParameters() const
+void CSequencerDlg::ShowLoadRefused(const QString& why)
 {
-    SequencerParams params;
-    params.path = m_pFileName ? m_pFileName->toStdString() : std::string();
-    params.dErrorRate = ReadDialogDouble(m_ui->IDC_ERROR_RATE->text());
-    params.nKeySize = ReadDialogInt(m_ui->IDC_KEY_SIZE->text());
-    params.nTargetCoverage = ReadDialogInt(m_ui->IDC_TARGET_COVERAGE->text());
-    params.nReadSize = ReadDialogInt(m_ui->IDC_READ_SIZE->text());
-    params.bReadHasErrors = m_ui->IDC_READ_HAS_ERRORS->currentText() != "No";
-    return params;
+    QMessageBox box(QMessageBox::Warning, windowTitle(), QString("The genome was not loaded: %1").arg(why),
+                    QMessageBox::Ok, this);
+    box.setObjectName("LoadRefusedMessage");
+    box.exec();
 }
 
 std::unique_ptr<CSequencer> CSequencerDlg::BuildSequencer(const SequencerParams& params, std::string& error)
 {
     // Reading a large genome and indexing it takes seconds: it is done on a
     // thread of its own while the window goes on repainting under a busy
-    // cursor.
+    // cursor, the status showing the share done.
+    SequencerParams loadParams = params;
+    loadParams.pCancel = &m_bCancelLoad;
+    loadParams.pPercentDone = &m_nLoadPercent;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTimer progress;
+    progress.setInterval(100);
+    connect(&progress, &QTimer::timeout, this, &CSequencerDlg::OnPaint);
+    progress.start();
     std::unique_ptr<CSequencer> pSequencer;
     {
-        CWorkerThread loader([&] { pSequencer = CSequencer::Create(params, error); }, WorkerEndNotice());
+        CWorkerThread loader([&] { pSequencer = CSequencer::Create(loadParams, error); }, WorkerEndNotice());
         WaitForEnd({&loader});
     }
+    progress.stop();
     QApplication::restoreOverrideCursor();
     return pSequencer;
 }
@@ -188,15 +235,6 @@ void CSequencerDlg::ResetRun()
     m_pSequenceThread.reset();
     m_pTickerThread.reset();
     m_dElapsed = 0.0;
-}
-
-bool CSequencerDlg::BrowseForGenome()
-{
-    const std::optional<QString> path = m_chooseFile(this);
-    if (!path)
-        return false;
-    m_pFileName = std::make_unique<QString>(*path);
-    return true;
 }
 
 std::function<void()> CSequencerDlg::WorkerEndNotice()

@@ -23,11 +23,10 @@ CRunTheory::CRunTheory(QWidget& window, CRunDetailsDlg::Source source, std::func
             m_repaint();
     });
 
-    // Both entries on the window's right-click menu; the actions belong to
-    // the window, so F2 works wherever its focus is.
+    // The actions belong to the window, so F2 works wherever its focus is;
+    // the window's context menu shows them too.
     window.addAction(m_pDetailsAction);
     window.addAction(m_pExpectedAction);
-    window.setContextMenuPolicy(Qt::ActionsContextMenu);
 
     m_pStatsHeading = window.findChild<QWidget*>(QStringLiteral("IDC_STATS_TITLE"));
     if (m_pStatsHeading)

@@ -20,7 +20,8 @@ class CRunTheory : public QObject
     Q_OBJECT
 
 public:
-    /// \p window gets the two entries as context-menu actions; \p source is
+    /// \p window gets the two entries as actions (for their shortcuts and its
+    /// context menu); \p source is
     /// how the details window reads the run; \p repaint redraws the window's
     /// panels after the toggle.
     CRunTheory(QWidget& window, CRunDetailsDlg::Source source, std::function<void()> repaint);

@@ -4,6 +4,7 @@
 
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "ResultsMenu.h"
 #include "RunTheory.h"
 #include "WorkerThread.h"
 
@@ -47,18 +48,24 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     m_ui->IDC_TARGET_COVERAGE->setValidator(digitsOnly);
 
     connect(m_ui->IDC_MAIN_BUTTON, &QPushButton::clicked, this, &CSequencerDlg::OnMainButton);
+    // A genome file dropped on the window loads it (GenomeDrop.cpp).
+    setAcceptDrops(true);
+    InstallShortcuts();
+    m_pResultsMenu = new CResultsMenu(*this);
     // The details window reads the sequencer on this thread, where a reset
     // deletes it; it takes the pointer afresh every time.
     m_pTheory = std::make_unique<CRunTheory>(
         *this, [this] { return RunDetailsSource{Sequencer(), State()}; }, [this] { OnPaint(); });
     AddRunHints(*this);
+    m_pResultsMenu->AddEntries({m_pTheory->DetailsAction(), m_pTheory->ExpectedDepthsAction()});
     OnInitDialog();
 }
 
 CSequencerDlg::~CSequencerDlg()
 {
     // A window destroyed in the middle of a run takes its threads down first:
-    // they use the sequencer and the panels.
+    // they use the sequencer and the panels. So does a save in progress.
+    m_pResultsMenu->WaitForWrite();
     StopRunForClose();
 }
 
@@ -106,6 +113,7 @@ void CSequencerDlg::SetRunState(RunState state)
         input->setEnabled(state == STATE_NO_GENOME && !bLoadInHand);
     m_ui->IDC_MAIN_BUTTON->setEnabled(m_loadStep != LoadStep::Reading);
     ShowButtonFace();
+    m_pResultsMenu->UpdateEnabled();
     OnPaint();
 }
 
@@ -133,6 +141,8 @@ RunView CSequencerDlg::CurrentView() const
     if (view.state != STATE_NO_GENOME && m_pFileName)
         view.fileName = *m_pFileName;
     view.dElapsed = m_dElapsed.load();
+    if (m_loadStep == LoadStep::Reading)
+        view.loadingPercent = m_nLoadPercent.load();
     return view;
 }
 
@@ -152,13 +162,14 @@ void CSequencerDlg::Paint(const RunView& view)
 
 void CSequencerDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Enter clicks the Main Button when it has the focus; anywhere else it is
-    // the dialog's OK and ends it, as Escape and the close box do.
+    // Enter clicks the Main Button when it has the focus; in a parameter box
+    // it moves on to the next one, so that typing a value and pressing Enter
+    // never ends the program.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (focusWidget() == m_ui->IDC_MAIN_BUTTON)
             m_ui->IDC_MAIN_BUTTON->click();
         else
-            accept();
+            focusNextChild();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -168,9 +179,21 @@ void CSequencerDlg::done(int result)
 {
     if (m_bBusy) {
         // A click's wait is in hand (a load, an abort's message box): the
-        // dialog ends as soon as it is over.
+        // dialog ends as soon as it is over. A load in hand is given up.
+        if (m_loadStep == LoadStep::Reading)
+            m_bCancelLoad = true;
         m_pendingDone = result;
         return;
+    }
+    // Escape, the close box and Enter's old way out all come here: with a
+    // genome loaded the user is asked first.
+    if (!ConfirmQuit())
+        return;
+    if (m_pResultsMenu->IsWriting()) {
+        // A save in progress ends first; a close meanwhile is put off.
+        m_bBusy = true;
+        m_pResultsMenu->WaitForWrite();
+        m_bBusy = false;
     }
     StopRunForClose();
     m_pendingDone.reset();

@@ -3,6 +3,7 @@
 #include "RunState.h"
 #include "RunThreadProcs.h"
 #include "RunView.h"
+#include "StateColours.h"
 
 #include "Sequencer.h"
 
@@ -20,19 +21,26 @@
 namespace Ui {
 class IDD_MAIN_DIALOG;
 }
+class CResultsMenu;
 class CRunTheory;
 class CWorkerThread;
+class QDragEnterEvent;
+class QDropEvent;
 class QEventLoop;
 class QWidget;
 
 /// \brief The font of the dialogs' own texts, buttons and inputs.
 QFont DialogFont();
 
+/// \brief The text of the F1 box: three sentences and the keys.
+QString HowToUseText();
+
 /// \brief The bundled folder of sample genomes, where the file dialog opens.
 QString GenomeFolder();
 
 /// \brief The file-open dialog of LOAD GENOME: an existing file, "Genome
-/// (*.fa)" first, then "All Files (*)". Nothing when the user cancels.
+/// (*.fa)" first, then the other usual FASTA names and gzip, then "All Files
+/// (*)". Nothing when the user cancels.
 std::optional<QString> ChooseGenomeFile(QWidget* parent);
 
 /// \brief The main window: the five run parameters, the Main Button that
@@ -93,6 +101,10 @@ public:
     /// \brief The click of the Main Button: load, sequence, abort or reset,
     /// by the state found at the click.
     void OnMainButton();
+    /// \brief Loads \p path as LOAD GENOME with that file chosen would: the
+    /// parameters are checked, refusals are shown. Only with no genome and
+    /// no click in hand; false when it did not start.
+    bool OpenGenome(const QString& path);
     /// \brief Draws every panel from the current run state. Any thread;
     /// invalidates nothing.
     void OnPaint();
@@ -110,6 +122,8 @@ public:
 protected:
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend int SequenceThreadProc(std::unique_ptr<SequenceThreadParams> pParams);
@@ -135,19 +149,37 @@ private:
     void SetLoadStep(LoadStep step);
     void ShowButtonFace();
 
+    /// Runs one user action (a click, a drop) with clicks put off until it
+    /// is over, then a close that came meanwhile.
+    template <typename Action>
+    void RunUserAction(Action action);
+
     // Run controller (RunController.cpp).
     void LoadGenome();
+    void LoadGenomeFile(const QString& path);
+    void ShowLoadRefused(const QString& why);
     void StartRun();
     void AbortRun();
     void ResetRun();
-    bool BrowseForGenome();
+    // The inputs (ParameterInputs.cpp).
     SequencerParams ReadParameters() const;
+    /// False, with the reason, when a parameter is refused before any file
+    /// is chosen.
+    bool CheckParameterTexts(QString& error) const;
     std::unique_ptr<CSequencer> BuildSequencer(const SequencerParams& params, std::string& error);
     void WaitForEnd(std::initializer_list<const CWorkerThread*> threads);
     void StopRunForClose();
 
     std::function<void()> WorkerEndNotice();
     void OnWorkerEnded();
+
+    // Closing (QuitConfirmation.cpp).
+    /// Asks "Quit and discard this run?" when a genome is loaded; true to go.
+    bool ConfirmQuit();
+
+    // Keyboard (KeyboardHelp.cpp).
+    void InstallShortcuts();
+    void ShowHelpBox();
 
     // Worker side (RunThreadProcs.cpp): called by the sequencing thread.
     void OnRunCompleted();
@@ -186,6 +218,11 @@ private:
     std::atomic<bool> m_bSolved{false};
     /// Written by SetLoadStep only (GUI thread).
     std::atomic<LoadStep> m_loadStep{LoadStep::None};
+    /// The load in hand: its share done, and the flag that gives it up.
+    std::atomic<int> m_nLoadPercent{0};
+    std::atomic<bool> m_bCancelLoad{false};
+    /// The quit question is open: a second close waits for its answer.
+    bool m_bAskingToQuit = false;
 
     std::unique_ptr<Ui::IDD_MAIN_DIALOG> m_ui;
     FileChooser m_chooseFile;
@@ -196,6 +233,9 @@ private:
     std::optional<int> m_pendingDone;
     /// The window is closing: an aborted run then shows no message box.
     std::atomic<bool> m_bClosing{false};
+    /// The context menu and shortcuts that save results (ResultsMenu.cpp);
+    /// a child of the window.
+    CResultsMenu* m_pResultsMenu = nullptr;
     /// Run details, expected depths and hints (RunTheory.cpp); reads the run
     /// only through the sequencer's const accessors.
     std::unique_ptr<CRunTheory> m_pTheory;

@@ -49,6 +49,11 @@ QString StatusText(int state, bool bSolved, double accuracy)
     }
 }
 
+QString LoadingStatusText(int percent)
+{
+    return QString::fromUtf8("Loading Genome\u2026 %1%").arg(percent);
+}
+
 int FileNamePointSize(const QString& fileName)
 {
     return fileName.size() <= kLongFileName ? kValuePoints : kSmallValuePoints;
@@ -86,8 +91,11 @@ void CSequencerDlg::DrawStatusPanel(const RunView& view)
     DrawText(*m_ui->IDC_GENOME_SIZE, genomeSize, kValuePoints, genomeColours, true);
 
     const double accuracy = view.state == STATE_FINISHED && bGenome ? view.pSequencer->Accuracy() : 0.0;
-    DrawText(*m_ui->IDC_STATUS, StatusText(view.state, view.bSolved, accuracy), kValuePoints, ColoursOf(view.state),
-             true);
+    // A load in hand shows its progress in the colours of the state it
+    // leaves, no genome.
+    const QString status =
+        view.loadingPercent ? LoadingStatusText(*view.loadingPercent) : StatusText(view.state, view.bSolved, accuracy);
+    DrawText(*m_ui->IDC_STATUS, status, kValuePoints, ColoursOf(view.state), true);
 
     DrawText(*m_ui->IDC_CHART_TITLE, "Coverage Distribution:", kHeadingPoints, ColoursOf(view.state), true);
     DrawText(*m_ui->IDC_STATS_TITLE, "Statistics:", kHeadingPoints, ColoursOf(view.state), true);

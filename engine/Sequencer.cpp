@@ -77,9 +77,28 @@ bool CheckParams(const SequencerParams& params, std::string& error)
     return true;
 }
 
+bool Cancelled(const SequencerParams& params)
+{
+    return params.pCancel && params.pCancel->load(std::memory_order_relaxed);
+}
+
+void ReportShare(const SequencerParams& params, int nPercent)
+{
+    if (params.pPercentDone)
+        params.pPercentDone->store(nPercent, std::memory_order_relaxed);
+}
+
+const char* const kLoadCancelled = "the load was cancelled";
+
 // The checks that need the genome's length.
 bool CheckAgainstGenome(const SequencerParams& params, int nLength, std::string& error)
 {
+    if (params.nReadSize > params.nKeySize && params.nReadSize > nLength) {
+        // The key size allows the read; only the genome is too short for it.
+        error = "the genome (" + std::to_string(nLength) + " bases) is shorter than one read (" +
+                std::to_string(params.nReadSize) + ")";
+        return false;
+    }
     if (params.nReadSize <= params.nKeySize || params.nReadSize > nLength) {
         error = "read size " + std::to_string(params.nReadSize) + " is outside the allowed range " +
                 std::to_string(params.nKeySize + 1) + ".." + std::to_string(nLength) +
@@ -103,6 +122,19 @@ bool IsBase(char c)
 
 }  // namespace
 
+bool CSequencer::CheckParameters(const SequencerParams& params, std::string& error)
+{
+    if (!CheckParams(params, error))
+        return false;
+    if (params.nReadSize <= params.nKeySize) {
+        error = "read size " + std::to_string(params.nReadSize) + " is not above the key size " +
+                std::to_string(params.nKeySize) + "; the allowed range is " + std::to_string(params.nKeySize + 1) +
+                " up to the genome length";
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<CSequencer> CSequencer::Create(const SequencerParams& params, std::string& error)
 {
     try {
@@ -111,8 +143,14 @@ std::unique_ptr<CSequencer> CSequencer::Create(const SequencerParams& params, st
         if (!CheckParams(params, error))
             return nullptr;
         std::string genome;
+        ReportShare(params, 0);
         if (!ReadGenomeFile(params.path, genome, error))
             return nullptr;
+        ReportShare(params, 30);
+        if (Cancelled(params)) {
+            error = kLoadCancelled;
+            return nullptr;
+        }
         SequencerParams seeded = params;
         seeded.seed = nSeed;
         return CreateFromBases(std::move(genome), seeded, error);
@@ -165,10 +203,19 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         s.m_depthHist.Reset(nLength);
         s.m_nHistSize = s.m_depthHist.Size();
         s.BuildScaffold();
+        ReportShare(params, 50);
+        if (Cancelled(params)) {
+            error = kLoadCancelled;
+            return nullptr;
+        }
 
         s.m_nKeySize = params.nKeySize;
         s.m_nBucketCount = static_cast<int>(std::pow(4.0, params.nKeySize));
-        s.BuildIndex();
+        if (!s.BuildIndex(params.pCancel, params.pPercentDone)) {
+            error = kLoadCancelled;
+            return nullptr;
+        }
+        ReportShare(params, 100);
         s.m_nThreads = params.nThreads > 0 ? params.nThreads
                                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 

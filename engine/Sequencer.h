@@ -31,6 +31,11 @@ struct SequencerParams
     /// Threads that search placements during a run; 0: one per processor
     /// core. Never changes a result.
     int nThreads = 0;
+    /// Optional: a load whose flag is found set gives up (between the
+    /// load's stages and within the index's long passes) and is refused.
+    const std::atomic<bool>* pCancel = nullptr;
+    /// Optional: the load's share done, 0..100, stored as it goes.
+    std::atomic<int>* pPercentDone = nullptr;
 };
 
 struct SearchRead;
@@ -76,6 +81,11 @@ public:
     /// 'C', 'G', 'T' only), with the parameters checked as Create() does.
     static std::unique_ptr<CSequencer> CreateFromBases(std::string genome, const SequencerParams& params,
                                                        std::string& error);
+
+    /// \brief The checks of Create() that need no genome: error rate, key
+    /// size, target coverage, thread count and a read size above the key
+    /// size. False with a one-line message naming the field and its range.
+    static bool CheckParameters(const SequencerParams& params, std::string& error);
 
     ~CSequencer();
     CSequencer(const CSequencer&) = delete;
@@ -142,7 +152,9 @@ public:
     static int KmerKey(const char* pBases, int k);
     /// Enters every k-mer start of the scaffold into its bucket, in increasing
     /// order, and keeps the scaffold also as two bit planes for verification.
-    void BuildIndex();
+    /// False when the load's cancel flag was found set (the index is then
+    /// unfinished).
+    bool BuildIndex(const std::atomic<bool>* pCancel = nullptr, std::atomic<int>* pPercentDone = nullptr);
     /// The starts entered under key \p nKey, increasing.
     std::span<const int> Bucket(int nKey) const
     {

@@ -314,6 +314,7 @@ TEST_F(RunControllerTest, ClosingDuringARunStopsBothThreadsWithoutAMessage)
 
     dlg.close();
 
+    EXPECT_EQ(driver.QuitQuestions(), 1);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.TickerThread(), nullptr);
     EXPECT_EQ(dlg.SequenceThread(), nullptr);
@@ -332,8 +333,8 @@ TEST_F(RunControllerTest, DestroyingDuringARunStopsBothThreadsFirst)
     EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
 }
 
-// ---- Keys: Enter on the Main Button clicks it; elsewhere Enter and Escape
-// end the dialog. ----
+// ---- Keys: Enter on the Main Button clicks it; in a parameter box it moves
+// to the next box; Escape ends the dialog (with no genome loaded, at once). ----
 
 struct KeyCase
 {
@@ -342,6 +343,7 @@ struct KeyCase
     bool bClosed;
     int result;  // the dialog's result when closed
     int fileDialogs;
+    const char* focusAfter;  // where the focus is when the window stays
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os)
@@ -365,18 +367,22 @@ TEST_P(DialogKeysTest, KeyDoesWhatTheDialogSays)
     EXPECT_EQ(dlg.isVisible(), !c.bClosed);
     if (c.bClosed) {
         EXPECT_EQ(dlg.result(), c.result);
+    } else {
+        EXPECT_EQ(QApplication::focusWidget(), dlg.Control(c.focusAfter));
     }
     EXPECT_EQ(driver.FileDialogCount(), c.fileDialogs);
+    EXPECT_EQ(driver.QuitQuestions(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DialogKeysTest,
-    ::testing::Values(KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Return, false, 0, 1},
-                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Space, false, 0, 1},
-                      KeyCase{"IDC_ERROR_RATE", Qt::Key_Return, true, QDialog::Accepted, 0},
-                      KeyCase{"IDC_READ_SIZE", Qt::Key_Enter, true, QDialog::Accepted, 0},
-                      KeyCase{"IDC_KEY_SIZE", Qt::Key_Escape, true, QDialog::Rejected, 0},
-                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Escape, true, QDialog::Rejected, 0}));
+    ::testing::Values(KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Return, false, 0, 1, "IDC_MAIN_BUTTON"},
+                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Space, false, 0, 1, "IDC_MAIN_BUTTON"},
+                      KeyCase{"IDC_ERROR_RATE", Qt::Key_Return, false, 0, 0, "IDC_KEY_SIZE"},
+                      KeyCase{"IDC_KEY_SIZE", Qt::Key_Enter, false, 0, 0, "IDC_TARGET_COVERAGE"},
+                      KeyCase{"IDC_READ_SIZE", Qt::Key_Enter, false, 0, 0, "IDC_READ_HAS_ERRORS"},
+                      KeyCase{"IDC_KEY_SIZE", Qt::Key_Escape, true, QDialog::Rejected, 0, ""},
+                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Escape, true, QDialog::Rejected, 0, ""}));
 
 // ---- How the parameters are read from the inputs. ----
 
@@ -449,7 +455,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterCase{"DigitsThenLetterReadSize", "0.30", "10", "5", "5x", "No", 0, 0, 0, 0, false, "read size 0"},
         ParameterCase{"NegativeReadSize", "0.30", "10", "5", "-5", "No", 0, 0, 0, 0, false, "read size -5"},
         ParameterCase{"ReadSizeBeyond32Bits", "0.30", "10", "5", "99999999999", "No", 0, 0, 0, 0, false,
-                      "read size 0"},
+                      "read size 99999999999 is outside the allowed range 11..2147483647"},
+        ParameterCase{"TargetCoverageBeyond32Bits", "0.30", "10", "9999999999", "500", "No", 0, 0, 0, 0, false,
+                      "target coverage 9999999999 is outside the allowed range 0..2147483647"},
+        ParameterCase{"KeySizeBeyond32Bits", "0.30", "4294967296", "5", "500", "No", 0, 0, 0, 0, false,
+                      "key size 4294967296 is outside the allowed range 1..15"},
+        ParameterCase{"LargestTargetCoverage", "0.30", "10", "2147483647", "500", "No", 0.30, 10, 2147483647, 500,
+                      false, ""},
         ParameterCase{"EmptyKeySize", "0.30", "", "5", "500", "No", 0, 0, 0, 0, false, "key size 0"},
         ParameterCase{"ErrorRateAboveOne", "1.5", "10", "5", "500", "No", 0, 0, 0, 0, false, "error rate"}),
     [](const ::testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.name); });

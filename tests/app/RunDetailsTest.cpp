@@ -11,6 +11,7 @@
 #include "RunDetailsDlg.h"
 #include "JsonField.h"
 #include "RunModel.h"
+#include "ResultsMenu.h"
 #include "RunReport.h"
 #include "RunTheory.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -232,8 +234,12 @@ TEST(ExpectedDepthsToggleTest, OverlayWhenOnTheSameChartWhenOffAgain)
     QAction* pToggle = dlg.Theory().ExpectedDepthsAction();
     ASSERT_TRUE(pToggle->isCheckable());
     EXPECT_FALSE(pToggle->isChecked()) << "off at start";
-    EXPECT_TRUE(dlg.actions().contains(pToggle));
-    EXPECT_TRUE(dlg.actions().contains(dlg.Theory().DetailsAction()));
+    // Both entries are on the window's context menu.
+    const CResultsMenu* pMenu = dlg.findChild<CResultsMenu*>(QStringLiteral("ResultsMenu"));
+    ASSERT_NE(pMenu, nullptr);
+    for (const QAction* pAction : {pToggle, dlg.Theory().DetailsAction()})
+        EXPECT_NE(std::find(pMenu->Actions().begin(), pMenu->Actions().end(), pAction), pMenu->Actions().end())
+            << pAction->text().toStdString();
 
     driver.Load(SampleGenomePath());
     ASSERT_TRUE(driver.WaitForState(STATE_LOADED));
