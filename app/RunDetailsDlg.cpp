@@ -173,7 +173,9 @@ void CRunDetailsDlg::Refresh()
         // The depths are final once the state says finished: the threads
         // that wrote them have ended.
         const bool bFinal = src.nState == STATE_FINISHED;
-        if (src.pSequencer != m_pScanned) {
+        if (!isVisible()) {
+            // Hidden (also while being made), the window starts no scan.
+        } else if (src.pSequencer != m_pScanned) {
             m_runs.reset();
             m_mismatches.reset();
             m_bFinalScan = false;

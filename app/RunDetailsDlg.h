@@ -59,8 +59,9 @@ public:
 
     /// \brief Positions scanned per piece between two passes of the event loop.
     static constexpr int kScanPiece = 1 << 20;
-    /// \brief Least time from one scan's start to the next during a run.
-    static constexpr int kScanPeriodMs = 500;
+    /// \brief Least time from one scan's start to the next during a run;
+    /// below half a second, as the next start waits for a refresh tick.
+    static constexpr int kScanPeriodMs = 440;
     /// \brief The refresh period, the ticker's.
     static constexpr int kRefreshMs = 50;
 
