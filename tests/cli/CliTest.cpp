@@ -1,5 +1,7 @@
 #include "GenomeInput.h"
 
+#include "JsonField.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -77,13 +79,7 @@ CliResult RunCli(const std::vector<std::string>& args, const std::function<void(
 // bracketed array, or everything up to the next comma or closing brace.
 std::string Field(const std::string& json, const std::string& key)
 {
-    const std::string label = "\"" + key + "\":";
-    const size_t nAt = json.find(label);
-    if (nAt == std::string::npos)
-        return "<missing " + key + ">";
-    const size_t nFrom = nAt + label.size();
-    const size_t nTo = json[nFrom] == '[' ? json.find(']', nFrom) + 1 : json.find_first_of(",}", nFrom);
-    return json.substr(nFrom, nTo - nFrom);
+    return JsonField(json, key);
 }
 
 std::vector<long> Numbers(const std::string& array)
