@@ -6,6 +6,8 @@
 #include "ui_IDD_MAIN_DIALOG.h"
 
 #include "CoverageChart.h"
+#include "ExpectedDepths.h"
+#include "RunTheory.h"
 #include "GenomeMap.h"
 
 void CSequencerDlg::PaintCoverageChart(const RunView& view)
@@ -16,10 +18,14 @@ void CSequencerDlg::PaintCoverageChart(const RunView& view)
         DrawEmptyCoverageChart(*m_ui->IDC_CHART);
         return;
     }
+    // The expected depths, when switched on, at the run's current mean depth.
+    const ExpectedDepths expected{pSequencer->GenomeLength(), pSequencer->Coverage()};
+    const bool bExpected = m_pTheory && m_pTheory->ShowExpectedDepths();
     // The sequencer publishes its histogram so that a copy never reads an
     // array that growth has replaced.
     DrawCoverageChart(*m_ui->IDC_CHART, pSequencer->TargetCoverage(),
-                      [pSequencer](int* pOut, int n) { return pSequencer->CopyHistogram(pOut, n); });
+                      [pSequencer](int* pOut, int n) { return pSequencer->CopyHistogram(pOut, n); },
+                      bExpected ? &expected : nullptr);
 }
 
 void CSequencerDlg::PaintGenomeMap(const RunView& view)

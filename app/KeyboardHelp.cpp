@@ -17,6 +17,7 @@ QString HowToUseText()
            "Enter\tthe same; in a parameter box, go to the next box\n"
            "Tab\tthe next control\n"
            "F1\tthis help\n"
+           "F2\trun details: the run beside what theory expects\n"
            "Escape\tquit (asks first when a genome is loaded)";
 }
 

@@ -110,6 +110,14 @@ void CResultsMenu::AddEntry(const Entry& entry)
     m_applies.push_back(entry.applies);
 }
 
+void CResultsMenu::AddEntries(const std::vector<QAction*>& actions)
+{
+    auto* pSeparator = new QAction(this);
+    pSeparator->setSeparator(true);
+    m_actions.push_back(pSeparator);
+    m_actions.insert(m_actions.end(), actions.begin(), actions.end());
+}
+
 void CResultsMenu::UpdateEnabled()
 {
     const RunView view = m_dlg.CurrentView();

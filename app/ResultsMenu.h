@@ -61,6 +61,10 @@ public:
     void WaitForWrite();
     bool IsWriting() const { return m_pWriter != nullptr; }
 
+    /// \brief Appends entries made elsewhere (the run details and the
+    /// expected depths), after a separator; they are always enabled.
+    void AddEntries(const std::vector<QAction*>& actions);
+
     /// \brief Opens the context menu at \p globalPos (without waiting for a choice).
     QMenu* Popup(const QPoint& globalPos);
     /// The menu's entries in order (separators included), as the menu shows them.

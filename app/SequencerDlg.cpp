@@ -5,6 +5,7 @@
 #include "ElapsedTime.h"
 #include "GuiThread.h"
 #include "ResultsMenu.h"
+#include "RunTheory.h"
 #include "StateColours.h"
 #include "WorkerThread.h"
 
@@ -52,6 +53,12 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     setAcceptDrops(true);
     InstallShortcuts();
     m_pResultsMenu = new CResultsMenu(*this);
+    // The details window reads the sequencer on this thread, where a reset
+    // deletes it; it takes the pointer afresh every time.
+    m_pTheory = std::make_unique<CRunTheory>(
+        *this, [this] { return RunDetailsSource{Sequencer(), State()}; }, [this] { OnPaint(); });
+    AddRunHints(*this);
+    m_pResultsMenu->AddEntries({m_pTheory->DetailsAction(), m_pTheory->ExpectedDepthsAction()});
     OnInitDialog();
 }
 

@@ -22,6 +22,7 @@ namespace Ui {
 class IDD_MAIN_DIALOG;
 }
 class CResultsMenu;
+class CRunTheory;
 class CWorkerThread;
 class QDragEnterEvent;
 class QDropEvent;
@@ -111,6 +112,9 @@ public:
     /// \brief Draws every panel as \p view says. Any thread. The dialog's own
     /// repaints pass CurrentView(); a benchmark may pass a run of its own.
     void Paint(const RunView& view);
+
+    /// \brief The run details window and the expected-depths toggle.
+    CRunTheory& Theory() const { return *m_pTheory; }
 
     /// \brief The main window's control called \p name (the object names of
     /// the dialog template: "IDC_STATUS", ...).
@@ -233,4 +237,7 @@ private:
     /// The context menu and shortcuts that save results (ResultsMenu.cpp);
     /// a child of the window.
     CResultsMenu* m_pResultsMenu = nullptr;
+    /// Run details, expected depths and hints (RunTheory.cpp); reads the run
+    /// only through the sequencer's const accessors.
+    std::unique_ptr<CRunTheory> m_pTheory;
 };

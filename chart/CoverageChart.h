@@ -3,6 +3,8 @@
 #include "Color.h"
 #include "CoverageSeries.h"
 
+struct ExpectedDepths;
+
 class CPaintTarget;
 
 /// The chart's colours, the same with and without data.
@@ -18,5 +20,8 @@ void DrawEmptyCoverageChart(CPaintTarget& frame);
 /// \brief The coverage distribution: how many genome positions have each
 /// depth from 0 to 2 x \p dTargetCoverage, read afresh through \p copy, the
 /// y axis reaching 1.2 x the largest of those counts. When that many points
-/// cannot be held, the empty chart is drawn instead.
-void DrawCoverageChart(CPaintTarget& frame, double dTargetCoverage, const HistogramCopier& copy);
+/// cannot be held, the empty chart is drawn instead. With \p pExpected, the
+/// run model's expected depths are drawn over it as a thin line with a legend;
+/// without, the chart is exactly as it always was.
+void DrawCoverageChart(CPaintTarget& frame, double dTargetCoverage, const HistogramCopier& copy,
+                       const ExpectedDepths* pExpected = nullptr);

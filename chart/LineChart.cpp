@@ -6,6 +6,7 @@
 #include "FormatNumber.h"
 #include "PaintTarget.h"
 
+#include <algorithm>
 #include <cmath>
 
 QString FormatTickLabel(double dValue, int nDecimals)
@@ -28,6 +29,65 @@ TextExtent Measure(const CCanvas& canvas, const QString& text)
     return {size.width(), size.height()};
 }
 
+constexpr int kOverlayPenWidth = 2;
+// The legend's sample of the line, left of its text.
+constexpr int kLegendSample = 14;
+constexpr int kLegendGap = 4;
+
+// The overlay as a polyline: through every point while the points fit the
+// plot's pixel columns, else through each column's top value. Values above
+// the y maximum run along the plot's top edge.
+void DrawOverlayLine(CCanvas& canvas, const ChartLayout& layout, double dPoints, double dYMax,
+                     const ChartOverlay& overlay)
+{
+    const auto clamped = [&](ChartPixel p) {
+        p.y = std::max(p.y, layout.m_nTop);
+        return p;
+    };
+    canvas.SelectPen(CPen{overlay.color, kOverlayPenWidth});
+    const int nPoints = TruncToInt(dPoints);
+    const int nColumns = layout.m_nPlotWidth;
+    if (nPoints - 1 <= nColumns || nColumns <= 0) {
+        for (int i = 0; i < nPoints; ++i) {
+            const ChartPixel p = clamped(DataPoint(layout, i, dPoints, overlay.peak(i, i), dYMax));
+            if (i == 0)
+                canvas.MoveTo(p.x, p.y);
+            else
+                canvas.LineTo(p.x, p.y);
+        }
+        return;
+    }
+    // Column k holds the points i with k <= i * PW / (n - 1) < k + 1.
+    const int64_t last = nPoints - 1;
+    for (int k = 0; k <= nColumns; ++k) {
+        const int64_t first = (k * last + nColumns - 1) / nColumns;
+        const int64_t end = std::min<int64_t>(((k + 1) * last + nColumns - 1) / nColumns, nPoints);
+        if (first >= end)
+            continue;
+        const double v = overlay.peak(static_cast<int>(first), static_cast<int>(end - 1));
+        ChartPixel p = clamped(DataPoint(layout, 0, 2, v, dYMax));
+        p.x = layout.m_nLeft + k;
+        if (k == 0)
+            canvas.MoveTo(p.x, p.y);
+        else
+            canvas.LineTo(p.x, p.y);
+    }
+}
+
+// The legend: a short sample of the line, then its text, right-aligned to
+// the plot in the margin above it.
+void DrawOverlayLegend(CCanvas& canvas, const ChartLayout& layout, const ChartOverlay& overlay)
+{
+    const TextExtent e = Measure(canvas, overlay.legend);
+    const int x = layout.m_nRight - e.cx;
+    const int y = std::max(0, (layout.m_nTop - e.cy) / 2);
+    canvas.SetTextColor(overlay.color);
+    canvas.TextOut(x, y, overlay.legend);
+    canvas.SelectPen(CPen{overlay.color, kOverlayPenWidth});
+    canvas.MoveTo(x - kLegendGap - kLegendSample, y + e.cy / 2);
+    canvas.LineTo(x - kLegendGap, y + e.cy / 2);
+}
+
 }  // namespace
 
 void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
@@ -40,7 +100,8 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
 
 void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
                    double dPoints, const double* pValues, int nValues, const QString& yTitle, int nYTitleSize,
-                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax)
+                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax,
+                   const ChartOverlay* pOverlay)
 {
     const QSize client = frame.GetClientSize();
     if (client.width() <= 0 || client.height() <= 0)
@@ -116,6 +177,15 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
         canvas.MoveTo(corners.front().x, corners.front().y);
         for (std::size_t i = 1; i < corners.size(); ++i)
             canvas.LineTo(corners[i].x, corners[i].y);
+    }
+
+    // The overlay goes over everything else, its legend in the tick font.
+    if (pOverlay && pValues && pOverlay->peak) {
+        if (dPoints - 2 >= 0)
+            DrawOverlayLine(canvas, layout, dPoints, dYMax, *pOverlay);
+        canvas.SelectFont(tickFont);
+        DrawOverlayLegend(canvas, layout, *pOverlay);
+        canvas.SelectFont(defaultFont);
     }
 
     canvas.CopyTo(frame);

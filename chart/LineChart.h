@@ -4,12 +4,25 @@
 
 #include <QString>
 
+#include <functional>
+
 class CPaintTarget;
 
 /// \brief The text of one tick label: \p dValue with \p nDecimals decimals
 /// below 1000, else a one-decimal mantissa and the exponent ("1.3E+3";
 /// the mantissa is cut, so 1080 reads "1.0E+3").
 QString FormatTickLabel(double dValue, int nDecimals);
+
+/// \brief A second, thin line over a chart's data, with a one-line legend
+/// in the chart's top-right corner.
+struct ChartOverlay
+{
+    COLORREF color = RGB(255, 255, 255);
+    /// The greatest value among points nFirst..nLast (inclusive): where more
+    /// points than pixel columns fall in one column, the column shows their top.
+    std::function<double(int nFirst, int nLast)> peak;
+    QString legend;
+};
 
 /// \brief Draws a line chart into \p frame and hands it over in one step.
 ///
@@ -28,7 +41,10 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
 /// \brief The same chart for a series whose points from \p nValues on are
 /// all 0: \p pValues holds only the first nValues. Its cost does not grow
 /// with dPoints: points that share a pixel column of the plot are drawn as
-/// that column's extent (see DataLineCorners).
+/// that column's extent (see DataLineCorners). With \p pOverlay, its line
+/// and legend are drawn last (only over a chart with data); without, nothing
+/// else changes.
 void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
                    double dPoints, const double* pValues, int nValues, const QString& yTitle, int nYTitleSize,
-                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax);
+                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax,
+                   const ChartOverlay* pOverlay = nullptr);

@@ -1,5 +1,6 @@
 #include "RunReport.h"
 
+#include "RunModel.h"
 #include "Version.h"
 
 #include <cstdio>
@@ -46,10 +47,36 @@ void AppendRunKeys(CJsonObject& json, const RunSummary& run)
     json.AddString("engine_version", EngineVersion());
 }
 
+void AppendRunModelKeys(CJsonObject& json, const RunSummary& run)
+{
+    // The same figures the Run Details window shows, from the same code.
+    const RunModel model = ComputeRunModel(ObserveRun(*run.pSequencer));
+    json.AddNumber("expected_depth0_share", model.dExpectedDepth0Share);
+    json.AddInteger("islands", model.runs ? model.runs->nIslands : 0);
+    json.AddInteger("gaps", model.runs ? model.runs->nGaps : 0);
+    json.AddNumber("expected_islands", model.dExpectedIslands);
+    json.AddNumber("depth_sd", model.dDepthSd);
+    const bool bCompleted = run.bCompleted && model.accuracy;
+    json.AddRaw("predicted_accuracy",
+                bCompleted && model.predictedAccuracy ? CJsonObject::Number(*model.predictedAccuracy) : "null");
+    std::string mismatches = "null";
+    if (bCompleted && model.mismatches) {
+        mismatches = "[";
+        for (size_t d = 0; d < model.mismatches->size(); ++d) {
+            if (d)
+                mismatches += ',';
+            mismatches += std::to_string((*model.mismatches)[d]);
+        }
+        mismatches += "]";
+    }
+    json.AddRaw("mismatches_by_depth", mismatches);
+}
+
 std::string SummaryJson(const RunSummary& run)
 {
     CJsonObject json;
     AppendRunKeys(json, run);
+    AppendRunModelKeys(json, run);
     return json.Text();
 }
 

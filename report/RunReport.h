@@ -30,6 +30,13 @@ std::vector<int> HistogramUpToMaxDepth(const CSequencer& sequencer);
 /// Append...Keys function, called from SummaryJson().
 void AppendRunKeys(CJsonObject& json, const RunSummary& run);
 
+/// \brief The run model's keys, after the run's: `expected_depth0_share`
+/// (e^-c), `islands`, `gaps`, `expected_islands` (N e^-c), `depth_sd`,
+/// `predicted_accuracy` (percent, 1 - f0 e; null unless a completed run of
+/// error-free reads) and `mismatches_by_depth` (depths 0, 1, 2, 3, 4, 5+;
+/// null unless completed). Costs one pass over the depths.
+void AppendRunModelKeys(CJsonObject& json, const RunSummary& run);
+
 /// The run summary as one JSON object on one line.
 std::string SummaryJson(const RunSummary& run);
 

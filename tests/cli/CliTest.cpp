@@ -1,5 +1,7 @@
 #include "GenomeInput.h"
 
+#include "JsonField.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -183,13 +185,7 @@ bool WaitForReading(pid_t pid, const fs::path& path)
 // bracketed array, or everything up to the next comma or closing brace.
 std::string Field(const std::string& json, const std::string& key)
 {
-    const std::string label = "\"" + key + "\":";
-    const size_t nAt = json.find(label);
-    if (nAt == std::string::npos)
-        return "<missing " + key + ">";
-    const size_t nFrom = nAt + label.size();
-    const size_t nTo = json[nFrom] == '[' ? json.find(']', nFrom) + 1 : json.find_first_of(",}", nFrom);
-    return json.substr(nFrom, nTo - nFrom);
+    return JsonField(json, key);
 }
 
 std::vector<long> Numbers(const std::string& array)

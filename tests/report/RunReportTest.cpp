@@ -162,7 +162,7 @@ TEST_F(RunReport, SummaryKeepsTheRunnersKeysAndAddsFileAndVersion)
     }
     EXPECT_EQ(json.substr(0, 30), "{\"seed\":7,\"error_rate\":0.3,\"ke");
     EXPECT_NE(json.find("\"seconds\":1.5,\"genome_file\":\"" + SamplePath() + "\",\"engine_version\":\"" +
-                        EngineVersion() + "\"}"),
+                        EngineVersion() + "\""),
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"completed\":true,\"accuracy\":"), std::string::npos);

@@ -1,0 +1,177 @@
+#include "RunModel.h"
+
+#include "Sequencer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Terms of a Poisson(c) sum farther than this many standard deviations (plus
+// a margin for small c) from c are below 1e-30 and left out.
+constexpr double kTailSds = 12.0;
+constexpr double kTailMargin = 20.0;
+
+}  // namespace
+
+double PoissonProbability(int d, double c)
+{
+    if (d < 0 || c < 0)
+        return 0.0;
+    if (c == 0)
+        return d == 0 ? 1.0 : 0.0;
+    // In logarithms: c^d and d! overflow long before the product does.
+    return std::exp(d * std::log(c) - c - std::lgamma(d + 1.0));
+}
+
+double PoissonTailAtLeast(int64_t k, double c)
+{
+    if (k <= 0)
+        return 1.0;
+    if (c <= 0)
+        return 0.0;
+    const double spread = kTailSds * std::sqrt(c) + kTailMargin;
+    const double lowest = std::max(0.0, std::floor(c - spread));
+    const double highest = std::ceil(c + spread);
+    if (static_cast<double>(k) <= lowest)
+        return 1.0;
+    if (static_cast<double>(k) > highest)
+        return 0.0;
+    const int nK = static_cast<int>(k);
+    double sum = 0.0;
+    if (k <= c) {
+        // Below the mean the lower sum is the short, precise one.
+        for (int d = static_cast<int>(lowest); d < nK; ++d)
+            sum += PoissonProbability(d, c);
+        return std::max(0.0, 1.0 - sum);
+    }
+    for (int d = nK; d <= static_cast<int>(highest); ++d)
+        sum += PoissonProbability(d, c);
+    return std::min(1.0, sum);
+}
+
+double ExpectedDepth0Share(double c)
+{
+    return std::exp(-c);
+}
+
+double ExpectedIslands(double dPlacements, double c)
+{
+    return dPlacements * std::exp(-c);
+}
+
+double PredictedAccuracy(double f0, double e)
+{
+    return 1.0 - f0 * e;
+}
+
+bool CDepthScan::Step(const CSequencer& sequencer, int nPositions)
+{
+    const int n = sequencer.GenomeLength();
+    if (m_nNext == 0)
+        m_bWithConsensus = sequencer.Consensus() != nullptr;
+    const int end = nPositions >= n - m_nNext ? n : m_nNext + nPositions;
+    if (m_bWithConsensus) {
+        const char* pGenome = sequencer.Genome();
+        const char* pConsensus = sequencer.Consensus();
+        for (int q = m_nNext; q < end; ++q) {
+            const int depth = sequencer.Depth(q);
+            m_runs.Add(depth);
+            if (pConsensus[q] != pGenome[q])
+                ++m_mismatches[static_cast<size_t>(MismatchDepthBin(depth))];
+        }
+    } else {
+        for (int q = m_nNext; q < end; ++q)
+            m_runs.Add(sequencer.Depth(q));
+    }
+    m_nNext = end;
+    m_bDone = m_nNext >= n;
+    return m_bDone;
+}
+
+RunObservation ObserveCounters(const CSequencer& sequencer)
+{
+    RunObservation o;
+    o.nGenomeLength = sequencer.GenomeLength();
+    o.dErrorRate = sequencer.ErrorRate();
+    o.dTargetCoverage = sequencer.TargetCoverage();
+    o.bReadHasErrors = sequencer.ReadHasErrors();
+    // Solved first: a solved run's counters are final when read after it.
+    o.bSolved = sequencer.IsSolved();
+    o.dAccuracy = o.bSolved ? sequencer.Accuracy() : 0.0;
+    o.dMeanDepth = sequencer.Coverage();
+    o.nPlacements = sequencer.Matches();
+    o.nReadsMapped = sequencer.ReadsMapped();
+
+    // The histogram may grow between its size and the copy: copy again
+    // until the copy holds every bin.
+    std::vector<int> bins;
+    int nSize = sequencer.HistogramSize();
+    for (;;) {
+        bins.assign(static_cast<size_t>(nSize), 0);
+        const int nNow = sequencer.CopyHistogram(bins.data(), nSize);
+        if (nNow <= nSize)
+            break;
+        nSize = nNow;
+    }
+    while (bins.size() > 1 && bins.back() == 0)
+        bins.pop_back();
+    o.histogram.assign(bins.begin(), bins.end());
+    return o;
+}
+
+RunObservation ObserveRun(const CSequencer& sequencer)
+{
+    RunObservation o = ObserveCounters(sequencer);
+    CDepthScan scan;
+    scan.Step(sequencer, sequencer.GenomeLength());
+    o.runs = scan.Runs();
+    o.mismatches = scan.Mismatches();
+    return o;
+}
+
+RunModel ComputeRunModel(const RunObservation& o)
+{
+    RunModel m;
+    const double c = o.dMeanDepth;
+    const double G = o.nGenomeLength;
+    m.c = c;
+    const auto share = [G](double positions) { return G > 0 ? positions / G : 0.0; };
+
+    double sum = 0.0;
+    double sumSquares = 0.0;
+    for (size_t d = 0; d < o.histogram.size(); ++d) {
+        const double h = static_cast<double>(o.histogram[d]);
+        sum += h * static_cast<double>(d);
+        sumSquares += h * static_cast<double>(d) * static_cast<double>(d);
+    }
+    const auto positionsAtLeast = [&](int64_t k) {
+        double n = 0.0;
+        for (size_t d = static_cast<size_t>(std::max<int64_t>(k, 0)); d < o.histogram.size(); ++d)
+            n += static_cast<double>(o.histogram[d]);
+        return n;
+    };
+
+    const double depth0 = o.histogram.empty() ? 0.0 : static_cast<double>(o.histogram[0]);
+    m.dObservedDepth0Share = share(depth0);
+    m.dExpectedDepth0Share = ExpectedDepth0Share(c);
+    const int64_t target = static_cast<int64_t>(std::clamp(o.dTargetCoverage, 0.0, 9.0e18));
+    for (const int64_t k : {int64_t{1}, int64_t{5}, int64_t{10}, target})
+        m.atLeast.push_back({k, share(positionsAtLeast(k)), PoissonTailAtLeast(k, c)});
+
+    m.runs = o.runs;
+    m.dExpectedIslands = ExpectedIslands(static_cast<double>(o.nPlacements), c);
+    m.dMeanDepth = share(sum);
+    m.dDepthSd = G > 0 ? std::sqrt(std::max(0.0, sumSquares / G - m.dMeanDepth * m.dMeanDepth)) : 0.0;
+    m.dExpectedDepthSd = std::sqrt(std::max(0.0, c));
+    m.nRepeatPlacements = std::max<int64_t>(0, o.nPlacements - o.nReadsMapped);
+
+    if (o.bSolved) {
+        m.accuracy = o.dAccuracy;
+        if (!o.bReadHasErrors)
+            m.predictedAccuracy = 100.0 * PredictedAccuracy(m.dObservedDepth0Share, o.dErrorRate);
+        m.mismatches = o.mismatches;
+    }
+    m.dExpectedDepth0Mismatches = depth0 * o.dErrorRate;
+    return m;
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class CSequencer;
+
+// The run model: read starts fall as a Poisson process, so with mean depth
+// c = bases placed / genome length the depth at a position is Poisson(c).
+// Everything here is plain arithmetic on what the sequencer's const
+// accessors give; the window, the chart and the runner share it.
+
+/// \brief P(depth = d) for Poisson mean \p c (0 for d < 0; for c = 0 all the
+/// mass is at depth 0).
+double PoissonProbability(int d, double c);
+
+/// \brief P(depth >= k) for Poisson mean \p c. Sums only the terms within
+/// about 12 standard deviations of c (what lies beyond is below 1e-30), so a
+/// call costs O(sqrt c) whatever k is.
+double PoissonTailAtLeast(int64_t k, double c);
+
+/// \brief The expected share of positions no read covers: e^-c.
+double ExpectedDepth0Share(double c);
+
+/// \brief Lander-Waterman with no overlap needed to join reads: N
+/// placements leave about N e^-c islands (each placement is the right end of
+/// an island when no other read starts within its length).
+double ExpectedIslands(double dPlacements, double c);
+
+/// \brief The accuracy, as a share 0..1, of a consensus whose positions
+/// left at depth 0 keep the scaffold's base, wrong at the error rate \p e,
+/// while every covered position is right: 1 - f0 e for a depth-0 share \p f0.
+double PredictedAccuracy(double f0, double e);
+
+/// \brief Maximal runs of covered positions (islands, depth > 0) and of
+/// uncovered ones (gaps, depth 0) along the genome.
+struct CoverageRuns
+{
+    int64_t nIslands = 0;
+    int64_t nGaps = 0;
+    bool operator==(const CoverageRuns&) const = default;
+};
+
+/// \brief Counts islands and gaps from depths fed in genome order, in as
+/// many pieces as the caller likes.
+class CCoverageRunCounter
+{
+public:
+    /// The depth of the next position.
+    void Add(int depth)
+    {
+        const bool bCovered = depth > 0;
+        // A run starts at the first position and wherever coverage changes.
+        if (m_nSeen == 0 || bCovered != m_bLastCovered)
+            ++(bCovered ? m_runs.nIslands : m_runs.nGaps);
+        m_bLastCovered = bCovered;
+        ++m_nSeen;
+    }
+    CoverageRuns Runs() const { return m_runs; }
+
+private:
+    CoverageRuns m_runs;
+    int64_t m_nSeen = 0;
+    bool m_bLastCovered = false;
+};
+
+/// Mismatches of the consensus by depth: positions at depth 0, 1, 2, 3, 4
+/// and 5 or more where consensus and genome differ.
+inline constexpr int kMismatchDepthBins = 6;
+using DepthMismatches = std::array<int64_t, kMismatchDepthBins>;
+
+/// \brief The bin of DepthMismatches a position of depth \p depth falls in.
+inline int MismatchDepthBin(int depth)
+{
+    return depth < kMismatchDepthBins - 1 ? (depth < 0 ? 0 : depth) : kMismatchDepthBins - 1;
+}
+
+/// \brief A scan over a sequencer's depths, and once it is solved over its
+/// consensus too, in pieces from position 0 up: the figures no live counter
+/// keeps. Reads only const accessors, so it may run on any thread while the
+/// sequencing thread goes on (the depths then are as found when passed).
+class CDepthScan
+{
+public:
+    /// \brief Scans up to \p nPositions more positions of \p sequencer (the
+    /// same one every call); true once the whole genome has been scanned.
+    bool Step(const CSequencer& sequencer, int nPositions);
+    bool IsDone() const { return m_bDone; }
+    CoverageRuns Runs() const { return m_runs.Runs(); }
+    /// Set when the consensus was there from the scan's first position on.
+    std::optional<DepthMismatches> Mismatches() const
+    {
+        return m_bWithConsensus ? std::optional<DepthMismatches>(m_mismatches) : std::nullopt;
+    }
+
+private:
+    int m_nNext = 0;
+    bool m_bDone = false;
+    bool m_bWithConsensus = false;
+    CCoverageRunCounter m_runs;
+    DepthMismatches m_mismatches{};
+};
+
+/// \brief What the model compares with: the run's figures as read through the
+/// sequencer's const accessors, plus what a whole depth scan found.
+struct RunObservation
+{
+    int nGenomeLength = 0;
+    double dErrorRate = 0.0;
+    double dTargetCoverage = 0.0;
+    bool bReadHasErrors = false;
+    /// c: bases placed / genome length.
+    double dMeanDepth = 0.0;
+    /// Placements (the "Matches" counter): each adds one read's bases.
+    int64_t nPlacements = 0;
+    int64_t nReadsMapped = 0;
+    /// Positions per depth, bins 0 up to the greatest depth.
+    std::vector<int64_t> histogram;
+    bool bSolved = false;
+    /// Percent; counts only when solved.
+    double dAccuracy = 0.0;
+    /// From a finished scan; unset while none has finished.
+    std::optional<CoverageRuns> runs;
+    /// From a finished scan of a solved run.
+    std::optional<DepthMismatches> mismatches;
+};
+
+/// \brief The counters and the histogram of \p sequencer, no scan (cheap).
+RunObservation ObserveCounters(const CSequencer& sequencer);
+
+/// \brief ObserveCounters() plus a whole depth scan at once (one pass over
+/// the genome; for a finished run).
+RunObservation ObserveRun(const CSequencer& sequencer);
+
+/// \brief A share of the genome at depth k or more, observed and expected.
+struct DepthShare
+{
+    int64_t nDepth = 0;
+    double dObserved = 0.0;
+    double dExpected = 0.0;
+};
+
+/// \brief Observed figures of a run beside what the model expects at its
+/// mean depth c. Shares are 0..1, accuracies percent.
+struct RunModel
+{
+    double c = 0.0;
+    double dObservedDepth0Share = 0.0;
+    double dExpectedDepth0Share = 0.0;
+    /// Depth >= 1, >= 5, >= 10 and >= the target, in that order.
+    std::vector<DepthShare> atLeast;
+    std::optional<CoverageRuns> runs;
+    double dExpectedIslands = 0.0;
+    double dMeanDepth = 0.0;
+    double dDepthSd = 0.0;
+    double dExpectedDepthSd = 0.0;
+    /// Placements beyond one per mapped read: reads placed at more than one start.
+    int64_t nRepeatPlacements = 0;
+    /// Set for a solved run.
+    std::optional<double> accuracy;
+    /// Set for a solved run of error-free reads (the model holds only then).
+    std::optional<double> predictedAccuracy;
+    std::optional<DepthMismatches> mismatches;
+    /// Positions at depth 0 times the error rate: the depth-0 mismatches to expect.
+    double dExpectedDepth0Mismatches = 0.0;
+};
+
+/// \brief The model's figures for one observation.
+RunModel ComputeRunModel(const RunObservation& observation);

@@ -1,0 +1,318 @@
+#include "RunModel.h"
+
+#include "JsonField.h"
+#include "RunReport.h"
+#include "Sequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// ---- Poisson values against numbers worked out by hand. ----
+
+struct PoissonCase
+{
+    int d;
+    double c;
+    double expected;
+};
+
+class PoissonProbabilityTest : public ::testing::TestWithParam<PoissonCase>
+{
+};
+
+TEST_P(PoissonProbabilityTest, MatchesHandWorkedValue)
+{
+    const PoissonCase& p = GetParam();
+    EXPECT_NEAR(PoissonProbability(p.d, p.c), p.expected, 1e-9) << "d " << p.d << ", c " << p.c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PoissonProbabilityTest,
+                         ::testing::Values(PoissonCase{0, 5, 0.006737947},        // e^-5
+                                           PoissonCase{2, 1, 0.183939721},        // e^-1 / 2
+                                           PoissonCase{5, 5, 0.175467370},        // e^-5 5^5 / 120
+                                           PoissonCase{0, 0, 1.0},                // nothing placed: all at 0
+                                           PoissonCase{3, 0, 0.0},
+                                           PoissonCase{-1, 2, 0.0},
+                                           PoissonCase{1000, 5, 0.0}));           // far tail, no overflow
+
+struct TailCase
+{
+    int64_t k;
+    double c;
+    double expected;
+};
+
+class PoissonTailTest : public ::testing::TestWithParam<TailCase>
+{
+};
+
+TEST_P(PoissonTailTest, MatchesHandWorkedValue)
+{
+    const TailCase& p = GetParam();
+    EXPECT_NEAR(PoissonTailAtLeast(p.k, p.c), p.expected, 1e-9) << "k " << p.k << ", c " << p.c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PoissonTailTest,
+                         ::testing::Values(TailCase{1, 5, 0.993262053},          // 1 - e^-5
+                                           TailCase{5, 5, 0.559506715},          // 1 - e^-5 (1 + 5 + 12.5 + ...)
+                                           TailCase{10, 5, 0.031828057},
+                                           TailCase{5, 0.5, 0.000172116},        // above the mean: upper sum
+                                           TailCase{30, 20, 0.021818218},
+                                           TailCase{0, 3, 1.0}, TailCase{-4, 3, 1.0},
+                                           TailCase{1, 0, 0.0},
+                                           TailCase{10000000, 5, 0.0},           // a huge target costs nothing
+                                           TailCase{1, 10000, 1.0}));
+
+TEST(RunModelFormulaTest, DepthZeroIslandsAndAccuracy)
+{
+    EXPECT_NEAR(ExpectedDepth0Share(5), 0.006737947, 1e-9);
+    EXPECT_DOUBLE_EQ(ExpectedDepth0Share(0), 1.0);
+    EXPECT_NEAR(ExpectedIslands(1000, 2), 135.335283, 1e-6);
+    EXPECT_DOUBLE_EQ(PredictedAccuracy(0.01, 0.3), 0.997);
+    EXPECT_DOUBLE_EQ(PredictedAccuracy(0.0, 0.3), 1.0);
+}
+
+// ---- Islands and gaps from hand-made depth arrays. ----
+
+struct RunsCase
+{
+    const char* name;
+    std::vector<int> depths;
+    CoverageRuns expected;
+};
+
+class CoverageRunsTest : public ::testing::TestWithParam<RunsCase>
+{
+};
+
+TEST_P(CoverageRunsTest, WholeAndInEveryPieceSize)
+{
+    const RunsCase& p = GetParam();
+    CCoverageRunCounter whole;
+    for (const int d : p.depths)
+        whole.Add(d);
+    EXPECT_EQ(whole.Runs(), p.expected);
+
+    // Fed in pieces, as a scan that yields between pieces does: the count
+    // must not see a run start at a piece boundary.
+    for (size_t piece = 1; piece <= p.depths.size(); ++piece) {
+        CCoverageRunCounter counter;
+        for (size_t start = 0; start < p.depths.size(); start += piece)
+            for (size_t q = start; q < std::min(start + piece, p.depths.size()); ++q)
+                counter.Add(p.depths[q]);
+        EXPECT_EQ(counter.Runs(), p.expected) << "pieces of " << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoverageRunsTest,
+    ::testing::Values(RunsCase{"AllCovered", {1, 2, 7, 1}, {1, 0}},
+                      RunsCase{"NoneCovered", {0, 0, 0}, {0, 1}},
+                      RunsCase{"GapsAtBothEnds", {0, 1, 1, 0, 0, 2, 0}, {2, 3}},
+                      RunsCase{"IslandsAtBothEnds", {3, 0, 1, 0, 0, 2}, {3, 2}},
+                      RunsCase{"AlternatingEveryPosition", {1, 0, 1, 0}, {2, 2}},
+                      RunsCase{"OneCoveredPosition", {4}, {1, 0}},
+                      RunsCase{"OneUncoveredPosition", {0}, {0, 1}},
+                      RunsCase{"Empty", {}, {0, 0}}),
+    [](const ::testing::TestParamInfo<RunsCase>& info) { return std::string(info.param.name); });
+
+// ---- The figures of one observation. ----
+
+RunObservation SmallObservation()
+{
+    // Ten positions: 2 at depth 0, 3 at 1, 4 at 2, 1 at 3.
+    RunObservation o;
+    o.nGenomeLength = 10;
+    o.dErrorRate = 0.3;
+    o.dTargetCoverage = 2;
+    o.dMeanDepth = 1.4;
+    o.nPlacements = 7;
+    o.nReadsMapped = 5;
+    o.histogram = {2, 3, 4, 1};
+    return o;
+}
+
+TEST(ComputeRunModelTest, SharesMomentsAndRepeatsOfAHandMadeHistogram)
+{
+    const RunModel m = ComputeRunModel(SmallObservation());
+    EXPECT_DOUBLE_EQ(m.c, 1.4);
+    EXPECT_DOUBLE_EQ(m.dObservedDepth0Share, 0.2);
+    EXPECT_NEAR(m.dExpectedDepth0Share, std::exp(-1.4), 1e-12);
+    ASSERT_EQ(m.atLeast.size(), 4u);
+    const std::vector<std::pair<int64_t, double>> observed = {{1, 0.8}, {5, 0.0}, {10, 0.0}, {2, 0.5}};
+    for (size_t i = 0; i < observed.size(); ++i) {
+        EXPECT_EQ(m.atLeast[i].nDepth, observed[i].first);
+        EXPECT_DOUBLE_EQ(m.atLeast[i].dObserved, observed[i].second) << "depth >= " << observed[i].first;
+        EXPECT_DOUBLE_EQ(m.atLeast[i].dExpected, PoissonTailAtLeast(observed[i].first, 1.4));
+    }
+    // Mean (3 + 8 + 3) / 10; squares (3 + 16 + 9) / 10 = 2.8; sd sqrt(2.8 - 1.96).
+    EXPECT_DOUBLE_EQ(m.dMeanDepth, 1.4);
+    EXPECT_NEAR(m.dDepthSd, std::sqrt(0.84), 1e-12);
+    EXPECT_NEAR(m.dExpectedDepthSd, std::sqrt(1.4), 1e-12);
+    EXPECT_NEAR(m.dExpectedIslands, 7 * std::exp(-1.4), 1e-12);
+    EXPECT_EQ(m.nRepeatPlacements, 2);
+    EXPECT_NEAR(m.dExpectedDepth0Mismatches, 0.6, 1e-12);
+    EXPECT_FALSE(m.runs);
+    EXPECT_FALSE(m.accuracy);
+    EXPECT_FALSE(m.predictedAccuracy) << "no result before the run is solved";
+}
+
+TEST(ComputeRunModelTest, PredictedAccuracyOnlyForSolvedErrorFreeReads)
+{
+    RunObservation o = SmallObservation();
+    o.bSolved = true;
+    o.dAccuracy = 93.0;
+    RunModel m = ComputeRunModel(o);
+    ASSERT_TRUE(m.accuracy && m.predictedAccuracy);
+    EXPECT_DOUBLE_EQ(*m.accuracy, 93.0);
+    EXPECT_DOUBLE_EQ(*m.predictedAccuracy, 94.0);   // 100 (1 - 0.2 x 0.3)
+
+    o.bReadHasErrors = true;
+    m = ComputeRunModel(o);
+    EXPECT_TRUE(m.accuracy);
+    EXPECT_FALSE(m.predictedAccuracy) << "read errors are outside the model";
+}
+
+TEST(ComputeRunModelTest, NothingPlacedYet)
+{
+    RunObservation o;
+    o.nGenomeLength = 50;
+    o.dTargetCoverage = 5;
+    o.histogram = {50};
+    const RunModel m = ComputeRunModel(o);
+    EXPECT_DOUBLE_EQ(m.dObservedDepth0Share, 1.0);
+    EXPECT_DOUBLE_EQ(m.dExpectedDepth0Share, 1.0);
+    EXPECT_DOUBLE_EQ(m.dMeanDepth, 0.0);
+    EXPECT_DOUBLE_EQ(m.dDepthSd, 0.0);
+    EXPECT_DOUBLE_EQ(m.dExpectedIslands, 0.0);
+    EXPECT_EQ(m.nRepeatPlacements, 0);
+}
+
+// ---- On a real run of the sample genome. ----
+
+class SampleRunTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SequencerParams params;
+        params.path = std::string(SEQ_DATA_DIR) + "/lambda_virus.fa";
+        params.nTargetCoverage = 3;   // leaves a few hundred positions uncovered
+        params.seed = 11;
+        std::string error;
+        s_pSequencer = CSequencer::Create(params, error).release();
+        ASSERT_NE(s_pSequencer, nullptr) << error;
+        const std::atomic<bool> bRunning{true};
+        ASSERT_EQ(s_pSequencer->Run(bRunning), RunResult::Completed);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pSequencer;
+        s_pSequencer = nullptr;
+    }
+    static const CSequencer& Seq() { return *s_pSequencer; }
+    static CSequencer* s_pSequencer;
+};
+CSequencer* SampleRunTest::s_pSequencer = nullptr;
+
+TEST_F(SampleRunTest, ScanInPiecesEqualsTheWholeScan)
+{
+    CDepthScan whole;
+    EXPECT_TRUE(whole.Step(Seq(), Seq().GenomeLength()));
+    for (const int piece : {1, 4093, 1 << 20}) {
+        CDepthScan scan;
+        int nSteps = 0;
+        while (!scan.Step(Seq(), piece))
+            ++nSteps;
+        EXPECT_EQ(nSteps + 1, (Seq().GenomeLength() + piece - 1) / piece);
+        EXPECT_EQ(scan.Runs(), whole.Runs()) << "pieces of " << piece;
+        EXPECT_EQ(scan.Mismatches(), whole.Mismatches()) << "pieces of " << piece;
+    }
+}
+
+TEST_F(SampleRunTest, ScanAgreesWithTheDepthsAndTheAccuracy)
+{
+    const int G = Seq().GenomeLength();
+    // Counted here position by position, independently of the scan.
+    int64_t nDepth0 = 0;
+    int64_t nDepth0Wrong = 0;
+    int64_t nIslandStarts = 0;
+    for (int q = 0; q < G; ++q) {
+        const int d = Seq().Depth(q);
+        nDepth0 += d == 0;
+        nDepth0Wrong += d == 0 && Seq().Scaffold()[q] != Seq().Genome()[q];
+        nIslandStarts += d > 0 && (q == 0 || Seq().Depth(q - 1) == 0);
+    }
+    ASSERT_GT(nDepth0, 0) << "the run should leave gaps for this test to see";
+
+    const RunObservation o = ObserveRun(Seq());
+    ASSERT_TRUE(o.runs && o.mismatches);
+    EXPECT_EQ(o.runs->nIslands, nIslandStarts);
+    EXPECT_EQ(o.histogram[0], nDepth0);
+    // An uncovered position keeps the scaffold's base.
+    EXPECT_EQ((*o.mismatches)[0], nDepth0Wrong);
+    int64_t nWrong = 0;
+    for (const int64_t n : *o.mismatches)
+        nWrong += n;
+    EXPECT_NEAR(o.dAccuracy, 100.0 * (1.0 - static_cast<double>(nWrong) / G), 1e-9);
+}
+
+TEST_F(SampleRunTest, PredictedAccuracyIsTheFormulaAndNearTheRun)
+{
+    const RunObservation o = ObserveRun(Seq());
+    const RunModel m = ComputeRunModel(o);
+    ASSERT_TRUE(m.predictedAccuracy && m.accuracy);
+    const double f0 = static_cast<double>(o.histogram[0]) / Seq().GenomeLength();
+    EXPECT_NEAR(*m.predictedAccuracy, 100.0 * (1.0 - f0 * Seq().ErrorRate()), 1e-12);
+    // Depth-0 mismatches are a binomial draw at the error rate: within four
+    // of its standard deviations of the model's figure.
+    const double h0 = static_cast<double>(o.histogram[0]);
+    const double e = Seq().ErrorRate();
+    EXPECT_NEAR(static_cast<double>((*m.mismatches)[0]), m.dExpectedDepth0Mismatches, 4 * std::sqrt(h0 * e * (1 - e)));
+    // With error-free reads a covered position is almost never wrong, so
+    // the model's accuracy is the run's to within a few hundredths.
+    EXPECT_NEAR(*m.accuracy, *m.predictedAccuracy, 100.0 * 4 * std::sqrt(h0 * e * (1 - e)) / Seq().GenomeLength() + 0.05);
+}
+
+TEST_F(SampleRunTest, SummaryJsonCarriesTheModelOfTheRun)
+{
+    RunSummary run;
+    run.pSequencer = &Seq();
+    run.bCompleted = true;
+    const std::string json = SummaryJson(run);
+    const RunModel m = ComputeRunModel(ObserveRun(Seq()));
+    ASSERT_TRUE(m.runs && m.mismatches && m.predictedAccuracy);
+    EXPECT_EQ(std::stoll(JsonField(json, "islands")), m.runs->nIslands);
+    EXPECT_EQ(std::stoll(JsonField(json, "gaps")), m.runs->nGaps);
+    EXPECT_DOUBLE_EQ(std::stod(JsonField(json, "expected_islands")), m.dExpectedIslands);
+    EXPECT_DOUBLE_EQ(std::stod(JsonField(json, "depth_sd")), m.dDepthSd);
+    const std::vector<long long> mismatches = JsonIntegers(JsonField(json, "mismatches_by_depth"));
+    EXPECT_EQ(mismatches, std::vector<long long>(m.mismatches->begin(), m.mismatches->end()));
+
+    // Predicted accuracy and e^-c from the summary's own figures.
+    const std::vector<long long> histogram = JsonIntegers(JsonField(json, "histogram"));
+    const double G = std::stod(JsonField(json, "genome_length"));
+    const double e = std::stod(JsonField(json, "error_rate"));
+    const double c = std::stod(JsonField(json, "coverage"));
+    ASSERT_FALSE(histogram.empty());
+    EXPECT_NEAR(std::stod(JsonField(json, "predicted_accuracy")), 100.0 * (1.0 - histogram[0] / G * e), 1e-9);
+    EXPECT_NEAR(std::stod(JsonField(json, "expected_depth0_share")), std::exp(-c), 1e-12);
+}
+
+TEST_F(SampleRunTest, SummaryJsonOfAnAbortedRunHasNoResultFigures)
+{
+    RunSummary run;
+    run.pSequencer = &Seq();
+    run.bCompleted = false;
+    const std::string json = SummaryJson(run);
+    EXPECT_EQ(JsonField(json, "predicted_accuracy"), "null");
+    EXPECT_EQ(JsonField(json, "mismatches_by_depth"), "null");
+    EXPECT_NE(JsonField(json, "islands"), "<missing islands>");
+}
+
+}  // namespace
