@@ -180,7 +180,7 @@ TEST_F(RunReport, AbortedRunWritesNoConsensus)
     EXPECT_EQ(error, "no consensus to write to '" + path + "': the run did not complete");
     EXPECT_FALSE(fs::exists(path));
 
-    EXPECT_NE(SummaryJson(run).find("\"completed\":false,\"accuracy\":null,\"histogram\":[48502]"), std::string::npos)
+    EXPECT_NE(SummaryJson(run).find("\"completed\":false,\"accuracy\":null,\"stopped\":null,\"histogram\":[48502]"), std::string::npos)
         << SummaryJson(run);
     CTextOut depths;
     WriteResult(depths, ResultFile::Depths, run);
