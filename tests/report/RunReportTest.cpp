@@ -180,9 +180,8 @@ TEST_F(RunReport, AbortedRunWritesNoConsensus)
     EXPECT_EQ(error, "no consensus to write to '" + path + "': the run did not complete");
     EXPECT_FALSE(fs::exists(path));
 
-    const std::string json = SummaryJson(run);
-    EXPECT_NE(json.find("\"completed\":false,\"accuracy\":null,"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"histogram\":[48502],"), std::string::npos) << json;
+    EXPECT_NE(SummaryJson(run).find("\"completed\":false,\"accuracy\":null,\"stopped\":null,\"histogram\":[48502]"), std::string::npos)
+        << SummaryJson(run);
     CTextOut depths;
     WriteResult(depths, ResultFile::Depths, run);
     EXPECT_EQ(depths.Text(), "track type=bedGraph name=\"depth\" description=\"depth of coverage of lambda_virus.fa, "
