@@ -27,7 +27,7 @@ std::string Fixed(double d, int nDecimals)
 // Bins 0 up to the greatest depth that any position has.
 std::vector<int> HistogramUpToMaxDepth(const CSequencer& s)
 {
-    std::vector<int> bins(static_cast<size_t>(s.m_depthHist.Size()));
+    std::vector<int> bins(static_cast<size_t>(s.HistogramSize()));
     s.CopyHistogram(bins.data(), static_cast<int>(bins.size()));
     while (bins.size() > 1 && bins.back() == 0)
         bins.pop_back();
@@ -39,9 +39,9 @@ std::vector<int> HistogramUpToMaxDepth(const CSequencer& s)
 void WriteJsonReport(std::ostream& out, const RunSummary& summary)
 {
     const CSequencer& s = *summary.pSequencer;
-    out << "{\"seed\":" << s.Seed() << ",\"error_rate\":" << JsonNumber(s.m_dErrorRate)
-        << ",\"key_size\":" << s.m_nKeySize << ",\"target_coverage\":" << JsonNumber(s.TargetCoverage())
-        << ",\"read_size\":" << s.m_nReadSize << ",\"read_has_errors\":" << (s.m_bReadHasErrors ? "true" : "false")
+    out << "{\"seed\":" << s.Seed() << ",\"error_rate\":" << JsonNumber(s.ErrorRate())
+        << ",\"key_size\":" << s.KeySize() << ",\"target_coverage\":" << JsonNumber(s.TargetCoverage())
+        << ",\"read_size\":" << s.ReadSize() << ",\"read_has_errors\":" << (s.ReadHasErrors() ? "true" : "false")
         << ",\"genome_length\":" << s.GenomeLength() << ",\"reads_read\":" << s.ReadsRead()
         << ",\"reads_mapped\":" << s.ReadsMapped() << ",\"cache_hits\":" << s.CacheHits()
         << ",\"matches\":" << s.Matches() << ",\"bases_placed\":" << s.BasesPlaced()
@@ -60,9 +60,9 @@ void WriteTextReport(std::ostream& out, const RunSummary& summary, const std::st
     const double dMappedShare = nRead ? 100.0 * static_cast<double>(s.ReadsMapped()) / nRead : 0.0;
     out << "Genome:        " << genomeName << " (" << s.GenomeLength() << " bases)\n"
         << "Seed:          " << s.Seed() << "\n"
-        << "Parameters:    error rate " << s.m_dErrorRate << ", key size " << s.m_nKeySize << ", coverage "
-        << s.TargetCoverage() << ", read size " << s.m_nReadSize << ", read has errors "
-        << (s.m_bReadHasErrors ? "yes" : "no") << "\n"
+        << "Parameters:    error rate " << s.ErrorRate() << ", key size " << s.KeySize() << ", coverage "
+        << s.TargetCoverage() << ", read size " << s.ReadSize() << ", read has errors "
+        << (s.ReadHasErrors() ? "yes" : "no") << "\n"
         << "Coverage:      " << Fixed(s.Coverage(), 2) << " X\n"
         << "Reads Read:    " << nRead << "\n"
         << "Reads Mapped:  " << s.ReadsMapped() << " (" << Fixed(dMappedShare, 1) << "%)\n"
@@ -82,7 +82,7 @@ bool WriteConsensusFasta(const std::string& path, const CSequencer& sequencer, c
     if (file) {
         constexpr int kLineWidth = 70;
         file << '>' << title << '\n';
-        const char* pConsensus = sequencer.m_pConsensus.get();
+        const char* pConsensus = sequencer.Consensus();
         for (int q = 0; q < sequencer.GenomeLength(); q += kLineWidth) {
             file.write(pConsensus + q, std::min(kLineWidth, sequencer.GenomeLength() - q));
             file.put('\n');

@@ -34,13 +34,6 @@ void ReverseComplementInto(const char* pBases, int n, char* pOut)
         pOut[n - 1 - i] = kComplement[static_cast<unsigned char>(pBases[i])];
 }
 
-std::unique_ptr<char[]> CSequencer::ReverseComplement(const char* pBases, int n)
-{
-    std::unique_ptr<char[]> pOut = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(n));
-    ReverseComplementInto(pBases, n, pOut.get());
-    return pOut;
-}
-
 void CSequencer::GenerateReadInto(char* pOut, int nReadSize, double dErrorScale)
 {
     // Draw order per read: two for the start; per base one, followed at once
@@ -78,11 +71,4 @@ void CSequencer::GenerateReadInto(char* pOut, int nReadSize, double dErrorScale)
         if (nReadSize % 2)
             pOut[nReadSize / 2] = kComplement[static_cast<unsigned char>(pOut[nReadSize / 2])];
     }
-}
-
-std::unique_ptr<char[]> CSequencer::GenerateRead(int nReadSize, double dErrorScale)
-{
-    std::unique_ptr<char[]> pRead = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(nReadSize) + 1);
-    GenerateReadInto(pRead.get(), nReadSize, dErrorScale);
-    return pRead;
 }

@@ -24,7 +24,7 @@ public:
         const int nHelpers = s.m_nThreads - 1;
         const int nSlots = nHelpers == 0 ? 1 : 16 * s.m_nThreads;
         for (int i = 0; i < nSlots; ++i)
-            m_slots.push_back(std::make_unique<CReadSlot>(s, s.m_nReadSize));
+            m_slots.push_back(s.MakeSlot(s.m_nReadSize));
         for (int i = 0; i < nHelpers; ++i)
             m_helpers.emplace_back([this] { HelperLoop(); });
     }
@@ -93,7 +93,7 @@ private:
                 return false;
         } while (!m_nClaimed.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel));
         CReadSlot& slot = Slot(n);
-        slot.Prepare(m_s);
+        slot.Prepare(m_s.m_index);
         m_s.SearchSlot(slot, m_path);
         slot.m_nSearched.store(Tag(n), std::memory_order_release);
         slot.m_nSearched.notify_one();

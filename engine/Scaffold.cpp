@@ -23,3 +23,8 @@ void CSequencer::BuildScaffold()
         m_pScaffold[i] = r < t ? RandomOtherBase(m_pGenome[i]) : m_pGenome[i];
     }
 }
+
+std::string CSequencer::ScaffoldText() const
+{
+    return std::string(m_pScaffold.get(), static_cast<size_t>(m_nGenomeLength));
+}

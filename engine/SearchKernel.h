@@ -11,8 +11,8 @@ struct SearchIndex
     /// Bucket b holds pEntries[pOffsets[b] .. pOffsets[b + 1] - 1], increasing.
     const uint32_t* pOffsets = nullptr;
     const int32_t* pEntries = nullptr;
-    /// Plane p holds bit p of each base's code (A 0, C 1, G 2, T 3), base i
-    /// at bit i % 64 of word i / 64; zero words follow the last base.
+    /// Plane p holds bit p of each base's PlaneCode (A 0, C 1, G 3, T 2),
+    /// base i at bit i % 64 of word i / 64; zero words follow the last base.
     const uint64_t* pPlanes[2] = {nullptr, nullptr};
 };
 

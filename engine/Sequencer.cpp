@@ -167,13 +167,14 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         s.BuildScaffold();
 
         s.m_nKeySize = params.nKeySize;
-        s.m_nBucketCount = static_cast<int>(std::pow(4.0, params.nKeySize));
-        s.BuildIndex();
+        s.m_index.Build(s.m_pScaffold.get(), nLength, params.nKeySize);
         s.m_nThreads = params.nThreads > 0 ? params.nThreads
                                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 
         s.m_nReadSize = params.nReadSize;
         s.m_bReadHasErrors = params.bReadHasErrors;
+        s.m_params = params;
+        s.m_params.seed = nSeed;
         return pSeq;
     } catch (const std::bad_alloc&) {
         error = "not enough memory for a genome of " + std::to_string(nLength) + " bases with key size " +

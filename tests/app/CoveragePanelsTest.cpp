@@ -78,8 +78,8 @@ TEST(CoveragePanelsTest, FollowTheRunStateThroughARun)
     driver.Click();
     ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
     const CSequencer& seq = *dlg.m_pSequencer;
-    std::vector<int> bins(static_cast<std::size_t>(seq.m_nHistSize));
-    seq.CopyHistogram(bins.data(), seq.m_nHistSize);
+    std::vector<int> bins(static_cast<std::size_t>(seq.HistogramSize()));
+    seq.CopyHistogram(bins.data(), seq.HistogramSize());
     std::vector<int> depths(static_cast<std::size_t>(nLength));
     for (int q = 0; q < nLength; ++q)
         depths[static_cast<std::size_t>(q)] = seq.Depth(q);

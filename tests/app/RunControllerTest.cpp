@@ -431,11 +431,11 @@ TEST_P(ParameterReadingTest, InputsReachTheSequencerAsRead)
     ASSERT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().front().toStdString();
     ASSERT_EQ(dlg.m_nState, STATE_LOADED);
     const CSequencer& s = *dlg.m_pSequencer;
-    EXPECT_DOUBLE_EQ(s.m_dErrorRate, c.dErrorRate);
-    EXPECT_EQ(s.m_nKeySize, c.nKeySize);
+    EXPECT_DOUBLE_EQ(s.ErrorRate(), c.dErrorRate);
+    EXPECT_EQ(s.KeySize(), c.nKeySize);
     EXPECT_DOUBLE_EQ(s.TargetCoverage(), c.nTargetCoverage);
-    EXPECT_EQ(s.m_nReadSize, c.nReadSize);
-    EXPECT_EQ(s.m_bReadHasErrors, c.bReadHasErrors);
+    EXPECT_EQ(s.ReadSize(), c.nReadSize);
+    EXPECT_EQ(s.ReadHasErrors(), c.bReadHasErrors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
