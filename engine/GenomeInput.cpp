@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -35,6 +37,20 @@ std::string ReadFailure(const std::string& path, gzFile f)
     if (nErr == Z_ERRNO)
         pMsg = std::strerror(errno);
     return "cannot read genome file '" + path + "': " + pMsg;
+}
+
+// The size field at the end of a gzip file (0 for any other file).
+int64_t GzipTextSize(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char magic[2] = {};
+    if (!file.read(reinterpret_cast<char*>(magic), 2) || magic[0] != 0x1f || magic[1] != 0x8b)
+        return 0;
+    unsigned char size[4] = {};
+    if (!file.seekg(-4, std::ios::end) || !file.read(reinterpret_cast<char*>(size), 4))
+        return 0;
+    return static_cast<int64_t>(size[0]) | static_cast<int64_t>(size[1]) << 8 | static_cast<int64_t>(size[2]) << 16 |
+           static_cast<int64_t>(size[3]) << 24;
 }
 
 }  // namespace
@@ -73,9 +89,13 @@ bool ReadGenomeFile(const std::string& path, std::string& genome, std::string& e
         return false;
     }
     gzbuffer(pFile.get(), 1 << 18);
-    // A plain file's size bounds its bases; a compressed one grows as it goes.
-    if (st.st_size > 0)
-        genome.reserve(static_cast<size_t>(std::min<int64_t>(st.st_size, nMaxLength + 1)));
+    // A plain file's size bounds its bases; a gzip file's last four bytes
+    // give its (last member's) text size modulo 2^32. Room reserved up front
+    // spares the copies of a growing string, each of which held the bases twice.
+    if (st.st_size > 0) {
+        const int64_t nBound = std::max<int64_t>(st.st_size, GzipTextSize(path));
+        genome.reserve(static_cast<size_t>(std::min<int64_t>(nBound, nMaxLength + 1)));
+    }
 
     CBaseFilter filter;
     std::vector<char> chunk(1 << 20);

@@ -44,10 +44,17 @@ std::unique_ptr<CReadSlot> CSequencer::MakeSlot(int nReadSize) const
 void CSequencer::SearchSlot(CReadSlot& slot, SimdPath path) const
 {
     const SearchIndex index = m_index.View();
-    switch (path) {
-    case SimdPath::Avx512: SearchAvx512(index, slot.m_read, slot.m_result); break;
-    case SimdPath::Avx2: SearchAvx2(index, slot.m_read, slot.m_result); break;
-    default: SearchPortable(index, slot.m_read, slot.m_result); break;
+    for (;;) {
+        switch (path) {
+        case SimdPath::Avx512: SearchAvx512(index, slot.m_read, slot.m_result); break;
+        case SimdPath::Avx2: SearchAvx2(index, slot.m_read, slot.m_result); break;
+        default: SearchPortable(index, slot.m_read, slot.m_result); break;
+        }
+        // The search is a fixed function of the read: repeated with room for
+        // every start it found, it finds them again.
+        if (slot.m_result.nStarts <= slot.m_result.nCapacity)
+            return;
+        slot.ReserveStarts(2 * slot.m_result.nStarts);
     }
 }
 
@@ -80,15 +87,18 @@ void CSequencer::PlaceRead(const char* pRead, int nReadSize)
 
 void CSequencer::CountPlacement(const char* pRead, int nReadSize, int nStart)
 {
-    std::atomic<int>* pDepth = m_ppCounts[4].get() + nStart;
-    for (int j = 0; j < nReadSize; ++j)
-        AddRelaxed(m_ppCounts[CountIndex(pRead[j])][nStart + j], 1);
+    std::atomic<int>* pCounts = m_pCounts.get() + 4 * static_cast<size_t>(nStart);
+    const auto depthAt = [&](int j) {
+        const std::atomic<int>* p = pCounts + 4 * j;
+        return p[0].load(std::memory_order_relaxed) + p[1].load(std::memory_order_relaxed) +
+               p[2].load(std::memory_order_relaxed) + p[3].load(std::memory_order_relaxed);
+    };
     // The histogram moves a whole run of equal depths from one bin to the next at once.
     for (int j = 0; j < nReadSize;) {
-        const int nOld = pDepth[j].load(std::memory_order_relaxed);
+        const int nOld = depthAt(j);
         int nRun = 0;
-        for (; j < nReadSize && pDepth[j].load(std::memory_order_relaxed) == nOld; ++j, ++nRun)
-            pDepth[j].store(nOld + 1, std::memory_order_relaxed);
+        for (; j < nReadSize && depthAt(j) == nOld; ++j, ++nRun)
+            AddRelaxed(pCounts[4 * j + CountIndex(pRead[j])], 1);
         m_nHistSize = m_depthHist.MoveUp(nOld, nRun);
     }
 }

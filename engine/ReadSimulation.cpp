@@ -43,7 +43,7 @@ void CSequencer::GenerateReadInto(char* pOut, int nReadSize, double dErrorScale)
     // At most 32767 * 32767, so the int product cannot overflow.
     const int nStart = (r1 * r2) % (m_nGenomeLength - nReadSize + 1);
     const double u = dErrorScale - 1.0;
-    const char* pSource = m_pGenome.get() + nStart;
+    const char* pSource = m_genome.data() + nStart;
     if (u <= 0.0) {
         // No draw falls below u: the per-base draws change nothing but the
         // generator's state, which is moved past them in one step.

@@ -39,8 +39,16 @@ CReadSlot::CReadSlot(const CKmerIndex& index, int nReadSize, int nBudget, int nG
     if (nReadSize % 64)
         m_masks[static_cast<size_t>(nWords - 1)] = (uint64_t{1} << (nReadSize % 64)) - 1;
     m_read.pWordMasks = m_masks.data();
-    m_starts.resize(static_cast<size_t>(std::max(1, index.MaxBucket())));
+    // Most reads verify at one start; a read of a repeat gets more room
+    // when its search finds more.
+    ReserveStarts(4);
+}
+
+void CReadSlot::ReserveStarts(int nStarts)
+{
+    m_starts.resize(static_cast<size_t>(nStarts));
     m_result.pStarts = m_starts.data();
+    m_result.nCapacity = nStarts;
 }
 
 void CReadSlot::Prepare(const CKmerIndex& index)

@@ -27,6 +27,8 @@ public:
     const char* StrandBases(int nStrand) const { return m_bytes[static_cast<size_t>(nStrand)].data(); }
     /// Reverse complement, seed keys and bit planes of both strands.
     void Prepare(const CKmerIndex& index);
+    /// Room for at least \p nStarts verified starts.
+    void ReserveStarts(int nStarts);
 
     SearchRead m_read;
     SearchResult m_result;

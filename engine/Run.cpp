@@ -158,12 +158,13 @@ void CSequencer::BuildConsensus()
 {
     m_pConsensus = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(m_nGenomeLength));
     for (int q = 0; q < m_nGenomeLength; ++q) {
-        const int a = m_ppCounts[0][q].load(std::memory_order_relaxed);
-        const int c = m_ppCounts[1][q].load(std::memory_order_relaxed);
-        const int g = m_ppCounts[2][q].load(std::memory_order_relaxed);
-        const int t = m_ppCounts[3][q].load(std::memory_order_relaxed);
+        const std::atomic<int>* pCounts = m_pCounts.get() + 4 * static_cast<size_t>(q);
+        const int a = pCounts[0].load(std::memory_order_relaxed);
+        const int c = pCounts[1].load(std::memory_order_relaxed);
+        const int g = pCounts[2].load(std::memory_order_relaxed);
+        const int t = pCounts[3].load(std::memory_order_relaxed);
         char base;
-        if (m_ppCounts[4][q].load(std::memory_order_relaxed) == 0)
+        if (a + c + g + t == 0)
             base = m_pScaffold[q];  // uncovered: the scaffold's base, substitution and all
         // Each of C, G, T is weighed against A alone, in that order; the first
         // to exceed A wins. This is not the most frequent base (A 1, C 2, G 5 gives C).
@@ -183,6 +184,6 @@ int CSequencer::CountMismatches() const
 {
     int nMismatches = 0;
     for (int q = 0; q < m_nGenomeLength; ++q)
-        nMismatches += m_pConsensus[q] != m_pGenome[q];
+        nMismatches += m_pConsensus[q] != m_genome[static_cast<size_t>(q)];
     return nMismatches;
 }

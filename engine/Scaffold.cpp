@@ -20,7 +20,7 @@ void CSequencer::BuildScaffold()
     const double t = m_dErrorRate * CRandom::kDrawCount - 1.0;
     for (int i = 0; i < m_nGenomeLength; ++i) {
         const int r = m_random.Draw();
-        m_pScaffold[i] = r < t ? RandomOtherBase(m_pGenome[i]) : m_pGenome[i];
+        m_pScaffold[i] = r < t ? RandomOtherBase(m_genome[static_cast<size_t>(i)]) : m_genome[static_cast<size_t>(i)];
     }
 }
 

@@ -38,8 +38,11 @@ struct SearchResult
 {
     int64_t nHits = 0;  // entries examined at a start of 0 or more
     int nStrand = -1;
+    /// Verified starts found; only the first nCapacity are stored, so a
+    /// count above nCapacity asks the caller to make room and search again.
     int nStarts = 0;
-    int* pStarts = nullptr;  // room for the largest bucket, given by the caller
+    int nCapacity = 0;
+    int* pStarts = nullptr;  // room for nCapacity starts, given by the caller
 };
 
 void SearchPortable(const SearchIndex& index, const SearchRead& read, SearchResult& result);

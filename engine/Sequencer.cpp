@@ -42,12 +42,12 @@ double AvailableMemoryBytes()
 }
 
 // What a sequencer of nLength bases and key size k takes before its first
-// read: 4^k bucket offsets, one index entry per base, five count arrays,
+// read: 4^k bucket offsets, one index entry per base, four counts per base,
 // genome, scaffold, its two bit planes and the consensus.
 double EstimatedBytes(int nLength, int k)
 {
     const double dBuckets = std::pow(4.0, k);
-    return dBuckets * 4.0 + static_cast<double>(nLength) * (4.0 + 5.0 * 4.0 + 3.0 + 0.25);
+    return dBuckets * 4.0 + static_cast<double>(nLength) * (4.0 + 4.0 * 4.0 + 3.0 + 0.25);
 }
 
 // The parameter checks that need no genome.
@@ -153,14 +153,11 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         s.m_nSeed = nSeed;
         s.m_random.Seed(nSeed);
 
-        s.m_pGenome = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(nLength));
-        genome.copy(s.m_pGenome.get(), genome.size());
+        s.m_genome = std::move(genome);
         s.m_nGenomeLength = nLength;
-        std::string().swap(genome);
 
         s.m_dErrorRate = params.dErrorRate;
-        for (auto& pArray : s.m_ppCounts)
-            pArray = MakeLargeArray<std::atomic<int>>(static_cast<size_t>(nLength));
+        s.m_pCounts = MakeLargeArray<std::atomic<int>>(4 * static_cast<size_t>(nLength));
         s.m_dTargetCoverage = params.nTargetCoverage;
         s.m_depthHist.Reset(nLength);
         s.m_nHistSize = s.m_depthHist.Size();

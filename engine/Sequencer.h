@@ -65,7 +65,8 @@ public:
     /// fit in memory, a read size not above the key size or above the genome
     /// length, an error rate outside 0..1 and a negative target coverage.
     /// Never throws. Costs one pass over the file, one draw per genome base
-    /// (and more per substitution), 4^k small blocks and 20 bytes per base.
+    /// (and more per substitution), 4 bytes per key (4^k keys) and about 24
+    /// bytes per base (genome, scaffold, index entry, four counts).
     static std::unique_ptr<CSequencer> Create(const SequencerParams& params, std::string& error);
 
     /// \brief Builds a sequencer over an already filtered genome (bases 'A',
@@ -101,7 +102,12 @@ public:
     int64_t Matches() const { return m_nMatches.load(std::memory_order_relaxed); }
     int64_t BasesPlaced() const { return m_nBasesPlaced.load(std::memory_order_relaxed); }
     /// Depth at genome position \p q (0 <= q < GenomeLength()).
-    int Depth(int q) const { return m_ppCounts[4][q].load(std::memory_order_relaxed); }
+    int Depth(int q) const
+    {
+        const std::atomic<int>* p = m_pCounts.get() + 4 * static_cast<size_t>(q);
+        return p[0].load(std::memory_order_relaxed) + p[1].load(std::memory_order_relaxed) +
+               p[2].load(std::memory_order_relaxed) + p[3].load(std::memory_order_relaxed);
+    }
     /// Copies histogram bins 0..n-1 into \p pOut (zero for bins at or beyond
     /// the histogram's current size) and returns that size.
     int CopyHistogram(int* pOut, int n) const { return m_depthHist.Copy(pOut, n); }
@@ -126,7 +132,7 @@ public:
     /// Threads searching placements during a run (1 or more).
     int Threads() const { return m_nThreads; }
     /// The true genome, GenomeLength() bases.
-    const char* Genome() const { return m_pGenome.get(); }
+    const char* Genome() const { return m_genome.data(); }
     /// The scaffold drawn from the genome, as a fresh copy of GenomeLength()
     /// bases (the sequencer itself keeps it in a packed form).
     std::string ScaffoldText() const;
@@ -174,11 +180,14 @@ private:
     int m_nGenomeLength = 0;
     double m_dErrorRate = 0.0;
     std::atomic<double> m_dAccuracy{0.0};
-    std::unique_ptr<char[]> m_pGenome;
+    /// The genome's bases, taken over from the reader without a copy.
+    std::string m_genome;
     std::unique_ptr<char[]> m_pScaffold;
     std::unique_ptr<char[]> m_pConsensus;
-    /// Per position: arrays 0..3 count placed bases A, C, G, T; array 4 is the depth.
-    std::array<LargeArray<std::atomic<int>>, 5> m_ppCounts;
+    /// Placed bases A, C, G, T of position q at 4q .. 4q + 3, side by side so
+    /// that counting a read runs through one stretch of memory; the depth is
+    /// their sum.
+    LargeArray<std::atomic<int>> m_pCounts;
     std::atomic<int64_t> m_nBasesPlaced{0};
     std::atomic<double> m_dCoverage{0.0};
     double m_dTargetCoverage = 0.0;

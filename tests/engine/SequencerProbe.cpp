@@ -55,14 +55,13 @@ int CSequencerProbe::Count(const CSequencer& s, int a, int q)
 {
     if (a == 4)
         return s.Depth(q);
-    return s.m_ppCounts[static_cast<size_t>(a)][q].load(std::memory_order_relaxed);
+    return s.m_pCounts[4 * static_cast<size_t>(q) + static_cast<size_t>(a)].load(std::memory_order_relaxed);
 }
 
 void CSequencerProbe::SetCounts(CSequencer& s, int q, const std::array<int, 4>& counts)
 {
     for (size_t a = 0; a < 4; ++a)
-        s.m_ppCounts[a][q].store(counts[a]);
-    s.m_ppCounts[4][q].store(counts[0] + counts[1] + counts[2] + counts[3]);
+        s.m_pCounts[4 * static_cast<size_t>(q) + a].store(counts[a]);
 }
 
 void CSequencerProbe::SetScaffoldBase(CSequencer& s, int q, char base)

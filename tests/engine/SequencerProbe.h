@@ -28,7 +28,7 @@ public:
     static const CKmerIndex& Index(const CSequencer& s);
     /// Placed bases \p a (0 A, 1 C, 2 G, 3 T) at position \p q; \p a 4: the depth.
     static int Count(const CSequencer& s, int a, int q);
-    /// Sets the four counts at position \p q (A, C, G, T) and its depth to their sum.
+    /// Sets the four counts at position \p q (A, C, G, T); its depth is their sum.
     static void SetCounts(CSequencer& s, int q, const std::array<int, 4>& counts);
     static void SetScaffoldBase(CSequencer& s, int q, char base);
     /// The consensus as last built, whether or not a run completed.
