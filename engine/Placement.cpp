@@ -46,7 +46,9 @@ void CSequencer::SearchSlot(CReadSlot& slot, SimdPath path) const
     const SearchIndex index = m_index.View();
     for (;;) {
         switch (path) {
-        case SimdPath::Avx512: SearchAvx512(index, slot.m_read, slot.m_result); break;
+        case SimdPath::Avx512:
+            (m_bBitCount ? SearchAvx512Vpopcnt : SearchAvx512)(index, slot.m_read, slot.m_result);
+            break;
         case SimdPath::Avx2: SearchAvx2(index, slot.m_read, slot.m_result); break;
         default: SearchPortable(index, slot.m_read, slot.m_result); break;
         }

@@ -48,3 +48,6 @@ struct SearchResult
 void SearchPortable(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 void SearchAvx2(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 void SearchAvx512(const SearchIndex& index, const SearchRead& read, SearchResult& result);
+/// The AVX-512 search counting bits with VPOPCNTDQ; the AVX-512 path takes
+/// it where the processor has that extension (SimdPathHasBitCount()).
+void SearchAvx512Vpopcnt(const SearchIndex& index, const SearchRead& read, SearchResult& result);

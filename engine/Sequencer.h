@@ -199,6 +199,8 @@ private:
     CKmerIndex m_index;
     int m_nKeySize = 0;
     int m_nThreads = 1;
+    /// The AVX-512 path counts bits with VPOPCNTDQ (SimdPathHasBitCount()).
+    bool m_bBitCount = SimdPathHasBitCount();
     std::atomic<int64_t> m_nMatches{0};
     std::atomic<int64_t> m_nCacheHits{0};
     std::atomic<int64_t> m_nReadsRead{0};
