@@ -8,10 +8,10 @@
 #include "CoverageChart.h"
 #include "GenomeMap.h"
 
-void CSequencerDlg::PaintCoverageChart()
+void CSequencerDlg::PaintCoverageChart(const RunView& view)
 {
-    const int state = m_nState;
-    const CSequencer* pSequencer = m_pSequencer.get();
+    const RunState state = view.state;
+    const CSequencer* pSequencer = view.pSequencer;
     if ((state != STATE_RUNNING && state != STATE_FINISHED) || !pSequencer) {
         DrawEmptyCoverageChart(*m_ui->IDC_CHART);
         return;
@@ -22,10 +22,10 @@ void CSequencerDlg::PaintCoverageChart()
                       [pSequencer](int* pOut, int n) { return pSequencer->CopyHistogram(pOut, n); });
 }
 
-void CSequencerDlg::PaintGenomeMap()
+void CSequencerDlg::PaintGenomeMap(const RunView& view)
 {
-    const int state = m_nState;
-    const CSequencer* pSequencer = m_pSequencer.get();
+    const RunState state = view.state;
+    const CSequencer* pSequencer = view.pSequencer;
     if (state == STATE_NO_GENOME || !pSequencer) {
         DrawGenomeMap(*m_ui->IDC_GENOME_MAP, kGenomeMapBackground, nullptr, 0, 0);
         return;

@@ -11,6 +11,9 @@
 /// when \p bSolved is set.
 QString StatusText(int state, bool bSolved, double accuracy);
 
+/// The status line while a genome is read and indexed, with the share done.
+QString LoadingStatusText(int percent);
+
 /// File names of up to this many characters are drawn large (16 pt), longer
 /// ones small (8 pt).
 inline constexpr int kLongFileName = 20;

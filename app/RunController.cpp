@@ -5,19 +5,18 @@
 #include "ui_IDD_MAIN_DIALOG.h"
 
 #include "Clock.h"
-#include "DialogInput.h"
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "ResultsMenu.h"
 #include "WorkerThread.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -46,7 +45,10 @@ QString GenomeFolder()
 
 std::optional<QString> ChooseGenomeFile(QWidget* parent)
 {
-    QFileDialog dialog(parent, QString(), GenomeFolder(), "Genome (*.fa);;All Files (*)");
+    QFileDialog dialog(parent, QString(), GenomeFolder(),
+                       "Genome (*.fa);;"
+                       "FASTA and gzip (*.fa *.fasta *.fna *.ffn *.fa.gz *.fasta.gz *.fna.gz);;"
+                       "All Files (*)");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix("fa");
@@ -55,15 +57,30 @@ std::optional<QString> ChooseGenomeFile(QWidget* parent)
     return dialog.selectedFiles().first();
 }
 
+template <typename Action>
+void CSequencerDlg::RunUserAction(Action action)
+{
+    {
+        CBusyScope busy(m_bBusy);
+        action();
+    }
+    if (m_pendingDone) {
+        const int result = *m_pendingDone;
+        m_pendingDone.reset();
+        done(result);
+    }
+}
+
 void CSequencerDlg::OnMainButton()
 {
     // A click that comes while an earlier one still waits (for a load, for
     // the threads of an abort) is dropped.
     if (m_bBusy)
         return;
-    {
-        CBusyScope busy(m_bBusy);
-        switch (m_nState.load()) {
+    RunUserAction([this] {
+        // ABORT and RESET free or change what a save in progress reads.
+        m_pResultsMenu->WaitForWrite();
+        switch (State()) {
         case STATE_NO_GENOME:
             LoadGenome();
             break;
@@ -78,68 +95,97 @@ void CSequencerDlg::OnMainButton()
             // ticker may be in its last tick and the sequencing thread in its
             // last repaint, both reading the sequencer about to be deleted.
             WaitForEnd({m_pTickerThread.get(), m_pSequenceThread.get()});
-            m_nState = STATE_NO_GENOME;
             ResetRun();
-            EnableInputs(true);
+            SetRunState(STATE_NO_GENOME);
             break;
         }
-        UpdateMainButton();
-        OnPaint();
-    }
-    if (m_pendingDone) {
-        const int result = *m_pendingDone;
-        m_pendingDone.reset();
-        done(result);
-    }
+    });
+}
+
+bool CSequencerDlg::OpenGenome(const QString& path)
+{
+    if (m_bBusy || State() != STATE_NO_GENOME)
+        return false;
+    RunUserAction([&] {
+        SetLoadStep(LoadStep::Choosing);
+        QString error;
+        if (!CheckParameterTexts(error)) {
+            SetLoadStep(LoadStep::None);
+            ShowLoadRefused(error);
+            return;
+        }
+        LoadGenomeFile(path);
+    });
+    return true;
 }
 
 void CSequencerDlg::LoadGenome()
 {
-    EnableInputs(false);
-    if (!BrowseForGenome()) {
-        EnableInputs(true);
+    SetLoadStep(LoadStep::Choosing);
+    // What can be told without a genome is told before the user browses.
+    QString error;
+    if (!CheckParameterTexts(error)) {
+        SetLoadStep(LoadStep::None);
+        ShowLoadRefused(error);
         return;
     }
-    std::string error;
-    m_pSequencer = BuildSequencer(ReadParameters(), error);
-    if (!m_pSequencer) {
-        // Refused: nothing is loaded and the parameters can be mended.
-        m_pFileName.reset();
-        QMessageBox box(QMessageBox::Warning, windowTitle(),
-                        QString("The genome was not loaded: %1").arg(QString::fromStdString(error)), QMessageBox::Ok,
-                        this);
-        box.setObjectName("LoadRefusedMessage");
-        box.exec();
-        EnableInputs(true);
+    const std::optional<QString> path = m_chooseFile(this);
+    if (!path) {
+        SetLoadStep(LoadStep::None);
         return;
     }
-    // The inputs stay disabled until the reset: they are this sequencer's.
-    m_nState = STATE_LOADED;
+    LoadGenomeFile(*path);
 }
 
-SequencerParams CSequencerDlg::ReadParameters() const
+void CSequencerDlg::LoadGenomeFile(const QString& path)
 {
-    SequencerParams params;
-    params.path = m_pFileName ? m_pFileName->toStdString() : std::string();
-    params.dErrorRate = ReadDialogDouble(m_ui->IDC_ERROR_RATE->text());
-    params.nKeySize = ReadDialogInt(m_ui->IDC_KEY_SIZE->text());
-    params.nTargetCoverage = ReadDialogInt(m_ui->IDC_TARGET_COVERAGE->text());
-    params.nReadSize = ReadDialogInt(m_ui->IDC_READ_SIZE->text());
-    params.bReadHasErrors = m_ui->IDC_READ_HAS_ERRORS->currentText() != "No";
-    return params;
+    m_pFileName = std::make_unique<QString>(path);
+    m_nLoadPercent = 0;
+    m_bCancelLoad = false;
+    SetLoadStep(LoadStep::Reading);
+    std::string engineError;
+    std::unique_ptr<CSequencer> pSequencer = BuildSequencer(ReadParameters(), engineError);
+    m_loadStep = LoadStep::None;
+    if (!pSequencer) {
+        // Refused or given up: nothing is loaded and the parameters can be
+        // mended.
+        m_pFileName.reset();
+        SetRunState(STATE_NO_GENOME);
+        if (!m_bCancelLoad)
+            ShowLoadRefused(QString::fromStdString(engineError));
+        return;
+    }
+    m_pSequencer = std::move(pSequencer);
+    SetRunState(STATE_LOADED);
+}
+
+void CSequencerDlg::ShowLoadRefused(const QString& why)
+{
+    QMessageBox box(QMessageBox::Warning, windowTitle(), QString("The genome was not loaded: %1").arg(why),
+                    QMessageBox::Ok, this);
+    box.setObjectName("LoadRefusedMessage");
+    box.exec();
 }
 
 std::unique_ptr<CSequencer> CSequencerDlg::BuildSequencer(const SequencerParams& params, std::string& error)
 {
     // Reading a large genome and indexing it takes seconds: it is done on a
     // thread of its own while the window goes on repainting under a busy
-    // cursor.
+    // cursor, the status showing the share done.
+    SequencerParams loadParams = params;
+    loadParams.pCancel = &m_bCancelLoad;
+    loadParams.pPercentDone = &m_nLoadPercent;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTimer progress;
+    progress.setInterval(100);
+    connect(&progress, &QTimer::timeout, this, &CSequencerDlg::OnPaint);
+    progress.start();
     std::unique_ptr<CSequencer> pSequencer;
     {
-        CWorkerThread loader([&] { pSequencer = CSequencer::Create(params, error); }, WorkerEndNotice());
+        CWorkerThread loader([&] { pSequencer = CSequencer::Create(loadParams, error); }, WorkerEndNotice());
         WaitForEnd({&loader});
     }
+    progress.stop();
     QApplication::restoreOverrideCursor();
     return pSequencer;
 }
@@ -149,17 +195,17 @@ void CSequencerDlg::StartRun()
     m_bRunning = true;
     m_bTicking = true;
     m_dStartTime = ClockMs() * 0.001;
-    // The state says "running" before the threads start: a short run can
-    // reach its target and set the finished state before this thread would
-    // get to it, and must not have that state overwritten.
-    m_nState = STATE_RUNNING;
+    // The state says "running" before the threads start: the end of a short
+    // run is posted to this thread and comes after it.
+    SetRunState(STATE_RUNNING);
 
-    auto pTicker = std::make_unique<TickerParams>(
-        TickerParams{this, &m_bTicking, &m_dStartTime, &m_dElapsed, m_ui->IDC_ELAPSED});
+    auto pTicker = std::make_unique<TickerThreadParams>(
+        TickerThreadParams{this, &m_bTicking, &m_dStartTime, &m_dElapsed, m_ui->IDC_ELAPSED});
     m_pTickerThread = std::make_unique<CWorkerThread>(
         [p = std::move(pTicker)]() mutable { TickerThreadProc(std::move(p)); }, WorkerEndNotice());
 
-    auto pParams = std::make_unique<ThreadParams>(ThreadParams{this, &m_bRunning, &m_bTicking, &m_bSolved});
+    auto pParams = std::make_unique<SequenceThreadParams>(
+        SequenceThreadParams{this, m_pSequencer.get(), &m_bRunning, &m_bTicking, &m_bSolved});
     m_pSequenceThread = std::make_unique<CWorkerThread>(
         [p = std::move(pParams)]() mutable { SequenceThreadProc(std::move(p)); }, WorkerEndNotice());
 }
@@ -175,8 +221,7 @@ void CSequencerDlg::AbortRun()
     m_pTickerThread.reset();
     m_pSequenceThread.reset();
     // The final elapsed time stays on show.
-    DrawElapsedTime(*m_ui->IDC_ELAPSED, m_dElapsed.load());
-    m_nState = STATE_FINISHED;
+    SetRunState(STATE_FINISHED);
 }
 
 void CSequencerDlg::ResetRun()
@@ -190,21 +235,6 @@ void CSequencerDlg::ResetRun()
     m_pSequenceThread.reset();
     m_pTickerThread.reset();
     m_dElapsed = 0.0;
-}
-
-bool CSequencerDlg::BrowseForGenome()
-{
-    const std::optional<QString> path = m_chooseFile(this);
-    if (!path)
-        return false;
-    m_pFileName = std::make_unique<QString>(*path);
-    return true;
-}
-
-void CSequencerDlg::EnableInputs(bool bEnable)
-{
-    for (QWidget* input : Inputs())
-        input->setEnabled(bEnable);
 }
 
 std::function<void()> CSequencerDlg::WorkerEndNotice()
@@ -263,6 +293,6 @@ void CSequencerDlg::StopRunForClose()
     m_pTickerThread.reset();
     m_pSequenceThread.reset();
     m_bClosing = false;
-    int running = STATE_RUNNING;
-    m_nState.compare_exchange_strong(running, STATE_FINISHED);
+    if (State() == STATE_RUNNING)
+        SetRunState(STATE_FINISHED);
 }

@@ -3,6 +3,8 @@
 #include "SequencerDlg.h"
 #include "SplashDlg.h"
 
+#include <QTimer>
+
 #include <memory>
 
 bool CSequencerApp::InitInstance()
@@ -13,6 +15,11 @@ bool CSequencerApp::InitInstance()
         splash.exec();
     }
     auto pMainDlg = std::make_unique<CSequencerDlg>();
+    if (!m_startGenome.isEmpty()) {
+        // Loaded as LOAD GENOME with that file would, once the window shows:
+        // refusals are told as usual.
+        QTimer::singleShot(0, pMainDlg.get(), [pDlg = pMainDlg.get(), path = m_startGenome] { pDlg->OpenGenome(path); });
+    }
     pMainDlg->exec();
     return false;
 }

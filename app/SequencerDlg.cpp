@@ -4,6 +4,7 @@
 
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "ResultsMenu.h"
 #include "WorkerThread.h"
 
 #include <QComboBox>
@@ -46,13 +47,18 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     m_ui->IDC_TARGET_COVERAGE->setValidator(digitsOnly);
 
     connect(m_ui->IDC_MAIN_BUTTON, &QPushButton::clicked, this, &CSequencerDlg::OnMainButton);
+    // A genome file dropped on the window loads it (GenomeDrop.cpp).
+    setAcceptDrops(true);
+    InstallShortcuts();
+    m_pResultsMenu = new CResultsMenu(*this);
     OnInitDialog();
 }
 
 CSequencerDlg::~CSequencerDlg()
 {
     // A window destroyed in the middle of a run takes its threads down first:
-    // they use the sequencer and the panels.
+    // they use the sequencer and the panels. So does a save in progress.
+    m_pResultsMenu->WaitForWrite();
     StopRunForClose();
 }
 
@@ -60,7 +66,6 @@ void CSequencerDlg::OnInitDialog()
 {
     setWindowIcon(QIcon(QPixmap(":/res/IDR_MAINFRAME.png")));
     SetDialogTitle();
-    UpdateMainButton();
 
     m_ui->IDC_ERROR_RATE->setText("0.30");
     m_ui->IDC_KEY_SIZE->setText(QString::number(10));
@@ -71,7 +76,7 @@ void CSequencerDlg::OnInitDialog()
     m_ui->IDC_READ_HAS_ERRORS->setCurrentIndex(1);
 
     m_ui->IDC_MAIN_BUTTON->setFocus();
-    OnPaint();
+    SetRunState(STATE_NO_GENOME);
 }
 
 void CSequencerDlg::SetDialogTitle()
@@ -90,16 +95,25 @@ std::array<QWidget*, 5> CSequencerDlg::Inputs() const
             m_ui->IDC_READ_HAS_ERRORS};
 }
 
-void CSequencerDlg::UpdateMainButton()
+void CSequencerDlg::SetRunState(RunState state)
 {
-    if (QThread::currentThread() == thread()) {
-        ShowButtonFace();
-        return;
-    }
-    RunOnGuiThread([pDlg = QPointer<CSequencerDlg>(this)] {
-        if (pDlg)
-            pDlg->ShowButtonFace();
-    });
+    Q_ASSERT(QThread::currentThread() == thread());
+    m_nState = state;
+    // The parameters belong to the sequencer from the load on, and to the
+    // load while one is in hand; the Main Button does nothing during a load.
+    const bool bLoadInHand = m_loadStep != LoadStep::None;
+    for (QWidget* input : Inputs())
+        input->setEnabled(state == STATE_NO_GENOME && !bLoadInHand);
+    m_ui->IDC_MAIN_BUTTON->setEnabled(m_loadStep != LoadStep::Reading);
+    ShowButtonFace();
+    m_pResultsMenu->UpdateEnabled();
+    OnPaint();
+}
+
+void CSequencerDlg::SetLoadStep(LoadStep step)
+{
+    m_loadStep = step;
+    SetRunState(m_nState.load());
 }
 
 void CSequencerDlg::ShowButtonFace()
@@ -110,26 +124,45 @@ void CSequencerDlg::ShowButtonFace()
     m_ui->IDC_MAIN_BUTTON->setAccessibleDescription(QString(kButtonWords.at(state)).replace('\n', ' '));
 }
 
+RunView CSequencerDlg::CurrentView() const
+{
+    RunView view;
+    // The state first: whatever it says was in place before it was set.
+    view.state = m_nState.load();
+    view.bSolved = m_bSolved.load();
+    view.pSequencer = m_pSequencer.get();
+    if (view.state != STATE_NO_GENOME && m_pFileName)
+        view.fileName = *m_pFileName;
+    view.dElapsed = m_dElapsed.load();
+    if (m_loadStep == LoadStep::Reading)
+        view.loadingPercent = m_nLoadPercent.load();
+    return view;
+}
+
 void CSequencerDlg::OnPaint()
 {
-    m_bPainting = true;
-    DrawStatusPanel();
-    PaintCoverageChart();
-    PaintGenomeMap();
-    DrawElapsedTime(*m_ui->IDC_ELAPSED, m_dElapsed.load());
-    DrawStatistics();
-    m_bPainting = false;
+    Paint(CurrentView());
+}
+
+void CSequencerDlg::Paint(const RunView& view)
+{
+    DrawStatusPanel(view);
+    PaintCoverageChart(view);
+    PaintGenomeMap(view);
+    DrawElapsedTime(*m_ui->IDC_ELAPSED, view.dElapsed);
+    DrawStatistics(view);
 }
 
 void CSequencerDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Enter clicks the Main Button when it has the focus; anywhere else it is
-    // the dialog's OK and ends it, as Escape and the close box do.
+    // Enter clicks the Main Button when it has the focus; in a parameter box
+    // it moves on to the next one, so that typing a value and pressing Enter
+    // never ends the program.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (focusWidget() == m_ui->IDC_MAIN_BUTTON)
             m_ui->IDC_MAIN_BUTTON->click();
         else
-            accept();
+            focusNextChild();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -139,9 +172,21 @@ void CSequencerDlg::done(int result)
 {
     if (m_bBusy) {
         // A click's wait is in hand (a load, an abort's message box): the
-        // dialog ends as soon as it is over.
+        // dialog ends as soon as it is over. A load in hand is given up.
+        if (m_loadStep == LoadStep::Reading)
+            m_bCancelLoad = true;
         m_pendingDone = result;
         return;
+    }
+    // Escape, the close box and Enter's old way out all come here: with a
+    // genome loaded the user is asked first.
+    if (!ConfirmQuit())
+        return;
+    if (m_pResultsMenu->IsWriting()) {
+        // A save in progress ends first; a close meanwhile is put off.
+        m_bBusy = true;
+        m_pResultsMenu->WaitForWrite();
+        m_bBusy = false;
     }
     StopRunForClose();
     m_pendingDone.reset();

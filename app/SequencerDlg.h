@@ -1,6 +1,9 @@
 #pragma once
 
 #include "RunState.h"
+#include "RunThreadProcs.h"
+#include "RunView.h"
+#include "StateColours.h"
 
 #include "Sequencer.h"
 
@@ -18,18 +21,25 @@
 namespace Ui {
 class IDD_MAIN_DIALOG;
 }
+class CResultsMenu;
 class CWorkerThread;
+class QDragEnterEvent;
+class QDropEvent;
 class QEventLoop;
 class QWidget;
 
 /// \brief The font of the dialogs' own texts, buttons and inputs.
 QFont DialogFont();
 
+/// \brief The text of the F1 box: three sentences and the keys.
+QString HowToUseText();
+
 /// \brief The bundled folder of sample genomes, where the file dialog opens.
 QString GenomeFolder();
 
 /// \brief The file-open dialog of LOAD GENOME: an existing file, "Genome
-/// (*.fa)" first, then "All Files (*)". Nothing when the user cancels.
+/// (*.fa)" first, then the other usual FASTA names and gzip, then "All Files
+/// (*)". Nothing when the user cancels.
 std::optional<QString> ChooseGenomeFile(QWidget* parent);
 
 /// \brief The main window: the five run parameters, the Main Button that
@@ -39,12 +49,13 @@ std::optional<QString> ChooseGenomeFile(QWidget* parent);
 /// The dialog owns the sequencer from an accepted load until the reset, and
 /// the two worker threads of a run: the sequencing thread, which drives the
 /// sequencer, and the ticker, which keeps the elapsed time and repaints every
-/// 50 ms. The run-state members below are shared with those threads; each is
-/// atomic or is written only while no worker runs.
+/// 50 ms. The run state is private: it changes only through SetRunState on
+/// the GUI thread; tests, tools and other windows read it through the
+/// read-only view below.
 ///
 /// The class is split by concern over several files: this one's .cpp holds
-/// construction, start-up and painting; RunController.cpp the Main Button;
-/// WorkerThreads.cpp the two threads; StatusPanel.cpp, StatisticsPanel.cpp
+/// construction, start-up, the run state's owner and painting;
+/// RunController.cpp the Main Button; RunThreadProcs.cpp the two threads; StatusPanel.cpp, StatisticsPanel.cpp
 /// and CoveragePanels.cpp the panels.
 class CSequencerDlg : public QDialog
 {
@@ -60,7 +71,128 @@ public:
     /// \brief Replaces the file-open dialog of LOAD GENOME (for tests).
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
-    // ---- Run state, in declaration order. ----
+    // ---- Read-only view of the run (tests, tools, other windows). ----
+
+    RunState State() const { return m_nState.load(); }
+    /// The engine; null in STATE_NO_GENOME. Read it only through its const
+    /// accessors; it lives until the reset.
+    const CSequencer* Sequencer() const { return m_pSequencer.get(); }
+    /// Full path of the loaded genome file; null before a load and after reset.
+    const QString* FileName() const { return m_pFileName.get(); }
+    bool IsSolved() const { return m_bSolved.load(); }
+    double Elapsed() const { return m_dElapsed.load(); }
+    /// The sequencing thread may go on.
+    bool IsRunning() const { return m_bRunning.load(); }
+    /// The ticker may go on.
+    bool IsTicking() const { return m_bTicking.load(); }
+    /// A genome is being read and indexed.
+    bool IsLoading() const { return m_loadStep == LoadStep::Reading; }
+    /// The run's worker threads; null before a run and after its end was
+    /// waited for.
+    const CWorkerThread* TickerThread() const { return m_pTickerThread.get(); }
+    const CWorkerThread* SequenceThread() const { return m_pSequenceThread.get(); }
+    /// \brief One reading of the run state, as the next repaint shows it.
+    /// Any thread.
+    RunView CurrentView() const;
+
+    // ---- Operations. ----
+
+    /// \brief The click of the Main Button: load, sequence, abort or reset,
+    /// by the state found at the click.
+    void OnMainButton();
+    /// \brief Loads \p path as LOAD GENOME with that file chosen would: the
+    /// parameters are checked, refusals are shown. Only with no genome and
+    /// no click in hand; false when it did not start.
+    bool OpenGenome(const QString& path);
+    /// \brief Draws every panel from the current run state. Any thread;
+    /// invalidates nothing.
+    void OnPaint();
+    /// \brief Draws every panel as \p view says. Any thread. The dialog's own
+    /// repaints pass CurrentView(); a benchmark may pass a run of its own.
+    void Paint(const RunView& view);
+
+    /// \brief The main window's control called \p name (the object names of
+    /// the dialog template: "IDC_STATUS", ...).
+    QWidget* Control(const char* name) const;
+
+protected:
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    friend int SequenceThreadProc(std::unique_ptr<SequenceThreadParams> pParams);
+    friend int TickerThreadProc(std::unique_ptr<TickerThreadParams> pParams);
+
+    /// Where a LOAD GENOME click is: the file dialog is open, or the chosen
+    /// genome is being read and indexed.
+    enum class LoadStep
+    {
+        None,
+        Choosing,
+        Reading,
+    };
+
+    void OnInitDialog();
+    void SetDialogTitle();
+
+    /// \brief The one owner of the run state: enters \p state and makes the
+    /// window show it: the inputs' enabled flags, the Main Button's face and
+    /// whether it takes clicks, and a repaint. GUI thread only; every change
+    /// of state or load step goes through here.
+    void SetRunState(RunState state);
+    void SetLoadStep(LoadStep step);
+    void ShowButtonFace();
+
+    /// Runs one user action (a click, a drop) with clicks put off until it
+    /// is over, then a close that came meanwhile.
+    template <typename Action>
+    void RunUserAction(Action action);
+
+    // Run controller (RunController.cpp).
+    void LoadGenome();
+    void LoadGenomeFile(const QString& path);
+    void ShowLoadRefused(const QString& why);
+    void StartRun();
+    void AbortRun();
+    void ResetRun();
+    // The inputs (ParameterInputs.cpp).
+    SequencerParams ReadParameters() const;
+    /// False, with the reason, when a parameter is refused before any file
+    /// is chosen.
+    bool CheckParameterTexts(QString& error) const;
+    std::unique_ptr<CSequencer> BuildSequencer(const SequencerParams& params, std::string& error);
+    void WaitForEnd(std::initializer_list<const CWorkerThread*> threads);
+    void StopRunForClose();
+
+    std::function<void()> WorkerEndNotice();
+    void OnWorkerEnded();
+
+    // Closing (QuitConfirmation.cpp).
+    /// Asks "Quit and discard this run?" when a genome is loaded; true to go.
+    bool ConfirmQuit();
+
+    // Keyboard (KeyboardHelp.cpp).
+    void InstallShortcuts();
+    void ShowHelpBox();
+
+    // Worker side (RunThreadProcs.cpp): called by the sequencing thread.
+    void OnRunCompleted();
+    void ShowAbortMessage();
+    void ShowAbortMessageNow();
+
+    // Panels (StatusPanel.cpp, StatisticsPanel.cpp, CoveragePanels.cpp).
+    void DrawStatusPanel(const RunView& view);
+    void PaintCoverageChart(const RunView& view);
+    void PaintGenomeMap(const RunView& view);
+    void DrawStatistics(const RunView& view);
+
+    /// The five inputs, in the order they are enabled and disabled.
+    std::array<QWidget*, 5> Inputs() const;
+
+    // ---- Run state, shared with the worker threads; each member is atomic
+    // or written only while no worker runs. ----
 
     /// Run start, seconds of the program clock at the SEQ. GENOME click.
     double m_dStartTime = 0.0;
@@ -68,8 +200,8 @@ public:
     std::atomic<double> m_dElapsed{0.0};
     std::unique_ptr<CWorkerThread> m_pTickerThread;
     std::unique_ptr<CWorkerThread> m_pSequenceThread;
-    /// One of STATE_NO_GENOME .. STATE_FINISHED.
-    std::atomic<int> m_nState{STATE_NO_GENOME};
+    /// Written by SetRunState only.
+    std::atomic<RunState> m_nState{STATE_NO_GENOME};
     /// The engine; set in every state but STATE_NO_GENOME.
     std::unique_ptr<CSequencer> m_pSequencer;
     /// The sequencing thread may go on (polled before every read).
@@ -80,63 +212,13 @@ public:
     std::unique_ptr<QString> m_pFileName;
     /// The last run reached its target coverage.
     std::atomic<bool> m_bSolved{false};
-    /// Set while the paint routine draws its panels.
-    std::atomic<bool> m_bPainting{false};
-
-    // ---- Operations. ----
-
-    /// \brief The click of the Main Button: load, sequence, abort or reset,
-    /// by the state found at the click.
-    void OnMainButton();
-    /// \brief Shows the current state's face on the Main Button. Any thread:
-    /// from a worker the change is passed to the GUI thread.
-    void UpdateMainButton();
-    /// \brief Draws every panel in order. Any thread; invalidates nothing.
-    void OnPaint();
-
-    /// \brief The main window's control called \p name (the object names of
-    /// the dialog template: "IDC_STATUS", ...).
-    QWidget* Control(const char* name) const;
-
-protected:
-    void done(int result) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    friend int SequenceThreadProc(std::unique_ptr<ThreadParams> pParams);
-    friend int TickerThreadProc(std::unique_ptr<TickerParams> pParams);
-
-    void OnInitDialog();
-    void SetDialogTitle();
-    void ShowButtonFace();
-
-    // Run controller (RunController.cpp).
-    void LoadGenome();
-    void StartRun();
-    void AbortRun();
-    void ResetRun();
-    bool BrowseForGenome();
-    void EnableInputs(bool bEnable);
-    SequencerParams ReadParameters() const;
-    std::unique_ptr<CSequencer> BuildSequencer(const SequencerParams& params, std::string& error);
-    void WaitForEnd(std::initializer_list<const CWorkerThread*> threads);
-    void StopRunForClose();
-
-    std::function<void()> WorkerEndNotice();
-    void OnWorkerEnded();
-
-    // Worker side (WorkerThreads.cpp).
-    void ShowAbortMessage();
-    void ShowAbortMessageNow();
-
-    // Panels (StatusPanel.cpp, StatisticsPanel.cpp, CoveragePanels.cpp).
-    void DrawStatusPanel();
-    void PaintCoverageChart();
-    void PaintGenomeMap();
-    void DrawStatistics();
-
-    /// The five inputs, in the order they are enabled and disabled.
-    std::array<QWidget*, 5> Inputs() const;
+    /// Written by SetLoadStep only (GUI thread).
+    std::atomic<LoadStep> m_loadStep{LoadStep::None};
+    /// The load in hand: its share done, and the flag that gives it up.
+    std::atomic<int> m_nLoadPercent{0};
+    std::atomic<bool> m_bCancelLoad{false};
+    /// The quit question is open: a second close waits for its answer.
+    bool m_bAskingToQuit = false;
 
     std::unique_ptr<Ui::IDD_MAIN_DIALOG> m_ui;
     FileChooser m_chooseFile;
@@ -147,4 +229,7 @@ private:
     std::optional<int> m_pendingDone;
     /// The window is closing: an aborted run then shows no message box.
     std::atomic<bool> m_bClosing{false};
+    /// The context menu and shortcuts that save results (ResultsMenu.cpp);
+    /// a child of the window.
+    CResultsMenu* m_pResultsMenu = nullptr;
 };

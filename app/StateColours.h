@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Color.h"
+#include "RunState.h"
 
 #include <array>
 
@@ -11,17 +12,6 @@ struct PanelColours
     COLORREF frame;
     COLORREF text;
 };
-
-/// The run states of the main dialog, in the order the Main Button cycles.
-enum RunState : int
-{
-    STATE_NO_GENOME = 0,
-    STATE_LOADED = 1,
-    STATE_RUNNING = 2,
-    STATE_FINISHED = 3,
-};
-
-inline constexpr int kRunStateCount = 4;
 
 /// Each state's colours, shared by the Main Button's faces, the status panel
 /// and the two headings, so that the window tells the state at a glance.

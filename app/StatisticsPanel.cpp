@@ -37,13 +37,12 @@ StatisticsTexts MakeStatisticsTexts(const StatisticsFigures& figures)
     return texts;
 }
 
-void CSequencerDlg::DrawStatistics()
+void CSequencerDlg::DrawStatistics(const RunView& view)
 {
     // Loaded or not, a sequencer that has not run shows zeros.
     StatisticsFigures figures;
-    const int state = m_nState;
-    if (state == STATE_RUNNING || state == STATE_FINISHED) {
-        const CSequencer& sequencer = *m_pSequencer;
+    if ((view.state == STATE_RUNNING || view.state == STATE_FINISHED) && view.pSequencer) {
+        const CSequencer& sequencer = *view.pSequencer;
         figures.coverage = sequencer.Coverage();
         figures.cacheHits = sequencer.CacheHits();
         figures.matches = sequencer.Matches();

@@ -49,12 +49,17 @@ QString StatusText(int state, bool bSolved, double accuracy)
     }
 }
 
+QString LoadingStatusText(int percent)
+{
+    return QString::fromUtf8("Loading Genome\u2026 %1%").arg(percent);
+}
+
 int FileNamePointSize(const QString& fileName)
 {
     return fileName.size() <= kLongFileName ? kValuePoints : kSmallValuePoints;
 }
 
-void CSequencerDlg::DrawStatusPanel()
+void CSequencerDlg::DrawStatusPanel(const RunView& view)
 {
     const PanelColours genomeColours{kValuePanelBackground, kValuePanelFrame, kValuePanelText};
     const struct
@@ -76,21 +81,22 @@ void CSequencerDlg::DrawStatusPanel()
     for (const auto& label : labels)
         DrawText(*label.control, label.text, kLabelPoints, kLabelColours, label.bold);
 
-    // Each step reads the state afresh: a worker may change it meanwhile,
-    // and the next repaint shows one state again. In every state but the
-    // first the dialog holds a file name and a sequencer.
-    const QString fileName = m_nState == STATE_NO_GENOME ? kNotAvailable : FileNameFromPath(*m_pFileName);
+    // In every state but the first the view holds a file name and a sequencer.
+    const bool bGenome = view.state != STATE_NO_GENOME && view.pSequencer;
+    const QString fileName = bGenome ? FileNameFromPath(view.fileName) : kNotAvailable;
     DrawText(*m_ui->IDC_FILE_NAME, fileName, FileNamePointSize(fileName), genomeColours, true);
 
-    const QString genomeSize = m_nState == STATE_NO_GENOME
-                                   ? kNotAvailable
-                                   : FormatNumber(static_cast<double>(m_pSequencer->GenomeLength()), 0);
+    const QString genomeSize =
+        bGenome ? FormatNumber(static_cast<double>(view.pSequencer->GenomeLength()), 0) : kNotAvailable;
     DrawText(*m_ui->IDC_GENOME_SIZE, genomeSize, kValuePoints, genomeColours, true);
 
-    const int state = m_nState;
-    const double accuracy = state == STATE_FINISHED ? m_pSequencer->Accuracy() : 0.0;
-    DrawText(*m_ui->IDC_STATUS, StatusText(state, m_bSolved, accuracy), kValuePoints, ColoursOf(state), true);
+    const double accuracy = view.state == STATE_FINISHED && bGenome ? view.pSequencer->Accuracy() : 0.0;
+    // A load in hand shows its progress in the colours of the state it
+    // leaves, no genome.
+    const QString status =
+        view.loadingPercent ? LoadingStatusText(*view.loadingPercent) : StatusText(view.state, view.bSolved, accuracy);
+    DrawText(*m_ui->IDC_STATUS, status, kValuePoints, ColoursOf(view.state), true);
 
-    DrawText(*m_ui->IDC_CHART_TITLE, "Coverage Distribution:", kHeadingPoints, ColoursOf(m_nState), true);
-    DrawText(*m_ui->IDC_STATS_TITLE, "Statistics:", kHeadingPoints, ColoursOf(m_nState), true);
+    DrawText(*m_ui->IDC_CHART_TITLE, "Coverage Distribution:", kHeadingPoints, ColoursOf(view.state), true);
+    DrawText(*m_ui->IDC_STATS_TITLE, "Statistics:", kHeadingPoints, ColoursOf(view.state), true);
 }

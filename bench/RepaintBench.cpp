@@ -1,11 +1,14 @@
 // What painting costs during a run on the 4.9 Mb E. coli genome: one repaint
 // of the whole main window (status panel, coverage chart, genome map, elapsed
-// time, statistics), the chart and the map alone, and the sequencing
-// thread's reads per second with and without the ticker's repaints.
+// time, statistics) at targets 5, 500 and 10^7, the chart and the map alone,
+// and the sequencing thread's reads per second with and without the ticker's
+// repaints.
 //
 // The window is the real one, shown on the platform Qt is given (offscreen
-// when none is); the sequencing thread places reads while the repaints are
-// timed. A benchmark whose pictures lack the run's data is not reported.
+// when none is); the benchmark's own sequencing thread places reads while
+// the repaints are timed, and the window paints that run through its
+// Paint(view) seam: the window's own run state stays untouched. A benchmark
+// whose pictures lack the run's data is not reported.
 #include "SequencerDlg.h"
 
 #include "CoverageChart.h"
@@ -25,7 +28,7 @@
 
 namespace {
 
-const std::string kGenomePath = SEQ_SHARED_DATA_DIR "/ecoli_NC_008253.fa";
+const std::string kGenomePath = SEQ_DATA_DIR "/ecoli_NC_008253.fa.gz";
 
 std::unique_ptr<CSequencer> LoadEcoli(benchmark::State& state, int nTargetCoverage)
 {
@@ -66,65 +69,78 @@ QImage LastPicture(CSequencerDlg& dlg, const char* control)
     return qobject_cast<const CFrameControl*>(dlg.Control(control))->LastImage();
 }
 
-// The main window in the middle of a run whose target (20) keeps it going
-// for all the repaint benchmarks; ended before the runs are timed and before
-// the application object goes.
+// The main window and a run of the benchmark's own whose target keeps it
+// going for all the repaint benchmarks; ended before the runs are timed and
+// before the application object goes.
 class CLiveRun
 {
 public:
-    explicit CLiveRun(benchmark::State& state)
+    CLiveRun(benchmark::State& state, int nTargetCoverage) : m_nTargetCoverage(nTargetCoverage)
     {
         m_dlg.show();
-        m_dlg.m_pSequencer = LoadEcoli(state, 20);
-        if (!m_dlg.m_pSequencer)
+        m_pSequencer = LoadEcoli(state, nTargetCoverage);
+        if (!m_pSequencer)
             return;
-        m_dlg.m_pFileName = std::make_unique<QString>(QString::fromStdString(kGenomePath));
-        m_dlg.m_bRunning = true;
-        m_dlg.m_nState = STATE_RUNNING;
-        m_thread = std::thread([this] { m_dlg.m_pSequencer->Run(m_dlg.m_bRunning); });
+        m_bRunning = true;
+        m_thread = std::thread([this] { m_pSequencer->Run(m_bRunning); });
         // Let the run reach a coverage the chart and the map show plainly.
-        while (m_dlg.m_pSequencer->Coverage() < 1.0)
+        while (m_pSequencer->Coverage() < 1.0 && !m_pSequencer->IsSolved())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     ~CLiveRun()
     {
-        m_dlg.m_bRunning = false;
+        m_bRunning = false;
         if (m_thread.joinable())
             m_thread.join();
-        m_dlg.m_nState = STATE_NO_GENOME;
-        m_dlg.m_pSequencer.reset();
-        m_dlg.m_pFileName.reset();
     }
     CLiveRun(const CLiveRun&) = delete;
     CLiveRun& operator=(const CLiveRun&) = delete;
 
+    /// The window's view of this run, as its ticker would paint it.
+    RunView View() const
+    {
+        RunView view;
+        view.state = STATE_RUNNING;
+        view.pSequencer = m_pSequencer.get();
+        view.fileName = QString::fromStdString(kGenomePath);
+        view.dElapsed = 1.0;
+        return view;
+    }
+
+    const int m_nTargetCoverage;
     CSequencerDlg m_dlg;
+    std::unique_ptr<CSequencer> m_pSequencer;
 
 private:
+    std::atomic<bool> m_bRunning{false};
     std::thread m_thread;
 };
 
 std::unique_ptr<CLiveRun> g_pLiveRun;
 
-CLiveRun& LiveRun(benchmark::State& state)
+CLiveRun& LiveRun(benchmark::State& state, int nTargetCoverage = 20)
 {
-    if (!g_pLiveRun)
-        g_pLiveRun = std::make_unique<CLiveRun>(state);
+    if (!g_pLiveRun || g_pLiveRun->m_nTargetCoverage != nTargetCoverage) {
+        g_pLiveRun.reset();
+        g_pLiveRun = std::make_unique<CLiveRun>(state, nTargetCoverage);
+    }
     return *g_pLiveRun;
 }
 
+// Argument: the target coverage. The chart's cost must not grow with it.
 void BM_DialogRepaint(benchmark::State& state)
 {
-    CSequencerDlg& dlg = LiveRun(state).m_dlg;
-    if (!dlg.m_pSequencer)
+    CLiveRun& run = LiveRun(state, static_cast<int>(state.range(0)));
+    CSequencerDlg& dlg = run.m_dlg;
+    if (!run.m_pSequencer)
         return;
-    dlg.OnPaint();
+    dlg.Paint(run.View());
     if (!HasLine(LastPicture(dlg, "IDC_CHART")) || !HasCoveredColumn(LastPicture(dlg, "IDC_GENOME_MAP"))) {
         state.SkipWithError("the repaint shows no run");
         return;
     }
     for (auto _ : state) {
-        dlg.OnPaint();
+        dlg.Paint(run.View());
         // The GUI thread's share: the controls show their new pictures.
         state.PauseTiming();
         QCoreApplication::processEvents();
@@ -134,7 +150,7 @@ void BM_DialogRepaint(benchmark::State& state)
 
 void BM_CoverageChartRepaint(benchmark::State& state)
 {
-    const CSequencer* pSeq = LiveRun(state).m_dlg.m_pSequencer.get();
+    const CSequencer* pSeq = LiveRun(state).m_pSequencer.get();
     if (!pSeq)
         return;
     CImageTarget chart(463, 362);
@@ -147,7 +163,7 @@ void BM_CoverageChartRepaint(benchmark::State& state)
 
 void BM_GenomeMapRepaint(benchmark::State& state)
 {
-    const CSequencer* pSeq = LiveRun(state).m_dlg.m_pSequencer.get();
+    const CSequencer* pSeq = LiveRun(state).m_pSequencer.get();
     if (!pSeq)
         return;
     CImageTarget map(997, 84);
@@ -177,22 +193,24 @@ void BM_RunReadsPerSecond(benchmark::State& state)
     const bool bRepainting = state.range(0) != 0;
     CSequencerDlg dlg;
     dlg.show();
-    dlg.m_pFileName = std::make_unique<QString>(QString::fromStdString(kGenomePath));
     double dReadsPerSecond = 0.0;
     double dReadsPerCpuSecond = 0.0;
     int64_t nReads = -1;
     for (auto _ : state) {
-        dlg.m_pSequencer = LoadEcoli(state, 2);
-        if (!dlg.m_pSequencer)
+        std::unique_ptr<CSequencer> pSequencer = LoadEcoli(state, 2);
+        if (!pSequencer)
             return;
-        dlg.m_bRunning = true;
-        dlg.m_nState = STATE_RUNNING;
+        std::atomic<bool> bRunning{true};
+        RunView view;
+        view.state = STATE_RUNNING;
+        view.pSequencer = pSequencer.get();
+        view.fileName = QString::fromStdString(kGenomePath);
         std::atomic<bool> bDone{false};
         const auto start = std::chrono::steady_clock::now();
         double dThreadSeconds = 0.0;
         std::thread sequencing([&] {
             const double dCpuStart = ThreadCpuSeconds();
-            dlg.m_pSequencer->Run(dlg.m_bRunning);
+            pSequencer->Run(bRunning);
             dThreadSeconds = ThreadCpuSeconds() - dCpuStart;
             bDone = true;
         });
@@ -200,7 +218,7 @@ void BM_RunReadsPerSecond(benchmark::State& state)
         if (bRepainting)
             ticker = std::thread([&] {
                 while (!bDone) {
-                    dlg.OnPaint();
+                    dlg.Paint(view);
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
             });
@@ -213,15 +231,13 @@ void BM_RunReadsPerSecond(benchmark::State& state)
         state.SetIterationTime(dSeconds);
 
         // Both variants must do the very same run.
-        if (!dlg.m_pSequencer->IsSolved() || (nReads >= 0 && nReads != dlg.m_pSequencer->ReadsRead())) {
+        if (!pSequencer->IsSolved() || (nReads >= 0 && nReads != pSequencer->ReadsRead())) {
             state.SkipWithError("the run differs");
             return;
         }
-        nReads = dlg.m_pSequencer->ReadsRead();
+        nReads = pSequencer->ReadsRead();
         dReadsPerSecond = static_cast<double>(nReads) / dSeconds;
         dReadsPerCpuSecond = static_cast<double>(nReads) / dThreadSeconds;
-        dlg.m_nState = STATE_NO_GENOME;
-        dlg.m_pSequencer.reset();
         QCoreApplication::processEvents();
     }
     state.counters["reads/s"] = dReadsPerSecond;
@@ -231,7 +247,8 @@ void BM_RunReadsPerSecond(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_DialogRepaint)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DialogRepaint)->ArgName("target")->Arg(5)->Arg(500)->Arg(10000000)->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CoverageChartRepaint)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GenomeMapRepaint)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RunReadsPerSecond)->ArgName("repainting")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)

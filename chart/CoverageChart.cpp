@@ -16,6 +16,6 @@ void DrawCoverageChart(CPaintTarget& frame, double dTargetCoverage, const Histog
         return;
     }
     DrawLineChart(frame, kChartBackground, kChartGrid, kChartLine, kChartText, series.m_dPoints,
-                  series.m_pValues.get(), QStringLiteral("Coverage Count"), 10, QStringLiteral("Coverage"), 10, 8,
+                  series.m_pValues.get(), series.m_nValues, QStringLiteral("Coverage Count"), 10, QStringLiteral("Coverage"), 10, 8,
                   series.m_dPoints - 1, series.m_dYMax);
 }

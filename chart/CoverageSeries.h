@@ -11,10 +11,16 @@ using HistogramCopier = std::function<int(int* pOut, int n)>;
 
 /// \brief The chart's data for one drawing: the depth histogram's bins 0 to
 /// 2 x target, as doubles, and the y maximum that leaves a fifth of head room.
+///
+/// Only the bins the histogram has are held: every point from m_nValues on
+/// is 0. The histogram reaches the greatest depth of any position, which is
+/// far below 2 x target for most of a run, so what a drawing copies does not
+/// grow with the target.
 struct CoverageSeries
 {
     double m_dPoints = 0.0;                 // n = 2 x target + 1
-    std::unique_ptr<double[]> m_pValues;    // int(n) values: bin i, 0 beyond the histogram
+    int m_nValues = 0;                      // values held, at most int(n)
+    std::unique_ptr<double[]> m_pValues;    // m_nValues values: bin i
     double m_dYMax = 0.0;                   // 1.2 x the largest shown value
 };
 

@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "ChartLayout.h"
+#include "DataLine.h"
 #include "FormatNumber.h"
 #include "PaintTarget.h"
 
@@ -31,6 +32,14 @@ TextExtent Measure(const CCanvas& canvas, const QString& text)
 
 void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
                    double dPoints, const double* pValues, const QString& yTitle, int nYTitleSize,
+                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax)
+{
+    DrawLineChart(frame, background, grid, line, text, dPoints, pValues, pValues ? TruncToInt(dPoints) : 0, yTitle,
+                  nYTitleSize, xTitle, nXTitleSize, nTickSize, dXMax, dYMax);
+}
+
+void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
+                   double dPoints, const double* pValues, int nValues, const QString& yTitle, int nYTitleSize,
                    const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax)
 {
     const QSize client = frame.GetClientSize();
@@ -98,15 +107,15 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
         canvas.LineTo(layout.m_nRight, y);
     }
 
-    // The data line, from each point to the next; none for fewer than two.
-    if (pValues && dPoints - 2 >= 0) {
+    // The data line, from each corner to the next; none for fewer than two
+    // points.
+    const std::vector<ChartPixel> corners =
+        pValues ? DataLineCorners(layout, dPoints, pValues, nValues, dYMax) : std::vector<ChartPixel>();
+    if (!corners.empty()) {
         canvas.SelectPen(CPen{line, 8});
-        const ChartPixel first = DataPoint(layout, 0, dPoints, pValues[0], dYMax);
-        canvas.MoveTo(first.x, first.y);
-        for (int i = 0; i <= dPoints - 2; ++i) {
-            const ChartPixel next = DataPoint(layout, i + 1, dPoints, pValues[i + 1], dYMax);
-            canvas.LineTo(next.x, next.y);
-        }
+        canvas.MoveTo(corners.front().x, corners.front().y);
+        for (std::size_t i = 1; i < corners.size(); ++i)
+            canvas.LineTo(corners[i].x, corners[i].y);
     }
 
     canvas.CopyTo(frame);

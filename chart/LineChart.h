@@ -24,3 +24,11 @@ QString FormatTickLabel(double dValue, int nDecimals);
 void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
                    double dPoints, const double* pValues, const QString& yTitle, int nYTitleSize,
                    const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax);
+
+/// \brief The same chart for a series whose points from \p nValues on are
+/// all 0: \p pValues holds only the first nValues. Its cost does not grow
+/// with dPoints: points that share a pixel column of the plot are drawn as
+/// that column's extent (see DataLineCorners).
+void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
+                   double dPoints, const double* pValues, int nValues, const QString& yTitle, int nYTitleSize,
+                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax);

@@ -1,29 +1,110 @@
 #include "Options.h"
 
 #include <charconv>
-#include <cstdlib>
-#include <locale.h>
+#include <cmath>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
+// The text without the blanks (spaces, tabs) around it.
+std::string_view Trimmed(std::string_view text)
+{
+    const size_t nFirst = text.find_first_not_of(" \t");
+    if (nFirst == std::string_view::npos)
+        return {};
+    return text.substr(nFirst, text.find_last_not_of(" \t") - nFirst + 1);
+}
+
+// A decimal whole number, blanks around it allowed.
 template <typename T>
 bool ParseWhole(const std::string& text, T& value)
 {
-    const char* pEnd = text.data() + text.size();
-    const auto [p, ec] = std::from_chars(text.data(), pEnd, value);
-    return ec == std::errc() && p == pEnd && !text.empty();
+    const std::string_view digits = Trimmed(text);
+    const char* pEnd = digits.data() + digits.size();
+    const auto [p, ec] = std::from_chars(digits.data(), pEnd, value);
+    return ec == std::errc() && p == pEnd && !digits.empty();
 }
 
+// A finite decimal number ("0.3", "+.5", "1e-2"), blanks around it allowed;
+// never the locale's comma, hexadecimal, "inf" or "nan".
 bool ParseReal(const std::string& text, double& value)
 {
-    // strtod in the C locale, whatever the user's locale says about commas.
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    if (text.empty())
+    std::string_view number = Trimmed(text);
+    if (!number.empty() && number[0] == '+')
+        number.remove_prefix(1);
+    if (number.empty() || !(number[0] == '-' || number[0] == '.' || (number[0] >= '0' && number[0] <= '9')))
         return false;
-    char* pEnd = nullptr;
-    value = strtod_l(text.c_str(), &pEnd, cLocale);
-    return pEnd == text.c_str() + text.size();
+    const char* pEnd = number.data() + number.size();
+    const auto [p, ec] = std::from_chars(number.data(), pEnd, value, std::chars_format::general);
+    return ec == std::errc() && p == pEnd && std::isfinite(value);
 }
+
+// One option: its name, what its value must be (null: it takes none), and
+// how the value is taken. A new option is one more row of kOptions.
+struct OptionRule
+{
+    const char* pName;
+    const char* pTakes;
+    bool (*apply)(const std::string& value, RunnerOptions& options);
+};
+
+const OptionRule kOptions[] = {
+    {"--help", nullptr, [](const std::string&, RunnerOptions& o) { return o.bHelp = true; }},
+    {"-h", nullptr, [](const std::string&, RunnerOptions& o) { return o.bHelp = true; }},
+    {"--json", nullptr, [](const std::string&, RunnerOptions& o) { return o.bJson = true; }},
+    {"--error-rate", "a number",
+     [](const std::string& v, RunnerOptions& o) { return ParseReal(v, o.params.dErrorRate); }},
+    {"--key-size", "a whole number",
+     [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.params.nKeySize); }},
+    {"--coverage", "a whole number",
+     [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.params.nTargetCoverage); }},
+    {"--read-size", "a whole number",
+     [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.params.nReadSize); }},
+    {"--errors", "yes or no",
+     [](const std::string& v, RunnerOptions& o) {
+         o.params.bReadHasErrors = v == "yes";
+         return v == "yes" || v == "no";
+     }},
+    {"--seed", "a whole number from 0 to 4294967295",
+     [](const std::string& v, RunnerOptions& o) {
+         uint32_t nSeed = 0;
+         if (!ParseWhole(v, nSeed))
+             return false;
+         o.params.seed = nSeed;
+         return true;
+     }},
+    {"--threads", "a whole number from 0 to 256",
+     [](const std::string& v, RunnerOptions& o) {
+         int n = 0;
+         if (!ParseWhole(v, n) || n < 0 || n > kMaxRunnerThreads)
+             return false;
+         o.params.nThreads = n;
+         return true;
+     }},
+    {"--max-reads", "a whole number above 0",
+     [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nMaxReads) && o.nMaxReads > 0; }},
+    {"--consensus", "a file name",
+     [](const std::string& v, RunnerOptions& o) {
+         o.consensusPath = v;
+         return !v.empty();
+     }},
+    {"--depth", "a file name",
+     [](const std::string& v, RunnerOptions& o) {
+         o.depthPath = v;
+         return !v.empty();
+     }},
+    {"--histogram", "a file name",
+     [](const std::string& v, RunnerOptions& o) {
+         o.histogramPath = v;
+         return !v.empty();
+     }},
+    {"--summary", "a file name",
+     [](const std::string& v, RunnerOptions& o) {
+         o.summaryPath = v;
+         return !v.empty();
+     }},
+};
 
 }  // namespace
 
@@ -37,13 +118,21 @@ const char* RunnerUsage()
            "  --coverage N      target coverage, 0 or more (default 5)\n"
            "  --read-size N     read size, above the key size, at most the genome length (default 500)\n"
            "  --errors yes|no   whether reads carry errors (default no)\n"
-           "  --seed N          generator seed, 0..4294967295 (default: from the clock)\n"
-           "  --threads N       threads searching placements, 0 = one per core (default 0);\n"
+           "  --seed N          generator seed, 0..4294967295 (default: a random one, printed\n"
+           "                    in the report so the run can be repeated)\n"
+           "  --threads N       threads searching placements, 0..256, 0 = one per core (default 0);\n"
            "                    never changes a result\n"
+           "  --max-reads N     stop, as Ctrl-C does, once N reads have been read\n"
            "  --json            print one JSON object instead of text\n"
-           "  --consensus FILE  write the consensus genome as FASTA\n"
+           "  --consensus FILE  write the consensus genome as FASTA (completed runs only)\n"
+           "  --depth FILE      write the depth at every position as bedGraph\n"
+           "  --histogram FILE  write the depth histogram as TSV\n"
+           "  --summary FILE    write the JSON object to FILE\n"
+           "                    FILE '-' is standard output, for one of them at most;\n"
+           "                    every file is written whole or not at all\n"
            "  -h, --help        print this text\n"
-           "exit status: 0 completed, 1 bad input, 2 usage error, 3 interrupted\n";
+           "exit status: 0 completed, 1 bad input or failed output, 2 usage error,\n"
+           "  3 interrupted, 4 stopped at the read limit\n";
 }
 
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error)
@@ -60,56 +149,34 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
                 bInlineValue = true;
             }
         }
-        // Fetches the option's value, from "--opt=value" or the next argument.
-        auto takeValue = [&]() {
-            if (bInlineValue)
-                return true;
-            if (i + 1 >= args.size()) {
-                error = "option " + arg + " needs a value";
+        const OptionRule* pRule = nullptr;
+        for (const OptionRule& rule : kOptions)
+            if (arg == rule.pName)
+                pRule = &rule;
+
+        if (pRule && !pRule->pTakes) {
+            if (bInlineValue) {
+                error = "option " + arg + " takes no value, not '" + value + "'";
                 return false;
             }
-            value = args[++i];
-            return true;
-        };
-        auto malformed = [&](const char* pWhat) {
-            error = "option " + arg + " takes " + pWhat + ", not '" + value + "'";
-            return false;
-        };
-
-        if (arg == "-h" || arg == "--help") {
-            options.bHelp = true;
-        } else if (arg == "--json") {
-            options.bJson = true;
-        } else if (arg == "--error-rate") {
-            if (!takeValue()) return false;
-            if (!ParseReal(value, options.params.dErrorRate)) return malformed("a number");
-        } else if (arg == "--key-size") {
-            if (!takeValue()) return false;
-            if (!ParseWhole(value, options.params.nKeySize)) return malformed("a whole number");
-        } else if (arg == "--coverage") {
-            if (!takeValue()) return false;
-            if (!ParseWhole(value, options.params.nTargetCoverage)) return malformed("a whole number");
-        } else if (arg == "--read-size") {
-            if (!takeValue()) return false;
-            if (!ParseWhole(value, options.params.nReadSize)) return malformed("a whole number");
-        } else if (arg == "--errors") {
-            if (!takeValue()) return false;
-            if (value != "yes" && value != "no") return malformed("yes or no");
-            options.params.bReadHasErrors = value == "yes";
-        } else if (arg == "--seed") {
-            if (!takeValue()) return false;
-            uint32_t nSeed = 0;
-            if (!ParseWhole(value, nSeed)) return malformed("a whole number from 0 to 4294967295");
-            options.params.seed = nSeed;
-        } else if (arg == "--threads") {
-            if (!takeValue()) return false;
-            if (!ParseWhole(value, options.params.nThreads)) return malformed("a whole number");
-        } else if (arg == "--consensus") {
-            if (!takeValue()) return false;
-            if (value.empty()) return malformed("a file name");
-            options.consensusPath = value;
+            pRule->apply(value, options);
+        } else if (pRule) {
+            if (!bInlineValue) {
+                if (i + 1 >= args.size()) {
+                    error = "option " + arg + " needs a value";
+                    return false;
+                }
+                value = args[++i];
+            }
+            if (!pRule->apply(value, options)) {
+                error = "option " + arg + " takes " + pRule->pTakes + ", not '" + value + "'";
+                return false;
+            }
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
+            return false;
+        } else if (arg.empty()) {
+            error = "the genome file name is empty";
             return false;
         } else if (bHaveGenome) {
             error = "only one genome file may be given; second: " + arg;
@@ -118,6 +185,22 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             options.params.path = arg;
             bHaveGenome = true;
         }
+    }
+    // Standard output takes one thing: one "-" output, or the report (--json).
+    const std::string* pPaths[] = {&options.consensusPath, &options.depthPath, &options.histogramPath,
+                                   &options.summaryPath};
+    int nToStdout = options.bJson ? 1 : 0;
+    for (size_t a = 0; a < std::size(pPaths); ++a) {
+        nToStdout += *pPaths[a] == "-";
+        for (size_t b = a + 1; b < std::size(pPaths); ++b)
+            if (!pPaths[a]->empty() && *pPaths[a] != "-" && *pPaths[a] == *pPaths[b]) {
+                error = "two outputs name the same file '" + *pPaths[a] + "'";
+                return false;
+            }
+    }
+    if (nToStdout > 1) {
+        error = "standard output takes one output at most ('-' or --json)";
+        return false;
     }
     return true;
 }

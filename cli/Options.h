@@ -2,8 +2,13 @@
 
 #include "Sequencer.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+/// The most threads a run may ask for: far above any gain, far below what
+/// would exhaust the machine.
+inline constexpr int kMaxRunnerThreads = 256;
 
 /// What the command line asks of the runner.
 struct RunnerOptions
@@ -12,11 +17,15 @@ struct RunnerOptions
     bool bJson = false;
     bool bHelp = false;
     std::string consensusPath;
+    std::string depthPath;      // bedGraph
+    std::string histogramPath;  // TSV
+    std::string summaryPath;    // JSON
+    int64_t nMaxReads = 0;  // 0: no read limit
 };
 
 /// Parses the arguments after the program name. Returns false with a
-/// one-line message in \p error for a usage error (unknown option, missing or
-/// malformed value, a second genome).
+/// one-line message in \p error for a usage error (unknown option, missing,
+/// malformed or unwanted value, an empty or second genome path).
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error);
 
 /// The usage text printed by --help and after a usage error.

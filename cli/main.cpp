@@ -1,38 +1,68 @@
 // sequencer-cli: one sequencing run of the engine without a window.
 #include "Options.h"
+#include "Outputs.h"
 #include "Report.h"
 #include "Sequencer.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <new>
+#include <random>
 #include <thread>
+#include <tuple>
 
 namespace {
 
 enum ExitStatus
 {
     kExitCompleted = 0,
-    kExitBadInput = 1,
+    kExitBadInput = 1,  // also a failed write of the report or a file
     kExitUsage = 2,
     kExitInterrupted = 3,
+    kExitReadLimit = 4,
 };
 
 constexpr const char* kSampleGenome = "lambda_virus.fa";
 
-// Cleared by Ctrl-C: the run stops before its next read, as ABORT does.
+// A run whose first reads place fewer than this share of them is told that
+// it may never reach its target.
+constexpr int64_t kEarlyReads = 10000;
+constexpr double kLowMappedShare = 0.01;
+
+// Cleared by Ctrl-C or SIGTERM: the run stops before its next read, as
+// ABORT does. Also cleared at the read limit.
 std::atomic<bool> g_bRunning{true};
+// Set by Ctrl-C or SIGTERM: a load stops before its next chunk of the file.
+std::atomic<bool> g_bInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flags are set from a signal handler");
 
 extern "C" void OnInterrupt(int)
 {
+    g_bInterrupted.store(true);
     g_bRunning.store(false);
+}
+
+void InstallSignalHandlers()
+{
+    struct sigaction action{};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A closed pipe makes a write fail with EPIPE, which is reported, instead
+    // of ending the process before its files are written.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 // The bundled sample genome: in the source tree's data/ folder, or in a data/
@@ -56,16 +86,32 @@ std::string FindSampleGenome(const char* pArgv0)
     return {};
 }
 
-// Rewrites one line on the terminal about four times a second until stopped.
-class CProgressLine
+// A seed that differs from run to run: the system's random device, mixed
+// with the wall clock in case the device is deterministic or missing.
+uint32_t FreshSeed()
+{
+    uint32_t nSeed = 0;
+    try {
+        nSeed = std::random_device()();
+    } catch (const std::exception&) {
+    }
+    const auto nNanos = std::chrono::system_clock::now().time_since_epoch().count();
+    return nSeed ^ static_cast<uint32_t>(nNanos) ^ static_cast<uint32_t>(static_cast<uint64_t>(nNanos) >> 32);
+}
+
+// Watches a run from its own thread: rewrites the progress line on a
+// terminal about four times a second, stops the run at the read limit, and
+// warns once when the first reads are hardly ever placed.
+class CRunWatch
 {
 public:
-    CProgressLine(const CSequencer& sequencer, std::chrono::steady_clock::time_point start)
-        : m_sequencer(sequencer), m_start(start), m_thread([this] { Loop(); })
+    CRunWatch(const CSequencer& sequencer, bool bProgress, int64_t nMaxReads)
+        : m_sequencer(sequencer), m_bProgress(bProgress), m_nMaxReads(nMaxReads), m_thread([this] { Loop(); })
     {
     }
-    ~CProgressLine() { Stop(); }
+    ~CRunWatch() { Stop(); }
 
+    // Ends the watch; the progress line gets its last figures and a line end.
     void Stop()
     {
         {
@@ -77,40 +123,90 @@ public:
             m_thread.join();
     }
 
+    // True when the watch stopped the run at the read limit (after Stop()).
+    bool StoppedAtReadLimit() const { return m_bAtLimit; }
+
 private:
     void Loop()
     {
+        using namespace std::chrono;
+        // The read limit is watched closely; the rest needs no haste.
+        const auto tick = m_nMaxReads ? milliseconds(1) : milliseconds(50);
         std::unique_lock lock(m_mutex);
-        do
-            Print(false);
-        while (!m_wake.wait_for(lock, std::chrono::milliseconds(250), [this] { return m_bStop; }));
-        Print(true);
+        auto nextPrint = steady_clock::now();
+        do {
+            Check();
+            if (m_bProgress && steady_clock::now() >= nextPrint) {
+                Print(false);
+                nextPrint += milliseconds(250);
+            }
+        } while (!m_wake.wait_for(lock, tick, [this] { return m_bStop; }));
+        if (m_bProgress)
+            Print(true);
+    }
+
+    void Check()
+    {
+        const int64_t nRead = m_sequencer.ReadsRead();
+        if (m_nMaxReads && nRead >= m_nMaxReads && !m_bAtLimit) {
+            m_bAtLimit = true;
+            g_bRunning.store(false);
+        }
+        if (!m_bWarned && nRead >= kEarlyReads) {
+            m_bWarned = true;
+            const double dShare = static_cast<double>(m_sequencer.ReadsMapped()) / static_cast<double>(nRead);
+            if (dShare < kLowMappedShare)
+                std::fprintf(stderr,
+                             "%ssequencer-cli: warning: only %.2f%% of the first %lld reads were placed; the run may "
+                             "never reach its target (a lower error rate, or --max-reads, ends it)\n",
+                             m_bProgress ? "\r\033[K" : "", 100.0 * dShare, static_cast<long long>(nRead));
+        }
     }
 
     void Print(bool bLast)
     {
         const double dElapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-        std::fprintf(stderr, "\rcoverage %.2f X  reads %lld  mapped %lld  elapsed %.1f s\033[K%s",
-                     m_sequencer.Coverage(), static_cast<long long>(m_sequencer.ReadsRead()),
-                     static_cast<long long>(m_sequencer.ReadsMapped()), dElapsed, bLast ? "\n" : "");
+        const int64_t nRead = m_sequencer.ReadsRead();
+        const int64_t nMapped = m_sequencer.ReadsMapped();
+        const double dShare = nRead ? 100.0 * static_cast<double>(nMapped) / static_cast<double>(nRead) : 0.0;
+        std::fprintf(stderr, "\rcoverage %.2f X  reads %lld  mapped %lld (%.1f%%)  elapsed %.1f s\033[K%s",
+                     m_sequencer.Coverage(), static_cast<long long>(nRead), static_cast<long long>(nMapped), dShare,
+                     dElapsed, bLast ? "\n" : "");
         std::fflush(stderr);
     }
 
     const CSequencer& m_sequencer;
-    std::chrono::steady_clock::time_point m_start;
+    const bool m_bProgress;
+    const int64_t m_nMaxReads;
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    bool m_bAtLimit = false;  // watch thread until Stop(), then the caller's
+    bool m_bWarned = false;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_bStop = false;
     std::thread m_thread;
 };
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Fail(const std::string& message, int nStatus)
 {
-    // Ctrl-C from the start: one during loading stops the run before its first read.
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    std::cerr << "sequencer-cli: " << message << "\n";
+    return nStatus;
+}
+
+// Flushes \p out (standard output or error); false when anything written to
+// it was lost (a full disk, a closed pipe or descriptor).
+bool Flushed(std::ostream& out, std::string& error)
+{
+    errno = 0;
+    out.flush();
+    if (out)
+        return true;
+    error = std::string("cannot write to standard output: ") + (errno ? std::strerror(errno) : "write failed");
+    return false;
+}
+
+int RunMain(int argc, char** argv)
+{
     RunnerOptions options;
     std::string error;
     if (!ParseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -119,49 +215,80 @@ int main(int argc, char** argv)
     }
     if (options.bHelp) {
         std::cout << RunnerUsage();
-        return kExitCompleted;
+        return Flushed(std::cout, error) ? kExitCompleted : Fail(error, kExitBadInput);
     }
     if (options.params.path.empty()) {
         options.params.path = FindSampleGenome(argv[0]);
-        if (options.params.path.empty()) {
-            std::cerr << "sequencer-cli: the bundled sample genome data/" << kSampleGenome
-                      << " was not found; give a genome file\n";
-            return kExitBadInput;
-        }
+        if (options.params.path.empty())
+            return Fail(std::string("the bundled sample genome data/") + kSampleGenome +
+                            " was not found; give a genome file",
+                        kExitBadInput);
     }
+    if (!options.params.seed)
+        options.params.seed = FreshSeed();
 
+    // A bad output path is found now, not after a long run.
+    std::vector<RunnerOutput> outputs;
+    for (const auto& [kind, pOption, path] :
+         {std::tuple{ResultFile::Depths, "--depth", &options.depthPath},
+          std::tuple{ResultFile::Histogram, "--histogram", &options.histogramPath},
+          std::tuple{ResultFile::Summary, "--summary", &options.summaryPath},
+          std::tuple{ResultFile::Consensus, "--consensus", &options.consensusPath}})
+        if (!path->empty())
+            outputs.push_back({kind, pOption, *path});
+    if (!CheckRunnerOutputs(outputs, options.params.path, error))
+        return Fail(error, kExitBadInput);
+
+    options.params.pCancel = &g_bInterrupted;
     std::unique_ptr<CSequencer> pSequencer = CSequencer::Create(options.params, error);
-    if (!pSequencer) {
-        std::cerr << "sequencer-cli: " << error << "\n";
-        return kExitBadInput;
-    }
+    if (!pSequencer)
+        return g_bInterrupted ? Fail("interrupted while loading the genome", kExitInterrupted)
+                              : Fail(error, kExitBadInput);
 
     const auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<CProgressLine> pProgress;
-    if (isatty(STDERR_FILENO))
-        pProgress = std::make_unique<CProgressLine>(*pSequencer, start);
-    const RunResult result = pSequencer->Run(g_bRunning, [&] {
-        if (pProgress)
-            pProgress->Stop();
-    });
+    CRunWatch watch(*pSequencer, isatty(STDERR_FILENO) != 0, options.nMaxReads);
+    const RunResult result = pSequencer->Run(g_bRunning, [&] { watch.Stop(); });
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    const RunSummary summary{pSequencer.get(), result == RunResult::Completed, dSeconds};
-    const std::string genomeName = std::filesystem::path(options.params.path).filename().string();
-    if (options.bJson)
-        WriteJsonReport(std::cout, summary);
-    else
-        WriteTextReport(std::cout, summary, genomeName);
-    std::cout.flush();
-
+    RunSummary summary{pSequencer.get(), result == RunResult::Completed, dSeconds,
+                       DescribeGenomeFile(options.params.path)};
     if (!summary.bCompleted)
-        return kExitInterrupted;
-    if (!options.consensusPath.empty()) {
-        const std::string title = "consensus of " + genomeName + " seed " + std::to_string(pSequencer->Seed());
-        if (!WriteConsensusFasta(options.consensusPath, *pSequencer, title, error)) {
-            std::cerr << "sequencer-cli: " << error << "\n";
-            return kExitBadInput;
-        }
+        summary.pStopped = watch.StoppedAtReadLimit() ? "read limit" : "interrupted";
+
+    // Files first (standard output last among them): a report read through a
+    // pipe that closes early must not cost a file.
+    const bool bWritten = WriteRunnerOutputs(outputs, summary, error);
+    if (!bWritten)
+        std::cerr << "sequencer-cli: " << error << "\n";
+    // With an output on standard output ('-') the report goes to stderr.
+    const bool bStdoutTaken =
+        std::any_of(outputs.begin(), outputs.end(), [](const RunnerOutput& o) { return o.path == "-"; });
+    std::ostream& report = bStdoutTaken ? std::cerr : std::cout;
+    if (options.bJson)
+        report << SummaryJson(summary) << "\n";
+    else
+        WriteTextReport(report, summary, summary.genome.fileName);
+    if (!Flushed(report, error))
+        return Fail(error, kExitBadInput);
+    if (!bWritten)
+        return kExitBadInput;
+
+    if (summary.bCompleted)
+        return kExitCompleted;
+    return watch.StoppedAtReadLimit() ? kExitReadLimit : kExitInterrupted;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Ctrl-C from the start: one during loading stops the load.
+    InstallSignalHandlers();
+    try {
+        return RunMain(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Fail("not enough memory for the run (fewer --threads or a larger --key-size need less)", kExitBadInput);
+    } catch (const std::exception& e) {
+        return Fail(std::string("the run failed: ") + e.what(), kExitBadInput);
     }
-    return kExitCompleted;
 }

@@ -5,25 +5,50 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <vector>
+#include <unistd.h>
 
 namespace {
 
-// Base of each byte, or 0 for a byte that is dropped.
-constexpr std::array<char, 256> MakeBaseTable()
+// What each byte is to the filter: its base, 0 for a byte that is dropped,
+// kNul for the byte no text holds.
+constexpr char kNul = 1;
+constexpr std::array<char, 256> MakeByteTable()
 {
     std::array<char, 256> table{};
     for (char base : {'A', 'C', 'G', 'T'}) {
         table[static_cast<unsigned char>(base)] = base;
         table[static_cast<unsigned char>(base - 'A' + 'a')] = base;
     }
+    table[0] = kNul;
     return table;
 }
-constexpr std::array<char, 256> kBaseOf = MakeBaseTable();
+constexpr std::array<char, 256> kByteClass = MakeByteTable();
+
+constexpr unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
+
+// The path in quotes, control characters written as escapes, so that a
+// message stays on one line whatever the file is called.
+std::string Quoted(const std::string& path)
+{
+    std::string out = "'";
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", u);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
 
 struct GzCloser
 {
@@ -36,7 +61,33 @@ std::string ReadFailure(const std::string& path, gzFile f)
     const char* pMsg = gzerror(f, &nErr);
     if (nErr == Z_ERRNO)
         pMsg = std::strerror(errno);
-    return "cannot read genome file '" + path + "': " + pMsg;
+    return "cannot read genome file " + Quoted(path) + ": " + pMsg;
+}
+
+// Opens a regular file for reading without ever blocking (a pipe with no
+// writer would block a plain open); -1 with the message otherwise.
+int OpenRegularFile(const std::string& path, std::string& error, off_t& nSize)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open genome file " + Quoted(path) + ": " + std::strerror(errno);
+        return -1;
+    }
+    struct stat st{};
+    const char* pWhy = nullptr;
+    if (fstat(fd, &st) != 0)
+        pWhy = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        pWhy = "it is a directory";
+    else if (!S_ISREG(st.st_mode))
+        pWhy = "it is not a regular file (a device, a pipe or a socket)";
+    if (pWhy) {
+        close(fd);
+        error = "cannot read genome file " + Quoted(path) + ": " + pWhy;
+        return -1;
+    }
+    nSize = st.st_size;
+    return fd;
 }
 
 // The size field at the end of a gzip file (0 for any other file).
@@ -55,76 +106,121 @@ int64_t GzipTextSize(const std::string& path)
 
 }  // namespace
 
-void CBaseFilter::Append(const char* pText, size_t nBytes, std::string& genome)
+bool CBaseFilter::Append(const char* pText, size_t nBytes, std::string& genome)
 {
+    if (m_pRefusal)
+        return false;
     for (size_t i = 0; i < nBytes; ++i) {
         const char c = pText[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (m_nMarkBytes < 3) {
+            // A byte-order mark counts only at the very start of the file.
+            if (u == kByteOrderMark[m_nMarkBytes]) {
+                ++m_nMarkBytes;
+                continue;
+            }
+            m_nMarkBytes = 3;
+        }
         if (c == '\n' || c == '\r') {
             m_bInHeader = false;
             m_bAtLineStart = true;
             continue;
         }
-        if (m_bAtLineStart && c == '>')
-            m_bInHeader = true;
-        m_bAtLineStart = false;
-        if (m_bInHeader)
-            continue;
-        if (const char base = kBaseOf[static_cast<unsigned char>(c)])
-            genome.push_back(base);
+        const char cls = kByteClass[u];
+        if (cls == kNul) {
+            m_pRefusal = "is not a text file (it holds NUL bytes)";
+            return false;
+        }
+        if (m_bAtLineStart) {
+            if (c == ' ' || c == '\t')
+                continue;
+            if (c == '@' && !m_bSeenText) {
+                m_pRefusal = "looks like FASTQ reads, not a genome";
+                return false;
+            }
+            m_bInHeader = c == '>' || c == ';';
+            m_bAtLineStart = false;
+            m_bSeenText = true;
+        }
+        if (cls && !m_bInHeader)
+            genome.push_back(cls);
     }
+    return true;
 }
 
-bool ReadGenomeFile(const std::string& path, std::string& genome, std::string& error, int64_t nMaxLength)
+CGenomeReader::CGenomeReader(size_t nChunkBytes) : m_chunk(std::max<size_t>(nChunkBytes, 1)) {}
+
+GenomeReadResult CGenomeReader::Read(const std::string& path, std::string& genome, std::string& error,
+                                     const GenomeReadLimits& limits)
 {
     genome.clear();
-    struct stat st{};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = "cannot read genome file '" + path + "': it is a directory";
-        return false;
-    }
-    errno = 0;
-    std::unique_ptr<gzFile_s, GzCloser> pFile(gzopen(path.c_str(), "rb"));
+    off_t nFileSize = 0;
+    const int fd = OpenRegularFile(path, error, nFileSize);
+    if (fd < 0)
+        return GenomeReadResult::Refused;
+    std::unique_ptr<gzFile_s, GzCloser> pFile(gzdopen(fd, "rb"));
     if (!pFile) {
-        error = "cannot open genome file '" + path + "': " + (errno ? std::strerror(errno) : "out of memory");
-        return false;
+        close(fd);
+        error = "cannot open genome file " + Quoted(path) + ": out of memory";
+        return GenomeReadResult::Refused;
     }
-    gzbuffer(pFile.get(), 1 << 18);
+    // zlib's own buffers scale with the chunk: a reader of small chunks
+    // (many small files) keeps its allocations small too.
+    gzbuffer(pFile.get(), static_cast<unsigned>(std::clamp<size_t>(m_chunk.size() / 4, 4096, 1 << 18)));
+
+    int64_t nBound = limits.nMaxLength;
+    if (limits.nMemoryMaxLength >= 0)
+        nBound = std::min(nBound, limits.nMemoryMaxLength);
     // A plain file's size bounds its bases; a gzip file's last four bytes
     // give its (last member's) text size modulo 2^32. Room reserved up front
     // spares the copies of a growing string, each of which held the bases twice.
-    if (st.st_size > 0) {
-        const int64_t nBound = std::max<int64_t>(st.st_size, GzipTextSize(path));
-        genome.reserve(static_cast<size_t>(std::min<int64_t>(nBound, nMaxLength + 1)));
+    if (nFileSize > 0) {
+        const int64_t nText = std::max<int64_t>(nFileSize, GzipTextSize(path));
+        genome.reserve(static_cast<size_t>(std::min<int64_t>(nText, nBound + 1)));
     }
 
+    auto refuse = [&](std::string message) {
+        error = std::move(message);
+        genome.clear();
+        genome.shrink_to_fit();
+        return GenomeReadResult::Refused;
+    };
     CBaseFilter filter;
-    std::vector<char> chunk(1 << 20);
     for (;;) {
-        const int nRead = gzread(pFile.get(), chunk.data(), static_cast<unsigned>(chunk.size()));
-        if (nRead < 0) {
-            error = ReadFailure(path, pFile.get());
-            return false;
+        if (limits.pCancel && limits.pCancel->load(std::memory_order_relaxed)) {
+            genome.clear();
+            genome.shrink_to_fit();
+            return GenomeReadResult::Stopped;
         }
+        const int nRead = gzread(pFile.get(), m_chunk.data(), static_cast<unsigned>(m_chunk.size()));
+        if (nRead < 0)
+            return refuse(ReadFailure(path, pFile.get()));
         if (nRead == 0)
             break;
-        filter.Append(chunk.data(), static_cast<size_t>(nRead), genome);
-        if (static_cast<int64_t>(genome.size()) > nMaxLength) {
-            error = "genome file '" + path + "' holds more than " + std::to_string(nMaxLength) +
-                    " bases, more than a 32-bit genome length allows";
-            genome.clear();
-            return false;
-        }
+        if (!filter.Append(m_chunk.data(), static_cast<size_t>(nRead), genome))
+            return refuse("genome file " + Quoted(path) + " " + filter.Refusal());
+        const auto nLength = static_cast<int64_t>(genome.size());
+        if (nLength > limits.nMaxLength)
+            return refuse("genome file " + Quoted(path) + " holds more than " + std::to_string(limits.nMaxLength) +
+                          " bases, more than a 32-bit genome length allows");
+        if (limits.nMemoryMaxLength >= 0 && nLength > limits.nMemoryMaxLength)
+            return refuse("genome file " + Quoted(path) + " holds more than " +
+                          std::to_string(limits.nMemoryMaxLength) + " bases, more than the memory holds" +
+                          limits.memoryReason);
     }
     // gzread reports a truncated compressed stream only through gzerror.
     int nErr = Z_OK;
     gzerror(pFile.get(), &nErr);
-    if (nErr != Z_OK && nErr != Z_STREAM_END) {
-        error = ReadFailure(path, pFile.get());
-        return false;
-    }
-    if (genome.empty()) {
-        error = "genome file '" + path + "' holds no base (A, C, G or T)";
-        return false;
-    }
-    return true;
+    if (nErr != Z_OK && nErr != Z_STREAM_END)
+        return refuse(ReadFailure(path, pFile.get()));
+    if (genome.empty())
+        return refuse("genome file " + Quoted(path) + " holds no base (A, C, G or T)");
+    return GenomeReadResult::Read;
+}
+
+bool ReadGenomeFile(const std::string& path, std::string& genome, std::string& error, int64_t nMaxLength)
+{
+    GenomeReadLimits limits;
+    limits.nMaxLength = nMaxLength;
+    return CGenomeReader().Read(path, genome, error, limits) == GenomeReadResult::Read;
 }

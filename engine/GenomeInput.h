@@ -1,35 +1,91 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 /// \brief Keeps the bases of genome text, read piece by piece.
 ///
 /// 'A', 'C', 'G', 'T' in either case become the upper-case base; every other
 /// byte (line ends, 'N', digits, signs) is dropped without leaving a gap. A
-/// FASTA header line, from a '>' at the start of a line to the end of that
-/// line, gives no bases. The state carries across pieces, so a file may be
-/// fed in chunks of any size.
+/// line whose first non-blank character is '>' (a FASTA header) or ';' (a
+/// comment) gives no bases, to its end. A UTF-8 byte-order mark at the very
+/// start is skipped. Text that is no genome is refused: a NUL byte anywhere
+/// (a binary file), or '@' as the first non-blank character (FASTQ reads).
+/// The state carries across pieces, so a file may be fed in chunks of any size.
 class CBaseFilter
 {
 public:
-    void Append(const char* pText, size_t nBytes, std::string& genome);
+    /// Appends the bases of the next piece of text to \p genome. False once
+    /// the text is refused (see Refusal()); nothing more is taken then.
+    bool Append(const char* pText, size_t nBytes, std::string& genome);
+
+    /// Why the text is not a genome ("looks like FASTQ reads, not a genome",
+    /// ...), or null while it is accepted.
+    const char* Refusal() const { return m_pRefusal; }
 
 private:
+    int m_nMarkBytes = 0;          // bytes of a leading byte-order mark seen; 3 once past the start
     bool m_bInHeader = false;
-    bool m_bAtLineStart = true;
+    bool m_bAtLineStart = true;    // only blanks so far on this line
+    bool m_bSeenText = false;      // a non-blank character seen in the file
+    const char* m_pRefusal = nullptr;
 };
 
 /// The longest genome a sequencer holds: its length is a 32-bit int.
 inline constexpr int64_t kMaxGenomeLength = std::numeric_limits<int32_t>::max();
 
-/// \brief Reads a genome file, plain or gzip-compressed, and keeps its bases.
+/// Bounds and the stop flag of one genome read; each is checked after every
+/// chunk, so a read past a bound stops at the first chunk beyond it.
+struct GenomeReadLimits
+{
+    /// Most bases taken; a file holding more is refused as longer than a
+    /// 32-bit genome length allows.
+    int64_t nMaxLength = kMaxGenomeLength;
+    /// Most bases the memory can hold with everything a run needs per base;
+    /// negative: no bound. A file holding more is refused with
+    /// \p memoryReason appended to the message.
+    int64_t nMemoryMaxLength = -1;
+    std::string memoryReason;
+    /// Set by another thread or a signal handler: the read stops before its
+    /// next chunk. Null: never stops early.
+    const std::atomic<bool>* pCancel = nullptr;
+};
+
+/// How a genome read ended.
+enum class GenomeReadResult
+{
+    Read,     ///< the genome holds the file's bases
+    Refused,  ///< the file was refused; the message says why
+    Stopped   ///< the cancel flag was set; the genome is empty
+};
+
+/// \brief Reads genome files, plain or gzip-compressed, through one chunk
+/// buffer kept for all of them.
 ///
 /// Streams the file in chunks through the base filter, so only the bases are
-/// held. Returns false with a one-line message in \p error when the file
-/// cannot be opened or read, is a damaged gzip stream, holds no base, or
-/// holds more than \p nMaxLength bases.
+/// held. Refuses, with a one-line message naming the file, anything that is
+/// not a regular file (a directory, a device such as /dev/zero, a pipe: none
+/// of them is opened in a way that could block), a file that cannot be opened
+/// or read, a damaged gzip stream, text that is no genome (see CBaseFilter),
+/// a file without a base, and a file past one of the limits. Costs one pass
+/// over the file.
+class CGenomeReader
+{
+public:
+    explicit CGenomeReader(size_t nChunkBytes = size_t{1} << 20);
+
+    GenomeReadResult Read(const std::string& path, std::string& genome, std::string& error,
+                          const GenomeReadLimits& limits = {});
+
+private:
+    std::vector<char> m_chunk;
+};
+
+/// One read with a fresh reader: true when the genome was read, false with
+/// a one-line message in \p error otherwise.
 bool ReadGenomeFile(const std::string& path, std::string& genome, std::string& error,
                     int64_t nMaxLength = kMaxGenomeLength);

@@ -48,7 +48,28 @@ void FillPlanes(const char* pBases, size_t n, uint64_t* pPlane0, uint64_t* pPlan
     }
 }
 
-void CKmerIndex::Build(const char* pScaffold, int nLength, int k)
+namespace {
+
+// The long passes over the 4^k buckets look at the cancel flag once per
+// block of this many buckets (a few milliseconds at k = 15).
+constexpr size_t kBucketBlock = size_t{1} << 22;
+
+bool Cancelled(const std::atomic<bool>* pCancel)
+{
+    return pCancel && pCancel->load(std::memory_order_relaxed);
+}
+
+// The index's share of the load runs from 50 to 100 percent.
+void ReportIndexShare(std::atomic<int>* pPercentDone, double dShare)
+{
+    if (pPercentDone)
+        pPercentDone->store(50 + static_cast<int>(50.0 * dShare), std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel,
+                       std::atomic<int>* pPercentDone)
 {
     m_nKeySize = k;
     m_nBucketCount = 1 << (2 * k);
@@ -61,7 +82,7 @@ void CKmerIndex::Build(const char* pScaffold, int nLength, int k)
         pPlane = MakeLargeArray<uint64_t>(nWords);
     FillPlanes(pScaffold, static_cast<size_t>(nLength), m_pPlanes[0].get(), m_pPlanes[1].get());
     if (nStarts == 0)
-        return;
+        return true;
 
     // Keys are rolled from one start to the next: shift in the new base's
     // digit, mask off the one that left; equal to Key() at every start as
@@ -78,19 +99,38 @@ void CKmerIndex::Build(const char* pScaffold, int nLength, int k)
         }
     };
     forEachKey([&](int, uint32_t nKey) { ++pOffsets[nKey + 1]; });
+    ReportIndexShare(pPercentDone, 0.2);
     uint32_t nMax = 0;
-    for (size_t b = 1; b <= nBuckets; ++b) {
-        nMax = std::max(nMax, pOffsets[b]);
-        pOffsets[b] += pOffsets[b - 1];
+    for (size_t nBlock = 1; nBlock <= nBuckets; nBlock += kBucketBlock) {
+        if (Cancelled(pCancel))
+            return false;
+        const size_t nEnd = std::min(nBuckets + 1, nBlock + kBucketBlock);
+        for (size_t b = nBlock; b < nEnd; ++b) {
+            nMax = std::max(nMax, pOffsets[b]);
+            pOffsets[b] += pOffsets[b - 1];
+        }
+        ReportIndexShare(pPercentDone, 0.2 + 0.4 * static_cast<double>(nEnd) / static_cast<double>(nBuckets + 1));
     }
     m_nMaxBucket = static_cast<int>(nMax);
+    if (Cancelled(pCancel))
+        return false;
     // Filling advances each bucket's own offset to its end, i.e. to the next
     // bucket's start; shifting back by one slot restores them.
     int* pEntries = m_pEntries.get();
     forEachKey([&](int i, uint32_t nKey) { pEntries[pOffsets[nKey]++] = i; });
-    for (size_t b = nBuckets; b > 0; --b)
-        pOffsets[b] = pOffsets[b - 1];
+    ReportIndexShare(pPercentDone, 0.7);
+    for (size_t nBlockEnd = nBuckets; nBlockEnd > 0;) {
+        if (Cancelled(pCancel))
+            return false;
+        const size_t nBlockStart = nBlockEnd > kBucketBlock ? nBlockEnd - kBucketBlock : 0;
+        for (size_t b = nBlockEnd; b > nBlockStart; --b)
+            pOffsets[b] = pOffsets[b - 1];
+        nBlockEnd = nBlockStart;
+        ReportIndexShare(pPercentDone,
+                         0.7 + 0.3 * static_cast<double>(nBuckets - nBlockEnd) / static_cast<double>(nBuckets));
+    }
     pOffsets[0] = 0;
+    return true;
 }
 
 void CKmerIndex::RollKeys(const char* pBases, int nSeeds, uint32_t* pKeys) const

@@ -6,6 +6,7 @@
 #include "SearchKernel.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -56,8 +57,11 @@ public:
     static int Key(const char* pBases, int k);
 
     /// Indexes the \p nLength bases at \p pScaffold under keys of \p k bases.
-    /// Throws std::bad_alloc when the tables do not fit.
-    void Build(const char* pScaffold, int nLength, int k);
+    /// Throws std::bad_alloc when the tables do not fit. False, with the
+    /// index unfinished, when \p pCancel was found set in one of the long
+    /// passes; \p pPercentDone (optional) takes the load's share from 50 to 100.
+    bool Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel = nullptr,
+               std::atomic<int>* pPercentDone = nullptr);
 
     int KeySize() const { return m_nKeySize; }
     /// 4^k.

@@ -44,10 +44,25 @@ double AvailableMemoryBytes()
 // What a sequencer of nLength bases and key size k takes before its first
 // read: 4^k bucket offsets, one index entry per base, four counts per base,
 // genome, scaffold, its two bit planes and the consensus.
-double EstimatedBytes(int nLength, int k)
+constexpr double kBytesPerBase = 4.0 + 4.0 * 4.0 + 3.0 + 0.25;
+double EstimatedBytes(int64_t nLength, int k)
 {
     const double dBuckets = std::pow(4.0, k);
-    return dBuckets * 4.0 + static_cast<double>(nLength) * (4.0 + 4.0 * 4.0 + 3.0 + 0.25);
+    return dBuckets * 4.0 + static_cast<double>(nLength) * kBytesPerBase;
+}
+
+// The bound the memory sets on a genome while it is read, so that a file too
+// large for the run stops at its first chunk past the bound.
+void SetMemoryBound(const SequencerParams& params, GenomeReadLimits& limits)
+{
+    const double dAvailable = AvailableMemoryBytes();
+    if (dAvailable < 0.0)
+        return;
+    const double dForBases = std::max(0.0, dAvailable - EstimatedBytes(0, params.nKeySize));
+    limits.nMemoryMaxLength = static_cast<int64_t>(std::min(dForBases / kBytesPerBase, 9e18));
+    limits.memoryReason = " (key size " + std::to_string(params.nKeySize) + " needs about " +
+                          std::to_string(static_cast<int>(kBytesPerBase)) + " bytes a base for the index and counts; " +
+                          FormatGigabytes(dAvailable) + " available)";
 }
 
 // The parameter checks that need no genome.
@@ -77,9 +92,28 @@ bool CheckParams(const SequencerParams& params, std::string& error)
     return true;
 }
 
+bool Cancelled(const SequencerParams& params)
+{
+    return params.pCancel && params.pCancel->load(std::memory_order_relaxed);
+}
+
+void ReportShare(const SequencerParams& params, int nPercent)
+{
+    if (params.pPercentDone)
+        params.pPercentDone->store(nPercent, std::memory_order_relaxed);
+}
+
+const char* const kLoadCancelled = "the load was cancelled";
+
 // The checks that need the genome's length.
 bool CheckAgainstGenome(const SequencerParams& params, int nLength, std::string& error)
 {
+    if (params.nReadSize > params.nKeySize && params.nReadSize > nLength) {
+        // The key size allows the read; only the genome is too short for it.
+        error = "the genome (" + std::to_string(nLength) + " bases) is shorter than one read (" +
+                std::to_string(params.nReadSize) + ")";
+        return false;
+    }
     if (params.nReadSize <= params.nKeySize || params.nReadSize > nLength) {
         error = "read size " + std::to_string(params.nReadSize) + " is outside the allowed range " +
                 std::to_string(params.nKeySize + 1) + ".." + std::to_string(nLength) +
@@ -103,6 +137,19 @@ bool IsBase(char c)
 
 }  // namespace
 
+bool CSequencer::CheckParameters(const SequencerParams& params, std::string& error)
+{
+    if (!CheckParams(params, error))
+        return false;
+    if (params.nReadSize <= params.nKeySize) {
+        error = "read size " + std::to_string(params.nReadSize) + " is not above the key size " +
+                std::to_string(params.nKeySize) + "; the allowed range is " + std::to_string(params.nKeySize + 1) +
+                " up to the genome length";
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<CSequencer> CSequencer::Create(const SequencerParams& params, std::string& error)
 {
     try {
@@ -111,8 +158,24 @@ std::unique_ptr<CSequencer> CSequencer::Create(const SequencerParams& params, st
         if (!CheckParams(params, error))
             return nullptr;
         std::string genome;
-        if (!ReadGenomeFile(params.path, genome, error))
+        ReportShare(params, 0);
+        GenomeReadLimits limits;
+        limits.pCancel = params.pCancel;
+        SetMemoryBound(params, limits);
+        switch (CGenomeReader().Read(params.path, genome, error, limits)) {
+        case GenomeReadResult::Read:
+            break;
+        case GenomeReadResult::Stopped:
+            error = kLoadCancelled;
             return nullptr;
+        case GenomeReadResult::Refused:
+            return nullptr;
+        }
+        ReportShare(params, 30);
+        if (Cancelled(params)) {
+            error = kLoadCancelled;
+            return nullptr;
+        }
         SequencerParams seeded = params;
         seeded.seed = nSeed;
         return CreateFromBases(std::move(genome), seeded, error);
@@ -162,9 +225,18 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         s.m_depthHist.Reset(nLength);
         s.m_nHistSize = s.m_depthHist.Size();
         s.BuildScaffold();
+        ReportShare(params, 50);
+        if (Cancelled(params)) {
+            error = kLoadCancelled;
+            return nullptr;
+        }
 
         s.m_nKeySize = params.nKeySize;
-        s.m_index.Build(s.m_pScaffold.get(), nLength, params.nKeySize);
+        if (!s.m_index.Build(s.m_pScaffold.get(), nLength, params.nKeySize, params.pCancel, params.pPercentDone)) {
+            error = kLoadCancelled;
+            return nullptr;
+        }
+        ReportShare(params, 100);
         s.m_nThreads = params.nThreads > 0 ? params.nThreads
                                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 

@@ -29,6 +29,11 @@ struct SequencerParams
     /// Threads that search placements during a run; 0: one per processor
     /// core. Never changes a result.
     int nThreads = 0;
+    /// Optional: a load whose flag is found set gives up (between the
+    /// load's stages and within the index's long passes) and is refused.
+    const std::atomic<bool>* pCancel = nullptr;
+    /// Optional: the load's share done, 0..100, stored as it goes.
+    std::atomic<int>* pPercentDone = nullptr;
 };
 
 class CReadSlot;
@@ -67,12 +72,19 @@ public:
     /// Never throws. Costs one pass over the file, one draw per genome base
     /// (and more per substitution), 4 bytes per key (4^k keys) and about 24
     /// bytes per base (genome, scaffold, index entry, four counts).
+    /// The file is refused at the first chunk past the length or memory
+    /// bound; params.pCancel is also checked between two chunks of it.
     static std::unique_ptr<CSequencer> Create(const SequencerParams& params, std::string& error);
 
     /// \brief Builds a sequencer over an already filtered genome (bases 'A',
     /// 'C', 'G', 'T' only), with the parameters checked as Create() does.
     static std::unique_ptr<CSequencer> CreateFromBases(std::string genome, const SequencerParams& params,
                                                        std::string& error);
+
+    /// \brief The checks of Create() that need no genome: error rate, key
+    /// size, target coverage, thread count and a read size above the key
+    /// size. False with a one-line message naming the field and its range.
+    static bool CheckParameters(const SequencerParams& params, std::string& error);
 
     ~CSequencer();
     CSequencer(const CSequencer&) = delete;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test, benchmark
-# and take screenshots. Idempotent; run as root (or through sudo).
+# Installs every Debian package the project needs to build, test, benchmark,
+# fuzz (clang with its libFuzzer runtime) and take screenshots. Idempotent;
+# run as root (or through sudo).
 set -euo pipefail
 
 packages=(
@@ -8,8 +9,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
+  clang libclang-rt-dev
   fonts-liberation fontconfig locales
   xvfb xauth
+  snakemake python3-matplotlib
 )
 
 missing=()

@@ -28,25 +28,53 @@ double ReadDialogDouble(const QString& text)
     return strtod_l(bytes.constData(), nullptr, CLocale());
 }
 
-int ReadDialogInt(const QString& text)
+namespace {
+
+enum class IntForm
+{
+    Number,      // fits: value set
+    NotANumber,  // not blanks, optional minus and digits
+    OutOfRange,  // the form, but beyond the 32-bit range
+};
+
+IntForm ParseDialogInt(const QString& text, int& value)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && IsBlank(text[i])) ++i;
     const bool negative = i < n && text[i] == QLatin1Char('-');
     if (negative) ++i;
-    if (i == n) return 0;  // no digit at all
+    if (i == n) return IntForm::NotANumber;  // no digit at all
 
-    // Magnitudes up to 2^31 fit the signed range for one sign or the other.
+    // Magnitudes up to 2^31 fit the signed range for one sign or the other;
+    // past it only the form is still checked.
     constexpr std::int64_t kLimit = std::int64_t{1} << 31;
     std::int64_t magnitude = 0;
+    bool tooLarge = false;
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') return 0;
-        magnitude = magnitude * 10 + (c - u'0');
-        if (magnitude > kLimit) return 0;
+        if (c < u'0' || c > u'9') return IntForm::NotANumber;
+        if (!tooLarge) {
+            magnitude = magnitude * 10 + (c - u'0');
+            tooLarge = magnitude > kLimit;
+        }
     }
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<int>::max()) return 0;
-    return static_cast<int>(value);
+    const std::int64_t signedValue = negative ? -magnitude : magnitude;
+    if (tooLarge || signedValue > std::numeric_limits<int>::max()) return IntForm::OutOfRange;
+    value = static_cast<int>(signedValue);
+    return IntForm::Number;
+}
+
+}  // namespace
+
+int ReadDialogInt(const QString& text)
+{
+    int value = 0;
+    return ParseDialogInt(text, value) == IntForm::Number ? value : 0;
+}
+
+bool IsDialogIntOutOfRange(const QString& text)
+{
+    int value = 0;
+    return ParseDialogInt(text, value) == IntForm::OutOfRange;
 }

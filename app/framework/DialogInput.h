@@ -12,3 +12,8 @@ double ReadDialogDouble(const QString& text);
 /// minus sign, then one or more digits '0'-'9' up to the end. Any other
 /// text, the empty text, and a number outside the 32-bit signed range give 0.
 int ReadDialogInt(const QString& text);
+
+/// \brief True when \p text has the form ReadDialogInt reads (blanks, an
+/// optional minus, digits) but its number lies outside the 32-bit signed
+/// range, which ReadDialogInt reads as 0.
+bool IsDialogIntOutOfRange(const QString& text);

@@ -83,16 +83,16 @@ int main(int argc, char** argv)
 
     bool bOk = true;
     dlg.OnMainButton();  // LOAD GENOME
-    WaitFor([&] { return dlg.m_nState == STATE_LOADED; });
+    WaitFor([&] { return dlg.State() == STATE_LOADED; });
     bOk &= SavePanels(dlg, out, "coverage-loaded.png");
 
     dlg.OnMainButton();  // SEQ. GENOME
-    const double dHalf = 0.5 * dlg.m_pSequencer->TargetCoverage();
-    WaitFor([&] { return dlg.m_pSequencer->Coverage() >= dHalf || dlg.m_nState == STATE_FINISHED; });
+    const double dHalf = 0.5 * dlg.Sequencer()->TargetCoverage();
+    WaitFor([&] { return dlg.Sequencer()->Coverage() >= dHalf || dlg.State() == STATE_FINISHED; });
     bOk &= SavePanels(dlg, out, "coverage-mid-run.png");
     bOk &= Save(Grab(&dlg, true), out, "window-mid-run.png");
 
-    WaitFor([&] { return dlg.m_nState == STATE_FINISHED; });
+    WaitFor([&] { return dlg.State() == STATE_FINISHED; });
     bOk &= SavePanels(dlg, out, "coverage-completed.png");
     return bOk ? 0 : 1;
 }

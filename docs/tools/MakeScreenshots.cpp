@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     Click(dlg);
     Shoot(&dlg, "state-1-loaded");
     Click(dlg);
-    WaitFor([&] { return dlg.m_nState == STATE_FINISHED; });
+    WaitFor([&] { return dlg.State() == STATE_FINISHED; });
     Shoot(&dlg, "state-3-solved");
     Click(dlg);  // RESET
 
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     SetText(dlg, "IDC_TARGET_COVERAGE", longCoverage);
     Click(dlg);
     Click(dlg);
-    WaitFor([&] { return dlg.m_pSequencer->Coverage() >= std::min(2.0, dlg.m_pSequencer->TargetCoverage() * 0.4); });
+    WaitFor([&] { return dlg.Sequencer()->Coverage() >= std::min(2.0, dlg.Sequencer()->TargetCoverage() * 0.4); });
     Shoot(&dlg, "state-2-running");
     QTimer boxWatcher;
     boxWatcher.setInterval(50);

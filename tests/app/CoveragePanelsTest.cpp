@@ -69,7 +69,7 @@ TEST(CoveragePanelsTest, FollowTheRunStateThroughARun)
     // Loaded: still the empty chart; the map's white box with every column white.
     driver.Load(SampleGenomePath());
     ASSERT_TRUE(driver.WaitForState(STATE_LOADED));
-    const int nLength = dlg.m_pSequencer->GenomeLength();
+    const int nLength = dlg.Sequencer()->GenomeLength();
     const std::vector<int> zeros(static_cast<std::size_t>(nLength), 0);
     EXPECT_TRUE(SameImage(driver.Shown("IDC_CHART"), ExpectedEmptyChart(driver)));
     EXPECT_TRUE(SameImage(driver.Shown("IDC_GENOME_MAP"), ExpectedMap(driver, &zeros, 5)));
@@ -77,7 +77,7 @@ TEST(CoveragePanelsTest, FollowTheRunStateThroughARun)
     // A completed run: the chart of its histogram, the map of its depths.
     driver.Click();
     ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
-    const CSequencer& seq = *dlg.m_pSequencer;
+    const CSequencer& seq = *dlg.Sequencer();
     std::vector<int> bins(static_cast<std::size_t>(seq.HistogramSize()));
     seq.CopyHistogram(bins.data(), seq.HistogramSize());
     std::vector<int> depths(static_cast<std::size_t>(nLength));

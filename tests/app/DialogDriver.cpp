@@ -74,6 +74,11 @@ void CDialogDriver::CloseMessageBoxes()
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (!box || !box->isVisible())
             continue;
+        if (box->objectName() == "QuitConfirmMessage") {
+            ++m_quitQuestions;
+            box->button(m_quitAnswer)->click();
+            continue;
+        }
         m_boxTexts << box->text();
         box->button(QMessageBox::Ok)->click();
     }
@@ -106,7 +111,7 @@ void CDialogDriver::Load(const QString& path)
 
 bool CDialogDriver::WaitForState(int state)
 {
-    return WaitUntil([&] { return m_pDlg->m_nState == state; });
+    return WaitUntil([&] { return m_pDlg->State() == state; });
 }
 
 QImage CDialogDriver::ButtonFace() const

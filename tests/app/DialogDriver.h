@@ -3,6 +3,7 @@
 #include "SequencerDlg.h"
 
 #include <QImage>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -51,6 +52,10 @@ public:
     bool WaitForState(int state);
 
     QStringList MessageBoxTexts() const { return m_boxTexts; }
+    /// How the quit question ("Quit and discard this run?") is answered,
+    /// Yes unless set; the questions asked are kept apart from the boxes.
+    void SetQuitAnswer(QMessageBox::StandardButton answer) { m_quitAnswer = answer; }
+    int QuitQuestions() const { return m_quitQuestions; }
     /// What a frame control shows inside its black frame.
     QImage Shown(const char* control) const;
     /// The Main Button's face as shown.
@@ -68,6 +73,8 @@ private:
     std::function<void(CSequencerDlg&)> m_onFileDialog;
     int m_fileDialogs = 0;
     QStringList m_boxTexts;
+    QMessageBox::StandardButton m_quitAnswer = QMessageBox::Yes;
+    int m_quitQuestions = 0;
     QTimer m_boxCloser;
 };
 

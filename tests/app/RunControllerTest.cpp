@@ -84,16 +84,15 @@ protected:
 
 TEST_F(RunControllerTest, FreshWindowIsInStateZeroWithNothingLoaded)
 {
-    EXPECT_EQ(dlg.m_nState, STATE_NO_GENOME);
-    EXPECT_EQ(dlg.m_pSequencer, nullptr);
-    EXPECT_EQ(dlg.m_pFileName, nullptr);
-    EXPECT_EQ(dlg.m_pTickerThread, nullptr);
-    EXPECT_EQ(dlg.m_pSequenceThread, nullptr);
-    EXPECT_FALSE(dlg.m_bRunning);
-    EXPECT_FALSE(dlg.m_bTicking);
-    EXPECT_FALSE(dlg.m_bSolved);
-    EXPECT_FALSE(dlg.m_bPainting);
-    EXPECT_EQ(dlg.m_dElapsed, 0.0);
+    EXPECT_EQ(dlg.State(), STATE_NO_GENOME);
+    EXPECT_EQ(dlg.Sequencer(), nullptr);
+    EXPECT_EQ(dlg.FileName(), nullptr);
+    EXPECT_EQ(dlg.TickerThread(), nullptr);
+    EXPECT_EQ(dlg.SequenceThread(), nullptr);
+    EXPECT_FALSE(dlg.IsRunning());
+    EXPECT_FALSE(dlg.IsTicking());
+    EXPECT_FALSE(dlg.IsSolved());
+    EXPECT_EQ(dlg.Elapsed(), 0.0);
     EXPECT_TRUE(driver.InputsEnabled(true));
     EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME)));
     ExpectStatusPanels(driver, STATE_NO_GENOME, "No Genome Loaded", "N / A", "N / A");
@@ -110,9 +109,9 @@ TEST_F(RunControllerTest, CancelledFileDialogChangesNothing)
 
     EXPECT_EQ(driver.FileDialogCount(), 1);
     EXPECT_TRUE(inputsDisabledMeanwhile);
-    EXPECT_EQ(dlg.m_nState, STATE_NO_GENOME);
-    EXPECT_EQ(dlg.m_pSequencer, nullptr);
-    EXPECT_EQ(dlg.m_pFileName, nullptr);
+    EXPECT_EQ(dlg.State(), STATE_NO_GENOME);
+    EXPECT_EQ(dlg.Sequencer(), nullptr);
+    EXPECT_EQ(dlg.FileName(), nullptr);
     EXPECT_TRUE(driver.InputsEnabled(true));
     EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME)));
     ExpectStatusPanels(driver, STATE_NO_GENOME, "No Genome Loaded", "N / A", "N / A");
@@ -126,12 +125,12 @@ TEST_F(RunControllerTest, LoadBuildsTheSequencerAndLocksTheInputs)
     driver.Load(SampleGenomePath());
 
     EXPECT_TRUE(inputsDisabledMeanwhile);
-    ASSERT_EQ(dlg.m_nState, STATE_LOADED);
-    ASSERT_NE(dlg.m_pSequencer, nullptr);
-    EXPECT_EQ(dlg.m_pSequencer->GenomeLength(), SampleGenomeLength());
-    EXPECT_EQ(*dlg.m_pFileName, SampleGenomePath());
+    ASSERT_EQ(dlg.State(), STATE_LOADED);
+    ASSERT_NE(dlg.Sequencer(), nullptr);
+    EXPECT_EQ(dlg.Sequencer()->GenomeLength(), SampleGenomeLength());
+    EXPECT_EQ(*dlg.FileName(), SampleGenomePath());
     EXPECT_TRUE(driver.InputsEnabled(false));
-    EXPECT_EQ(dlg.m_pTickerThread, nullptr);
+    EXPECT_EQ(dlg.TickerThread(), nullptr);
     EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_LOADED)));
     ExpectStatusPanels(driver, STATE_LOADED, "Genome Loaded & Ready For Assembly", "lambda_virus.fa",
                        QString::number(SampleGenomeLength()));
@@ -142,16 +141,16 @@ TEST_F(RunControllerTest, LoadBuildsTheSequencerAndLocksTheInputs)
 TEST_F(RunControllerTest, RunCompletesOnItsOwnAndShowsTheResult)
 {
     driver.Load(SampleGenomePath());
-    ASSERT_EQ(dlg.m_nState, STATE_LOADED);
+    ASSERT_EQ(dlg.State(), STATE_LOADED);
     driver.Click();
-    EXPECT_NE(dlg.m_pTickerThread, nullptr);
-    EXPECT_NE(dlg.m_pSequenceThread, nullptr);
+    EXPECT_NE(dlg.TickerThread(), nullptr);
+    EXPECT_NE(dlg.SequenceThread(), nullptr);
 
     // No further click: the sequencing thread finishes the run.
     ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
     ASSERT_TRUE(WaitUntil([&] { return driver.ButtonFace() == ResourceFace(STATE_FINISHED); }));
-    EXPECT_TRUE(dlg.m_bSolved);
-    const CSequencer& sequencer = *dlg.m_pSequencer;
+    EXPECT_TRUE(dlg.IsSolved());
+    const CSequencer& sequencer = *dlg.Sequencer();
     EXPECT_GE(sequencer.Coverage(), sequencer.TargetCoverage());
     EXPECT_GT(sequencer.Accuracy(), 0.0);
     EXPECT_LE(sequencer.Accuracy(), 100.0);
@@ -159,13 +158,13 @@ TEST_F(RunControllerTest, RunCompletesOnItsOwnAndShowsTheResult)
 
     // Whichever thread's repaint came last, once both have ended the window
     // shows the run's end.
-    ASSERT_TRUE(WaitUntil([&] { return dlg.m_pTickerThread->HasEnded() && dlg.m_pSequenceThread->HasEnded(); }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.TickerThread()->HasEnded() && dlg.SequenceThread()->HasEnded(); }));
     QCoreApplication::sendPostedEvents();
     ExpectStatusPanels(driver, STATE_FINISHED,
                        "The Genome Was Solved: " + FormatNumber(sequencer.Accuracy(), 3) + "% Accurate.",
                        "lambda_virus.fa", QString::number(SampleGenomeLength()));
     ExpectStatistics(driver, FiguresOf(sequencer));
-    EXPECT_GT(dlg.m_dElapsed, 0.0);
+    EXPECT_GT(dlg.Elapsed(), 0.0);
 }
 
 TEST_F(RunControllerTest, RunThatEndsAtOnceStaysFinished)
@@ -177,16 +176,16 @@ TEST_F(RunControllerTest, RunThatEndsAtOnceStaysFinished)
     driver.SetText("IDC_TARGET_COVERAGE", "0");
     for (int attempt = 0; attempt < 5; ++attempt) {
         driver.Load(SampleGenomePath());
-        ASSERT_EQ(dlg.m_nState, STATE_LOADED);
+        ASSERT_EQ(dlg.State(), STATE_LOADED);
         driver.Click();
-        ASSERT_TRUE(WaitUntil([&] { return dlg.m_pTickerThread->HasEnded() && dlg.m_pSequenceThread->HasEnded(); },
+        ASSERT_TRUE(WaitUntil([&] { return dlg.TickerThread()->HasEnded() && dlg.SequenceThread()->HasEnded(); },
                               20000));
-        ASSERT_EQ(dlg.m_nState, STATE_FINISHED) << "attempt " << attempt;
-        EXPECT_TRUE(dlg.m_bSolved);
-        EXPECT_EQ(dlg.m_pSequencer->ReadsRead(), 0);
-        EXPECT_EQ(dlg.m_pSequencer->Accuracy(), 100.0);
+        ASSERT_EQ(dlg.State(), STATE_FINISHED) << "attempt " << attempt;
+        EXPECT_TRUE(dlg.IsSolved());
+        EXPECT_EQ(dlg.Sequencer()->ReadsRead(), 0);
+        EXPECT_EQ(dlg.Sequencer()->Accuracy(), 100.0);
         driver.Click();  // RESET
-        ASSERT_EQ(dlg.m_nState, STATE_NO_GENOME);
+        ASSERT_EQ(dlg.State(), STATE_NO_GENOME);
     }
 }
 
@@ -196,33 +195,33 @@ TEST_F(RunControllerTest, AbortShowsOneMessageThenTheAbortedResult)
     driver.SetText("IDC_TARGET_COVERAGE", "100000");
     driver.Load(SampleGenomePath());
     driver.Click();
-    ASSERT_EQ(dlg.m_nState, STATE_RUNNING);
+    ASSERT_EQ(dlg.State(), STATE_RUNNING);
     EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_RUNNING)));
     ExpectStatusPanels(driver, STATE_RUNNING, "Scaffold Consensus Algorithm Running", "lambda_virus.fa",
                        QString::number(SampleGenomeLength()));
 
     // The figures go live.
-    ASSERT_TRUE(WaitUntil([&] { return dlg.m_pSequencer->ReadsRead() > 0 && dlg.m_dElapsed > 0.0; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Sequencer()->ReadsRead() > 0 && dlg.Elapsed() > 0.0; }));
     ASSERT_TRUE(WaitUntil([&] { return driver.Shown("IDC_READS_READ") != ExpectedValue(driver, "IDC_READS_READ", "0"); }));
 
     driver.Click();  // ABORT: returns once both threads have ended
 
     EXPECT_EQ(driver.MessageBoxTexts(), QStringList{"Sequence Thread Aborted."});
-    EXPECT_EQ(dlg.m_nState, STATE_FINISHED);
-    EXPECT_EQ(dlg.m_pTickerThread, nullptr);
-    EXPECT_EQ(dlg.m_pSequenceThread, nullptr);
-    EXPECT_FALSE(dlg.m_bSolved);
+    EXPECT_EQ(dlg.State(), STATE_FINISHED);
+    EXPECT_EQ(dlg.TickerThread(), nullptr);
+    EXPECT_EQ(dlg.SequenceThread(), nullptr);
+    EXPECT_FALSE(dlg.IsSolved());
     EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_FINISHED)));
     ExpectStatusPanels(driver, STATE_FINISHED, "The Genome Was Not Solved. Sequencing Aborted.", "lambda_virus.fa",
                        QString::number(SampleGenomeLength()));
     // The figures stay where the run left them, with the final time.
-    const CSequencer& sequencer = *dlg.m_pSequencer;
+    const CSequencer& sequencer = *dlg.Sequencer();
     EXPECT_GT(sequencer.ReadsRead(), 0);
     EXPECT_LT(sequencer.Coverage(), sequencer.TargetCoverage());
     ExpectStatistics(driver, FiguresOf(sequencer));
-    EXPECT_GT(dlg.m_dElapsed, 0.0);
+    EXPECT_GT(dlg.Elapsed(), 0.0);
     EXPECT_TRUE(SameImage(driver.Shown("IDC_ELAPSED"),
-              ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(dlg.m_dElapsed), 14)));
+              ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(dlg.Elapsed()), 14)));
 }
 
 TEST_F(RunControllerTest, ResetDiscardsTheRunAndKeepsTheInputTexts)
@@ -235,15 +234,15 @@ TEST_F(RunControllerTest, ResetDiscardsTheRunAndKeepsTheInputTexts)
     // RESET right away: the ticker may still be in its last tick.
     driver.Click();
 
-    EXPECT_EQ(dlg.m_nState, STATE_NO_GENOME);
-    EXPECT_EQ(dlg.m_pSequencer, nullptr);
-    EXPECT_EQ(dlg.m_pFileName, nullptr);
-    EXPECT_EQ(dlg.m_pTickerThread, nullptr);
-    EXPECT_EQ(dlg.m_pSequenceThread, nullptr);
-    EXPECT_FALSE(dlg.m_bSolved);
-    EXPECT_FALSE(dlg.m_bRunning);
-    EXPECT_FALSE(dlg.m_bTicking);
-    EXPECT_EQ(dlg.m_dElapsed, 0.0);
+    EXPECT_EQ(dlg.State(), STATE_NO_GENOME);
+    EXPECT_EQ(dlg.Sequencer(), nullptr);
+    EXPECT_EQ(dlg.FileName(), nullptr);
+    EXPECT_EQ(dlg.TickerThread(), nullptr);
+    EXPECT_EQ(dlg.SequenceThread(), nullptr);
+    EXPECT_FALSE(dlg.IsSolved());
+    EXPECT_FALSE(dlg.IsRunning());
+    EXPECT_FALSE(dlg.IsTicking());
+    EXPECT_EQ(dlg.Elapsed(), 0.0);
     EXPECT_TRUE(driver.InputsEnabled(true));
     EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.Control("IDC_ERROR_RATE"))->text(), "0.05");
     EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.Control("IDC_TARGET_COVERAGE"))->text(), "2");
@@ -253,11 +252,11 @@ TEST_F(RunControllerTest, ResetDiscardsTheRunAndKeepsTheInputTexts)
     EXPECT_TRUE(SameImage(driver.Shown("IDC_ELAPSED"), ExpectedValue(driver, "IDC_ELAPSED", ElapsedTimeText(0.0), 14)));
 
     // A new load asks for a file again, and its path replaces the old one.
-    const QString secondPath = QString::fromUtf8(SEQ_SHARED_DATA_DIR) + "/lambda_virus.fa";
+    const QString secondPath = QString::fromUtf8(SEQ_DATA_DIR) + "/./lambda_virus.fa";
     driver.Load(secondPath);
     EXPECT_EQ(driver.FileDialogCount(), 2);
-    ASSERT_EQ(dlg.m_nState, STATE_LOADED);
-    EXPECT_EQ(*dlg.m_pFileName, secondPath);
+    ASSERT_EQ(dlg.State(), STATE_LOADED);
+    EXPECT_EQ(*dlg.FileName(), secondPath);
 }
 
 TEST_F(RunControllerTest, LargeGenomeLoadsUnderABusyCursorWhileTheWindowGoesOn)
@@ -269,18 +268,18 @@ TEST_F(RunControllerTest, LargeGenomeLoadsUnderABusyCursorWhileTheWindowGoesOn)
     QTimer watcher;
     watcher.setInterval(5);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!dlg.m_pFileName || dlg.m_nState != STATE_NO_GENOME)
+        if (!dlg.FileName() || dlg.State() != STATE_NO_GENOME)
             return;
         ++ticksWhileLoading;
         const QCursor* cursor = QApplication::overrideCursor();
         busyCursorThroughout = busyCursorThroughout && cursor && cursor->shape() == Qt::WaitCursor;
     });
     watcher.start();
-    driver.Load(QString::fromUtf8(SEQ_SHARED_DATA_DIR) + "/ecoli_NC_008253.fa");
+    driver.Load(QString::fromUtf8(SEQ_DATA_DIR) + "/ecoli_NC_008253.fa.gz");
     watcher.stop();
 
-    ASSERT_EQ(dlg.m_nState, STATE_LOADED);
-    EXPECT_GT(dlg.m_pSequencer->GenomeLength(), 4900000);
+    ASSERT_EQ(dlg.State(), STATE_LOADED);
+    EXPECT_GT(dlg.Sequencer()->GenomeLength(), 4900000);
     EXPECT_GT(ticksWhileLoading, 0);
     EXPECT_TRUE(busyCursorThroughout);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -293,9 +292,9 @@ TEST_F(RunControllerTest, RefusedLoadTellsWhyAndLeavesNothingLoaded)
 
     ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
     EXPECT_TRUE(driver.MessageBoxTexts().front().contains("read size 0")) << driver.MessageBoxTexts().front().toStdString();
-    EXPECT_EQ(dlg.m_nState, STATE_NO_GENOME);
-    EXPECT_EQ(dlg.m_pSequencer, nullptr);
-    EXPECT_EQ(dlg.m_pFileName, nullptr);
+    EXPECT_EQ(dlg.State(), STATE_NO_GENOME);
+    EXPECT_EQ(dlg.Sequencer(), nullptr);
+    EXPECT_EQ(dlg.FileName(), nullptr);
     EXPECT_TRUE(driver.InputsEnabled(true));
     EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(STATE_NO_GENOME)));
     ExpectStatusPanels(driver, STATE_NO_GENOME, "No Genome Loaded", "N / A", "N / A");
@@ -303,7 +302,7 @@ TEST_F(RunControllerTest, RefusedLoadTellsWhyAndLeavesNothingLoaded)
     // Mended, the same file loads.
     driver.SetText("IDC_READ_SIZE", "500");
     driver.Load(SampleGenomePath());
-    EXPECT_EQ(dlg.m_nState, STATE_LOADED);
+    EXPECT_EQ(dlg.State(), STATE_LOADED);
 }
 
 TEST_F(RunControllerTest, ClosingDuringARunStopsBothThreadsWithoutAMessage)
@@ -311,15 +310,16 @@ TEST_F(RunControllerTest, ClosingDuringARunStopsBothThreadsWithoutAMessage)
     driver.SetText("IDC_TARGET_COVERAGE", "100000");
     driver.Load(SampleGenomePath());
     driver.Click();
-    ASSERT_TRUE(WaitUntil([&] { return dlg.m_pSequencer->ReadsRead() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Sequencer()->ReadsRead() > 0; }));
 
     dlg.close();
 
+    EXPECT_EQ(driver.QuitQuestions(), 1);
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.m_pTickerThread, nullptr);
-    EXPECT_EQ(dlg.m_pSequenceThread, nullptr);
-    EXPECT_FALSE(dlg.m_bRunning);
-    EXPECT_FALSE(dlg.m_bTicking);
+    EXPECT_EQ(dlg.TickerThread(), nullptr);
+    EXPECT_EQ(dlg.SequenceThread(), nullptr);
+    EXPECT_FALSE(dlg.IsRunning());
+    EXPECT_FALSE(dlg.IsTicking());
     EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
 }
 
@@ -328,13 +328,13 @@ TEST_F(RunControllerTest, DestroyingDuringARunStopsBothThreadsFirst)
     driver.SetText("IDC_TARGET_COVERAGE", "100000");
     driver.Load(SampleGenomePath());
     driver.Click();
-    ASSERT_TRUE(WaitUntil([&] { return dlg.m_pSequencer->ReadsRead() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Sequencer()->ReadsRead() > 0; }));
     driver.CloseAndDestroy();  // sanitizers and the test's end catch a thread left behind
     EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
 }
 
-// ---- Keys: Enter on the Main Button clicks it; elsewhere Enter and Escape
-// end the dialog. ----
+// ---- Keys: Enter on the Main Button clicks it; in a parameter box it moves
+// to the next box; Escape ends the dialog (with no genome loaded, at once). ----
 
 struct KeyCase
 {
@@ -343,6 +343,7 @@ struct KeyCase
     bool bClosed;
     int result;  // the dialog's result when closed
     int fileDialogs;
+    const char* focusAfter;  // where the focus is when the window stays
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os)
@@ -366,18 +367,22 @@ TEST_P(DialogKeysTest, KeyDoesWhatTheDialogSays)
     EXPECT_EQ(dlg.isVisible(), !c.bClosed);
     if (c.bClosed) {
         EXPECT_EQ(dlg.result(), c.result);
+    } else {
+        EXPECT_EQ(QApplication::focusWidget(), dlg.Control(c.focusAfter));
     }
     EXPECT_EQ(driver.FileDialogCount(), c.fileDialogs);
+    EXPECT_EQ(driver.QuitQuestions(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DialogKeysTest,
-    ::testing::Values(KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Return, false, 0, 1},
-                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Space, false, 0, 1},
-                      KeyCase{"IDC_ERROR_RATE", Qt::Key_Return, true, QDialog::Accepted, 0},
-                      KeyCase{"IDC_READ_SIZE", Qt::Key_Enter, true, QDialog::Accepted, 0},
-                      KeyCase{"IDC_KEY_SIZE", Qt::Key_Escape, true, QDialog::Rejected, 0},
-                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Escape, true, QDialog::Rejected, 0}));
+    ::testing::Values(KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Return, false, 0, 1, "IDC_MAIN_BUTTON"},
+                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Space, false, 0, 1, "IDC_MAIN_BUTTON"},
+                      KeyCase{"IDC_ERROR_RATE", Qt::Key_Return, false, 0, 0, "IDC_KEY_SIZE"},
+                      KeyCase{"IDC_KEY_SIZE", Qt::Key_Enter, false, 0, 0, "IDC_TARGET_COVERAGE"},
+                      KeyCase{"IDC_READ_SIZE", Qt::Key_Enter, false, 0, 0, "IDC_READ_HAS_ERRORS"},
+                      KeyCase{"IDC_KEY_SIZE", Qt::Key_Escape, true, QDialog::Rejected, 0, ""},
+                      KeyCase{"IDC_MAIN_BUTTON", Qt::Key_Escape, true, QDialog::Rejected, 0, ""}));
 
 // ---- How the parameters are read from the inputs. ----
 
@@ -424,13 +429,13 @@ TEST_P(ParameterReadingTest, InputsReachTheSequencerAsRead)
         ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
         EXPECT_TRUE(driver.MessageBoxTexts().front().contains(c.refusal))
             << driver.MessageBoxTexts().front().toStdString();
-        EXPECT_EQ(dlg.m_nState, STATE_NO_GENOME);
+        EXPECT_EQ(dlg.State(), STATE_NO_GENOME);
         EXPECT_TRUE(driver.InputsEnabled(true));
         return;
     }
     ASSERT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().front().toStdString();
-    ASSERT_EQ(dlg.m_nState, STATE_LOADED);
-    const CSequencer& s = *dlg.m_pSequencer;
+    ASSERT_EQ(dlg.State(), STATE_LOADED);
+    const CSequencer& s = *dlg.Sequencer();
     EXPECT_DOUBLE_EQ(s.ErrorRate(), c.dErrorRate);
     EXPECT_EQ(s.KeySize(), c.nKeySize);
     EXPECT_DOUBLE_EQ(s.TargetCoverage(), c.nTargetCoverage);
@@ -450,7 +455,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterCase{"DigitsThenLetterReadSize", "0.30", "10", "5", "5x", "No", 0, 0, 0, 0, false, "read size 0"},
         ParameterCase{"NegativeReadSize", "0.30", "10", "5", "-5", "No", 0, 0, 0, 0, false, "read size -5"},
         ParameterCase{"ReadSizeBeyond32Bits", "0.30", "10", "5", "99999999999", "No", 0, 0, 0, 0, false,
-                      "read size 0"},
+                      "read size 99999999999 is outside the allowed range 11..2147483647"},
+        ParameterCase{"TargetCoverageBeyond32Bits", "0.30", "10", "9999999999", "500", "No", 0, 0, 0, 0, false,
+                      "target coverage 9999999999 is outside the allowed range 0..2147483647"},
+        ParameterCase{"KeySizeBeyond32Bits", "0.30", "4294967296", "5", "500", "No", 0, 0, 0, 0, false,
+                      "key size 4294967296 is outside the allowed range 1..15"},
+        ParameterCase{"LargestTargetCoverage", "0.30", "10", "2147483647", "500", "No", 0.30, 10, 2147483647, 500,
+                      false, ""},
         ParameterCase{"EmptyKeySize", "0.30", "", "5", "500", "No", 0, 0, 0, 0, false, "key size 0"},
         ParameterCase{"ErrorRateAboveOne", "1.5", "10", "5", "500", "No", 0, 0, 0, 0, false, "error rate"}),
     [](const ::testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.name); });

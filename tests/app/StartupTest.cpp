@@ -66,7 +66,7 @@ TEST_P(StartupTest, SplashThenMainWindowThenTheEnd)
                 return qobject_cast<CSplashDlg*>(w) && w->isVisible();
             });
             title = dlg->windowTitle();
-            state = dlg->m_nState;
+            state = dlg->State();
             auto* button = dlg->findChild<QPushButton*>("IDC_MAIN_BUTTON");
             face = button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_RGB32);
             QTest::keyClick(dlg, Qt::Key_Escape);

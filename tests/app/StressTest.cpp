@@ -22,29 +22,29 @@ void ExpectConsistent(CDialogDriver& driver)
 {
     CSequencerDlg& dlg = driver.Dlg();
     // A worker may move the state from 2 to 3 at any time, never back.
-    const int state = dlg.m_nState;
+    const int state = dlg.State();
     switch (state) {
     case STATE_NO_GENOME:
-        EXPECT_EQ(dlg.m_pSequencer, nullptr);
-        EXPECT_EQ(dlg.m_pFileName, nullptr);
-        EXPECT_EQ(dlg.m_pTickerThread, nullptr);
-        EXPECT_EQ(dlg.m_pSequenceThread, nullptr);
+        EXPECT_EQ(dlg.Sequencer(), nullptr);
+        EXPECT_EQ(dlg.FileName(), nullptr);
+        EXPECT_EQ(dlg.TickerThread(), nullptr);
+        EXPECT_EQ(dlg.SequenceThread(), nullptr);
         EXPECT_TRUE(driver.InputsEnabled(true));
         break;
     case STATE_LOADED:
-        EXPECT_NE(dlg.m_pSequencer, nullptr);
-        EXPECT_EQ(dlg.m_pTickerThread, nullptr);
-        EXPECT_EQ(dlg.m_pSequenceThread, nullptr);
+        EXPECT_NE(dlg.Sequencer(), nullptr);
+        EXPECT_EQ(dlg.TickerThread(), nullptr);
+        EXPECT_EQ(dlg.SequenceThread(), nullptr);
         EXPECT_TRUE(driver.InputsEnabled(false));
         break;
     case STATE_RUNNING:
-        EXPECT_NE(dlg.m_pSequencer, nullptr);
-        EXPECT_NE(dlg.m_pTickerThread, nullptr);
-        EXPECT_NE(dlg.m_pSequenceThread, nullptr);
+        EXPECT_NE(dlg.Sequencer(), nullptr);
+        EXPECT_NE(dlg.TickerThread(), nullptr);
+        EXPECT_NE(dlg.SequenceThread(), nullptr);
         EXPECT_TRUE(driver.InputsEnabled(false));
         break;
     case STATE_FINISHED:
-        EXPECT_NE(dlg.m_pSequencer, nullptr);
+        EXPECT_NE(dlg.Sequencer(), nullptr);
         EXPECT_TRUE(driver.InputsEnabled(false));
         break;
     default:
@@ -84,14 +84,14 @@ TEST(StressTest, RandomClickSequencesEndCleanly)
                 // The Main Button, whatever it shows now; a load's file
                 // dialog is sometimes cancelled.
                 driver->SetNextFile(rng() % 4 == 0 ? std::nullopt : std::optional<QString>(SampleGenomePath()));
-                const int before = driver->Dlg().m_nState;
-                completedRuns += before == STATE_FINISHED && driver->Dlg().m_bSolved ? 1 : 0;
+                const int before = driver->Dlg().State();
+                completedRuns += before == STATE_FINISHED && driver->Dlg().IsSolved() ? 1 : 0;
                 const int boxesBefore = static_cast<int>(driver->MessageBoxTexts().size());
                 driver->Click();
                 // An abort that came before the target: one message. (A run
                 // that ended just before the click was reset instead.)
-                const int after = driver->Dlg().m_nState;
-                if (before == STATE_RUNNING && after == STATE_FINISHED && !driver->Dlg().m_bSolved) {
+                const int after = driver->Dlg().State();
+                if (before == STATE_RUNNING && after == STATE_FINISHED && !driver->Dlg().IsSolved()) {
                     ++abortsExpected;
                     ++aborts;
                     EXPECT_EQ(driver->MessageBoxTexts().size(), boxesBefore + 1);
@@ -107,7 +107,7 @@ TEST(StressTest, RandomClickSequencesEndCleanly)
                 break;
             case 5:
                 // Close the window whatever it is doing, and open a new one.
-                closesDuringARun += driver->Dlg().m_nState == STATE_RUNNING ? 1 : 0;
+                closesDuringARun += driver->Dlg().State() == STATE_RUNNING ? 1 : 0;
                 driver->CloseAndDestroy();
                 EXPECT_EQ(driver->MessageBoxTexts().size(), abortsExpected);
                 driver = NewWindow(rng);

@@ -9,9 +9,12 @@
 
 namespace {
 
+// Every point of the series: the values held, then zeros.
 std::vector<double> Values(const CoverageSeries& s)
 {
-    return std::vector<double>(s.m_pValues.get(), s.m_pValues.get() + static_cast<int>(s.m_dPoints));
+    std::vector<double> values(s.m_pValues.get(), s.m_pValues.get() + s.m_nValues);
+    values.resize(static_cast<std::size_t>(s.m_dPoints), 0.0);
+    return values;
 }
 
 struct SeriesCase
@@ -63,6 +66,35 @@ TEST(CoverageSeriesEdgeTest, BinsBeyondTheReportedSizeReadAsZero)
     ASSERT_TRUE(CopyCoverageSeries(2, stale, s));
     EXPECT_EQ(Values(s), (std::vector<double>{3, 0, 0, 0, 0}));
     EXPECT_DOUBLE_EQ(s.m_dYMax, 3 * 1.2);
+}
+
+TEST(CoverageSeriesCostTest, LargeTargetCopiesOnlyTheHistogramsBins)
+{
+    // Target 10^7 on a histogram of three bins: 2 x 10^7 + 1 points, of
+    // which the copy asks for no more than its first buffer and holds three.
+    FixedHistogram h{{5, 40, 2}};
+    CoverageSeries s;
+    ASSERT_TRUE(CopyCoverageSeries(1e7, h.Copier(), s));
+    EXPECT_DOUBLE_EQ(s.m_dPoints, 2e7 + 1);
+    EXPECT_LE(h.nAsked, 1024);
+    EXPECT_EQ(s.m_nValues, 3);
+    EXPECT_EQ(std::vector<double>(s.m_pValues.get(), s.m_pValues.get() + 3), (std::vector<double>{5, 40, 2}));
+    EXPECT_DOUBLE_EQ(s.m_dYMax, 48);
+}
+
+TEST(CoverageSeriesCostTest, HistogramDeeperThanTheFirstCopyIsCopiedWhole)
+{
+    // 3000 bins, the last one the largest: the copy asks again for all.
+    std::vector<int> bins(3000, 1);
+    bins.back() = 77;
+    FixedHistogram h{bins};
+    CoverageSeries s;
+    ASSERT_TRUE(CopyCoverageSeries(1e6, h.Copier(), s));
+    EXPECT_EQ(h.nCalls, 2);
+    EXPECT_EQ(h.nAsked, 3000);
+    ASSERT_EQ(s.m_nValues, 3000);
+    EXPECT_EQ(s.m_pValues[2999], 77);
+    EXPECT_DOUBLE_EQ(s.m_dYMax, 77 * 1.2);
 }
 
 struct RefusedCase

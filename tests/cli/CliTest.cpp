@@ -1,18 +1,25 @@
 #include "GenomeInput.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <ostream>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -38,9 +45,25 @@ std::string Slurp(const fs::path& path)
     return os.str();
 }
 
-// Starts the runner with its output in two files; \p duringRun may act on the
-// running process before it is waited for.
-CliResult RunCli(const std::vector<std::string>& args, const std::function<void(pid_t)>& duringRun = {})
+// Where the runner's standard output goes.
+enum class Output
+{
+    File,        // a file the result reads back
+    Full,        // /dev/full: every write fails
+    Closed,      // no descriptor 1 at all
+    BrokenPipe,  // a pipe whose reading end is already closed
+};
+
+struct CliRun
+{
+    std::vector<std::string> args;
+    std::function<void(pid_t)> duringRun;  // may act on the running process before it is waited for
+    Output output = Output::File;
+    long nAddressCapKb = 0;  // set: the runner starts under `ulimit -v`
+};
+
+// Starts the runner with its messages (and, by default, its output) in files.
+CliResult RunCli(const CliRun& run)
 {
     const fs::path dir = fs::temp_directory_path() / ("cli-test-" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -48,19 +71,41 @@ CliResult RunCli(const std::vector<std::string>& args, const std::function<void(
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int pipeEnds[2] = {-1, -1};
+    switch (run.output) {
+    case Output::File:
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        break;
+    case Output::Full:
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+        break;
+    case Output::Closed:
+        posix_spawn_file_actions_addclose(&actions, 1);
+        break;
+    case Output::BrokenPipe:
+        if (pipe(pipeEnds) != 0)
+            return {};
+        close(pipeEnds[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        break;
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> argv{SEQ_CLI_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
+    if (run.nAddressCapKb)
+        argv = {"/bin/sh", "-c", "ulimit -v " + std::to_string(run.nAddressCapKb) + " && exec \"$0\" \"$@\"",
+                SEQ_CLI_PATH};
+    argv.insert(argv.end(), run.args.begin(), run.args.end());
     std::vector<char*> pArgv;
     for (std::string& a : argv)
         pArgv.push_back(a.data());
     pArgv.push_back(nullptr);
     pid_t pid = 0;
     CliResult result;
-    if (posix_spawn(&pid, SEQ_CLI_PATH, &actions, nullptr, pArgv.data(), environ) == 0) {
-        if (duringRun)
-            duringRun(pid);
+    if (posix_spawn(&pid, pArgv[0], &actions, nullptr, pArgv.data(), environ) == 0) {
+        if (pipeEnds[1] >= 0)
+            close(pipeEnds[1]);
+        if (run.duringRun)
+            run.duringRun(pid);
         int nWait = 0;
         waitpid(pid, &nWait, 0);
         result.nStatus = WIFEXITED(nWait) ? WEXITSTATUS(nWait) : 128 + WTERMSIG(nWait);
@@ -70,6 +115,68 @@ CliResult RunCli(const std::vector<std::string>& args, const std::function<void(
     result.err = Slurp(errPath);
     fs::remove_all(dir);
     return result;
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const std::function<void(pid_t)>& duringRun = {})
+{
+    return RunCli(CliRun{args, duringRun});
+}
+
+// One "Key:\tvalue" line of /proc/PID/status, or "" once the process is gone.
+std::string ProcStatus(pid_t pid, const std::string& key)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key + ":", 0) == 0)
+            return line.substr(key.size() + 1);
+    return "";
+}
+
+// True once the runner catches SIGINT; polls until then or until it ends.
+bool WaitForInterruptHandler(pid_t pid)
+{
+    for (;;) {
+        const std::string caught = ProcStatus(pid, "SigCgt");
+        if (caught.empty())
+            return false;
+        if (std::stoull(caught, nullptr, 16) & (1ull << (SIGINT - 1)))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Polls until the runner has \p nThreads threads or more; false when it ends first.
+bool WaitForThreads(pid_t pid, int nThreads)
+{
+    for (;;) {
+        const std::string count = ProcStatus(pid, "Threads");
+        if (count.empty())
+            return false;
+        if (std::stoi(count) >= nThreads)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Polls until the runner has read past the start of the file at \p path.
+bool WaitForReading(pid_t pid, const fs::path& path)
+{
+    const fs::path fdDir = "/proc/" + std::to_string(pid) + "/fd";
+    for (;;) {
+        std::error_code ec;
+        if (!fs::exists(fdDir, ec))
+            return false;
+        for (const auto& entry : fs::directory_iterator(fdDir, ec)) {
+            if (fs::read_symlink(entry.path(), ec) != path)
+                continue;
+            std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry.path().filename().string());
+            std::string key;
+            long long nPos = 0;
+            if (info >> key >> nPos && nPos > 0)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 // The text of one top-level field of the runner's one-line JSON object: a
@@ -143,14 +250,24 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ErrorsNeitherYesNorNo", {"--errors", "maybe"}, 2, "takes yes or no"},
         ExitCase{"NegativeSeed", {"--seed", "-1"}, 2, "from 0 to 4294967295"},
         ExitCase{"SeedBeyond32Bits", {"--seed", "4294967296"}, 2, "from 0 to 4294967295"},
-        ExitCase{"ThreadsNotAWholeNumber", {"--threads", "two"}, 2, "takes a whole number, not 'two'"},
-        ExitCase{"NegativeThreads", {"--threads", "-1"}, 1, "thread count -1 is negative"},
+        ExitCase{"ThreadsNotAWholeNumber", {"--threads", "two"}, 2, "takes a whole number from 0 to 256, not 'two'"},
+        ExitCase{"NegativeThreads", {"--threads", "-1"}, 2, "takes a whole number from 0 to 256, not '-1'"},
         ExitCase{"TwoGenomes", {"a.fa", "b.fa"}, 2, "only one genome file"},
         ExitCase{"KeySizeOutOfRange", {"--key-size", "16"}, 1, "key size 16 is outside the allowed range 1..15"},
         ExitCase{"ReadSizeNotAboveKey", {"--read-size", "10"}, 1, "read size 10 is outside the allowed range 11..48502"},
         ExitCase{"ErrorRateOutOfRange", {"--error-rate=1.5"}, 1, "error rate 1.5 is outside the allowed range 0..1"},
         ExitCase{"NegativeCoverage", {"--coverage", "-2"}, 1, "target coverage -2 is negative"},
-        ExitCase{"MissingGenome", {"/nonexistent/x.fa"}, 1, "cannot open genome file '/nonexistent/x.fa'"}),
+        ExitCase{"MissingGenome", {"/nonexistent/x.fa"}, 1, "cannot open genome file '/nonexistent/x.fa'"},
+        ExitCase{"EmptyGenomePath", {""}, 2, "the genome file name is empty"},
+        ExitCase{"SwitchWithAValue", {"--json=no"}, 2, "option --json takes no value, not 'no'"},
+        ExitCase{"HelpWithAValue", {"--help=x"}, 2, "option --help takes no value"},
+        ExitCase{"HexadecimalErrorRate", {"--error-rate", "0x1p-2"}, 2, "takes a number, not '0x1p-2'"},
+        ExitCase{"InfiniteErrorRate", {"--error-rate", "inf"}, 2, "takes a number, not 'inf'"},
+        ExitCase{"ThreadsAboveTheLimit", {"--threads", "257"}, 2, "from 0 to 256, not '257'"},
+        ExitCase{"ThreadsOverflowing", {"--threads", "134217728"}, 2, "from 0 to 256"},
+        ExitCase{"ZeroReadLimit", {"--max-reads", "0"}, 2, "option --max-reads takes a whole number above 0"},
+        ExitCase{"EndlessDevice", {"/dev/zero"}, 1, "cannot read genome file '/dev/zero': it is not a regular file"},
+        ExitCase{"Directory", {"/"}, 1, "it is a directory"}),
     [](const testing::TestParamInfo<ExitCase>& info) { return info.param.pName; });
 
 TEST(Runner, HelpGoesToStandardOutput)
@@ -233,28 +350,357 @@ TEST(Runner, ErrorFreeConsensusFileIsTheGenome)
     const std::string fasta = Slurp(path);
     fs::remove(path);
     ASSERT_FALSE(fasta.empty());
-    EXPECT_EQ(fasta.rfind(">consensus of lambda_virus.fa seed 3\n", 0), 0u) << fasta.substr(0, 80);
-    EXPECT_EQ(fasta.find('\n', fasta.find('\n') + 1) - fasta.find('\n') - 1, 70u) << "70 bases a line";
+    EXPECT_EQ(fasta.rfind(">gi|9626243|ref|NC_001416.1| consensus of lambda_virus.fa, seed 3, accuracy 100.0000%\n", 0),
+              0u)
+        << fasta.substr(0, 80);
+    EXPECT_EQ(fasta.find('\n', fasta.find('\n') + 1) - fasta.find('\n') - 1, 60u) << "60 bases a line";
     std::string consensus, sample, error;
     ASSERT_TRUE(ReadGenomeFile(SamplePath(), sample, error)) << error;
     CBaseFilter().Append(fasta.data(), fasta.size(), consensus);
     EXPECT_EQ(consensus, sample);
 }
 
-TEST(Runner, UnwritableConsensusFileIsBadInput)
-{
-    const CliResult r = RunCli({"--seed", "3", "--consensus", "/nonexistent/dir/c.fa"});
-    EXPECT_EQ(r.nStatus, 1);
-    EXPECT_NE(r.err.find("cannot write consensus file '/nonexistent/dir/c.fa'"), std::string::npos) << r.err;
-}
-
 TEST(Runner, InterruptStopsTheRunAndReportsItAborted)
 {
-    const CliResult r = RunCli({"--json", "--seed", "5", "--coverage", "1000000"}, [](pid_t pid) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // With one search thread the runner has a second thread only once the
+    // genome is loaded and the run's watch has started.
+    bool bRunBegan = false;
+    const CliResult r = RunCli({"--json", "--seed", "5", "--coverage", "1000000", "--threads", "1"}, [&](pid_t pid) {
+        bRunBegan = WaitForInterruptHandler(pid) && WaitForThreads(pid, 2);
         kill(pid, SIGINT);
     });
+    ASSERT_TRUE(bRunBegan) << r.err;
     EXPECT_EQ(r.nStatus, 3) << r.err;
     EXPECT_EQ(Field(r.out, "completed"), "false");
+    EXPECT_EQ(Field(r.out, "stopped"), "\"interrupted\"");
     EXPECT_EQ(Field(r.out, "accuracy"), "null");
+}
+
+// A long load stops between two chunks of the file: 8 GB of text without a
+// base (512 gzip members of 16 MB each) would otherwise be read to the end.
+TEST(Runner, InterruptStopsALongLoad)
+{
+    const fs::path path = fs::temp_directory_path() / ("long-" + std::to_string(getpid()) + ".fa.gz");
+    {
+        const std::string text(16 << 20, 'N');
+        std::vector<Bytef> member(compressBound(static_cast<uLong>(text.size())) + 64);
+        z_stream z{};
+        ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        z.avail_in = static_cast<uInt>(text.size());
+        z.next_out = member.data();
+        z.avail_out = static_cast<uInt>(member.size());
+        ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        deflateEnd(&z);
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 512; ++i)
+            out.write(reinterpret_cast<const char*>(member.data()), static_cast<std::streamsize>(z.total_out));
+    }
+    bool bReading = false;
+    const CliResult r = RunCli({path.string()}, [&](pid_t pid) {
+        bReading = WaitForInterruptHandler(pid) && WaitForReading(pid, path);
+        kill(pid, SIGINT);
+    });
+    fs::remove(path);
+    ASSERT_TRUE(bReading) << r.err;
+    EXPECT_EQ(r.nStatus, 3) << r.err;
+    EXPECT_NE(r.err.find("interrupted while loading"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+TEST(Runner, PipeWithoutAWriterIsRefusedNotWaitedFor)
+{
+    const fs::path path = fs::temp_directory_path() / ("fifo-" + std::to_string(getpid()) + ".fa");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const CliResult r = RunCli({path.string()});
+    fs::remove(path);
+    EXPECT_EQ(r.nStatus, 1);
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+}
+
+TEST(Runner, ReadLimitStopsTheRunWithItsOwnStatus)
+{
+    const CliResult r = RunCli({"--json", "--seed", "5", "--coverage", "1000", "--max-reads", "300"});
+    EXPECT_EQ(r.nStatus, 4) << r.err;
+    EXPECT_EQ(Field(r.out, "completed"), "false");
+    EXPECT_EQ(Field(r.out, "stopped"), "\"read limit\"");
+    EXPECT_EQ(Field(r.out, "accuracy"), "null");
+    EXPECT_GE(std::stol(Field(r.out, "reads_read")), 300);
+    const CliResult help = RunCli({"--help"});
+    EXPECT_NE(help.out.find("4 stopped at the read limit"), std::string::npos) << help.out;
+}
+
+TEST(Runner, CompletedRunNamesNoStop)
+{
+    const CliResult r = RunCli({"--json", "--seed", "5", "--coverage", "1"});
+    ASSERT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(Field(r.out, "stopped"), "null");
+}
+
+// Reads with errors at 0.45 are hardly ever placed: the run says so early.
+TEST(Runner, WarnsWhenTheFirstReadsAreHardlyEverPlaced)
+{
+    const CliResult r =
+        RunCli({"--json", "--seed", "5", "--errors", "yes", "--error-rate", "0.45", "--max-reads", "12000"});
+    EXPECT_EQ(r.nStatus, 4) << r.err;
+    EXPECT_NE(r.err.find("warning: only 0.00% of the first"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    const CliResult normal = RunCli({"--json", "--seed", "5", "--coverage", "30", "--read-size", "100"});
+    EXPECT_EQ(normal.nStatus, 0) << normal.err;
+    EXPECT_GT(std::stol(Field(normal.out, "reads_read")), 10000);
+    EXPECT_TRUE(normal.err.empty()) << normal.err;
+}
+
+TEST(Runner, RunsWithoutASeedDifferAndThePrintedSeedRepeatsOne)
+{
+    const std::vector<std::string> args{"--json", "--errors", "yes", "--coverage", "2"};
+    const CliResult first = RunCli(args), second = RunCli(args);
+    ASSERT_EQ(first.nStatus, 0) << first.err;
+    ASSERT_EQ(second.nStatus, 0) << second.err;
+    EXPECT_NE(Field(first.out, "seed"), Field(second.out, "seed"));
+    std::vector<std::string> again = args;
+    again.insert(again.end(), {"--seed", Field(first.out, "seed")});
+    EXPECT_EQ(WithoutSeconds(RunCli(again).out), WithoutSeconds(first.out));
+}
+
+struct OutputFailureCase
+{
+    const char* pName;
+    Output output;
+    const char* pMessagePart;
+
+    friend void PrintTo(const OutputFailureCase& c, std::ostream* os) { *os << c.pName; }
+};
+
+class FailedOutput : public testing::TestWithParam<OutputFailureCase>
+{
+};
+
+// A report that cannot be written is a failure, and the consensus file is
+// written before it, so that a reader that went away costs nothing else.
+TEST_P(FailedOutput, IsReportedAfterTheConsensusIsWritten)
+{
+    const fs::path path = fs::temp_directory_path() / ("out-consensus-" + std::to_string(getpid()) + ".fa");
+    const CliResult r = RunCli(CliRun{{"--seed", "3", "--coverage", "1", "--consensus", path.string()}, {},
+                                      GetParam().output});
+    const std::string fasta = Slurp(path);
+    fs::remove(path);
+    EXPECT_EQ(r.nStatus, 1) << r.err;
+    EXPECT_NE(r.err.find(GetParam().pMessagePart), std::string::npos) << r.err;
+    std::string bases;
+    CBaseFilter().Append(fasta.data(), fasta.size(), bases);
+    EXPECT_EQ(bases.size(), 48502u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FailedOutput,
+    testing::Values(OutputFailureCase{"FullDisk", Output::Full, "cannot write to standard output: No space left"},
+                    OutputFailureCase{"ClosedDescriptor", Output::Closed, "cannot write to standard output"},
+                    OutputFailureCase{"ReaderGone", Output::BrokenPipe, "cannot write to standard output: Broken pipe"}),
+    [](const testing::TestParamInfo<OutputFailureCase>& info) { return info.param.pName; });
+
+TEST(Runner, HelpToAFullDiskFails)
+{
+    const CliResult r = RunCli(CliRun{{"--help"}, {}, Output::Full});
+    EXPECT_EQ(r.nStatus, 1);
+    EXPECT_NE(r.err.find("cannot write to standard output"), std::string::npos) << r.err;
+}
+
+TEST(Runner, NumbersMayHaveBlanksOnEitherSide)
+{
+    const CliResult r = RunCli({"--json", "--seed", " 4 ", "--error-rate", "0.3 ", "--coverage", "\t1000", "--key-size",
+                                "10 ", "--max-reads", "50 ", "--read-size", "499 "});
+    EXPECT_EQ(r.nStatus, 4) << r.err;
+    EXPECT_EQ(Field(r.out, "seed"), "4");
+    EXPECT_EQ(Field(r.out, "error_rate"), "0.3");
+    EXPECT_EQ(Field(r.out, "target_coverage"), "1000");
+    EXPECT_EQ(Field(r.out, "read_size"), "499");
+}
+
+TEST(Runner, GenomeShorterThanAReadIsSaidSo)
+{
+    const fs::path path = fs::temp_directory_path() / ("short-" + std::to_string(getpid()) + ".fa");
+    std::ofstream(path) << ">tiny\nACGTACGTA\n";
+    const CliResult r = RunCli({path.string()});
+    fs::remove(path);
+    EXPECT_EQ(r.nStatus, 1);
+    EXPECT_NE(r.err.find("the genome (9 bases) is shorter than one read (500)"), std::string::npos) << r.err;
+}
+
+// A file name with a line end or an escape in it leaves the report and the
+// consensus header one line each.
+TEST(Runner, ControlCharactersInTheFileNameStayOutOfTheOutput)
+{
+    const fs::path dir = fs::temp_directory_path() / ("odd-name-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path genome = dir / "two\nlines\x1b.fa";
+    fs::copy_file(SamplePath(), genome);
+    const fs::path consensus = dir / "c.fa";
+    const CliResult r = RunCli({genome.string(), "--seed", "3", "--coverage", "1", "--consensus", consensus.string()});
+    const std::string fasta = Slurp(consensus);
+    fs::remove_all(dir);
+    ASSERT_EQ(r.nStatus, 0) << r.err;
+    const std::string header = fasta.substr(0, fasta.find('\n'));
+    EXPECT_NE(header.find(" consensus of two_lines_.fa, seed 3,"), std::string::npos) << header;
+    EXPECT_EQ(fasta[header.size() + 1], 'G') << "the bases follow the one header line";
+    EXPECT_NE(r.out.find("Genome:        two_lines_.fa (48502 bases)\n"), std::string::npos) << r.out;
+}
+
+// An allocation that fails during a run is a one-line refusal, never an
+// abort: 64 search threads with key size 1 on the 4.9 Mb genome would need
+// gigabytes of per-read buffers under a 600 MB address-space cap.
+TEST(Runner, AllocationFailureDuringTheRunIsReportedNotAnAbort)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve more address space than the cap allows";
+#else
+    const CliResult r = RunCli(CliRun{{std::string(SEQ_DATA_DIR) + "/ecoli_NC_008253.fa.gz", "--key-size", "1",
+                                       "--threads", "64", "--max-reads", "5", "--seed", "1"},
+                                      {},
+                                      Output::File,
+                                      600000});
+    if (r.nStatus == 4)
+        GTEST_SKIP() << "the run fitted under the cap";
+    EXPECT_EQ(r.nStatus, 1) << r.err;
+    EXPECT_NE(r.err.find("sequencer-cli: not enough memory"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+#endif
+}
+
+namespace {
+
+// A folder of the test's own, with a copy of the sample genome in it.
+class RunnerOutputs : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("cli-outputs-" + std::to_string(getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "folder");
+        fs::copy_file(SamplePath(), Genome());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Genome() const { return (m_dir / "genome.fa").string(); }
+    std::string In(const char* pName) const { return (m_dir / pName).string(); }
+
+    fs::path m_dir;
+};
+
+struct OutputPathCase
+{
+    const char* pName;
+    const char* pOption;
+    const char* pPath;  // in the test's folder unless it starts with '/'
+
+    const char* pMessage;  // after "sequencer-cli: "
+
+    friend void PrintTo(const OutputPathCase& c, std::ostream* os) { *os << c.pName; }
+};
+
+class BadOutputPath : public RunnerOutputs, public testing::WithParamInterface<OutputPathCase>
+{
+};
+
+}  // namespace
+
+// Every output path is checked before the genome is read: nothing is printed,
+// no run is made, and the genome file is never overwritten.
+TEST_P(BadOutputPath, IsRefusedBeforeTheRun)
+{
+    const OutputPathCase& c = GetParam();
+    const std::string path = c.pPath[0] == '/' ? c.pPath : In(c.pPath);
+    const CliResult r = RunCli({Genome(), "--seed", "3", c.pOption, path});
+    EXPECT_EQ(r.nStatus, 1);
+    std::string message = c.pMessage;
+    message.replace(message.find("PATH"), 4, path);
+    EXPECT_EQ(r.err, "sequencer-cli: " + message + "\n");
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(Slurp(Genome()), Slurp(SamplePath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BadOutputPath,
+    testing::Values(
+        OutputPathCase{"ConsensusOverGenome", "--consensus", "genome.fa",
+                       "option --consensus names the genome file 'PATH'; it would be overwritten"},
+        OutputPathCase{"DepthOverGenomeByAnotherName", "--depth",
+                       "folder/../genome.fa",
+                       "option --depth names the genome file 'PATH'; it would be overwritten"},
+        OutputPathCase{"MissingFolder", "--consensus", "none/c.fa",
+                       "cannot write 'PATH': No such file or directory"},
+        OutputPathCase{"FolderInTheWay", "--histogram", "folder",
+                       "cannot write 'PATH': Is a directory"},
+        OutputPathCase{"ReadOnlyPlace", "--summary", "/sys/s.json",
+                       "cannot write 'PATH': Permission denied"}),
+    [](const testing::TestParamInfo<OutputPathCase>& info) { return info.param.pName; });
+
+TEST(Runner, StandardOutputTakesOneOutput)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--depth", "-", "--histogram", "-"}, {"--json", "--summary", "-"}}) {
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.nStatus, 2);
+        EXPECT_NE(r.err.find("standard output takes one output at most"), std::string::npos) << r.err;
+    }
+    const CliResult same = RunCli({"--depth", "x.bed", "--histogram", "x.bed"});
+    EXPECT_EQ(same.nStatus, 2);
+    EXPECT_NE(same.err.find("two outputs name the same file 'x.bed'"), std::string::npos) << same.err;
+}
+
+// One run's files: the summary file is the --json object, the histogram TSV
+// holds its histogram, the bedGraph names the genome's sequence.
+TEST_F(RunnerOutputs, WritesEveryFileOfTheRun)
+{
+    const CliResult r = RunCli({Genome(), "--seed", "3", "--json", "--depth", In("d.bedgraph"), "--histogram",
+                                In("h.tsv"), "--summary", In("s.json"), "--consensus", In("c.fa")});
+    ASSERT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(Slurp(In("s.json")), r.out);
+    EXPECT_EQ(Field(r.out, "genome_file"), '"' + Genome() + '"');
+    std::istringstream tsv(Slurp(In("h.tsv")));
+    std::string line, bins;
+    std::getline(tsv, line);
+    EXPECT_EQ(line, "depth\tpositions");
+    for (long nDepth = 0; std::getline(tsv, line); ++nDepth) {
+        EXPECT_EQ(line.substr(0, line.find('\t')), std::to_string(nDepth));
+        if (nDepth)
+            bins += ',';
+        bins += line.substr(line.find('\t') + 1);
+    }
+    EXPECT_EQ("[" + bins + "]", Field(r.out, "histogram"));
+    EXPECT_EQ(Slurp(In("d.bedgraph")).find("\ngi|9626243|ref|NC_001416.1|\t0\t"), Slurp(In("d.bedgraph")).find('\n'));
+    EXPECT_EQ(Slurp(In("c.fa")).rfind(">gi|9626243|ref|NC_001416.1| consensus of genome.fa, seed 3, accuracy ", 0), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 6) << "no temporary file left";
+}
+
+TEST_F(RunnerOutputs, DashSendsOneFileToStandardOutputAndTheReportToStderr)
+{
+    const CliResult r = RunCli({Genome(), "--seed", "3", "--depth", "-"});
+    ASSERT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("track type=bedGraph name=\"depth\"", 0), 0u) << r.out.substr(0, 80);
+    EXPECT_NE(r.err.find("The Genome Was Solved"), std::string::npos) << r.err;
+}
+
+// Ctrl-C: the depths, histogram and summary of what was counted are written,
+// the consensus is not (an existing one stays), and stderr says so.
+TEST_F(RunnerOutputs, InterruptedRunWritesNoConsensus)
+{
+    std::ofstream(In("c.fa")) << ">old\nACGT\n";
+    // Once the handler is in place and the run has begun (its watch thread
+    // beside the one search thread), interrupt.
+    const CliResult r = RunCli({Genome(), "--seed", "5", "--coverage", "1000000", "--threads", "1", "--depth",
+                                In("d.bedgraph"), "--histogram", In("h.tsv"), "--summary", In("s.json"),
+                                "--consensus", In("c.fa")},
+                               [](pid_t pid) {
+                                   WaitForInterruptHandler(pid) && WaitForThreads(pid, 2);
+                                   kill(pid, SIGINT);
+                               });
+    EXPECT_EQ(r.nStatus, 3) << r.err;
+    EXPECT_EQ(r.err, "sequencer-cli: run interrupted: no consensus written to '" + In("c.fa") +
+                         "'; the other files hold what was counted\n");
+    EXPECT_EQ(Slurp(In("c.fa")), ">old\nACGT\n");
+    EXPECT_EQ(Field(Slurp(In("s.json")), "completed"), "false");
+    EXPECT_EQ(Slurp(In("h.tsv")).rfind("depth\tpositions\n0\t", 0), 0u);
+    EXPECT_NE(Slurp(In("d.bedgraph")).find("run aborted"), std::string::npos);
 }

@@ -20,7 +20,7 @@ TEST(ConcurrentRead, PainterSeesGrowingFiguresDuringARun)
     std::thread painter([&] {
         const int L = s->GenomeLength();
         std::vector<int> bins(300);
-        int64_t nLastRead = 0, nLastPlaced = 0;
+        int64_t nLastRead = 0, nLastPlaced = 0, nLastHits = 0, nLastDepthSum = 0;
         double dLastCoverage = 0.0;
         while (!bDone.load()) {
             const int64_t nRead = s->ReadsRead();
@@ -29,7 +29,9 @@ TEST(ConcurrentRead, PainterSeesGrowingFiguresDuringARun)
             EXPECT_GE(nRead, nLastRead);
             EXPECT_GE(nPlaced, nLastPlaced);
             EXPECT_GE(dCoverage, dLastCoverage);
-            EXPECT_GE(s->CacheHits(), 0);
+            const int64_t nHits = s->CacheHits();
+            EXPECT_GE(nHits, nLastHits);
+            nLastHits = nHits;
             EXPECT_GE(s->Matches(), s->ReadsMapped() > 0 ? 1 : 0);
             nLastRead = nRead;
             nLastPlaced = nPlaced;
@@ -44,7 +46,10 @@ TEST(ConcurrentRead, PainterSeesGrowingFiguresDuringARun)
             int64_t nDepthSum = 0;
             for (int q = 0; q < L; q += 97)
                 nDepthSum += s->Depth(q);
-            EXPECT_GE(nDepthSum, 0);
+            // Depths only grow, and each position is read afresh: the sum
+            // over the same positions never falls.
+            EXPECT_GE(nDepthSum, nLastDepthSum);
+            nLastDepthSum = nDepthSum;
             ++nSnapshots;
         }
     });

@@ -26,20 +26,27 @@ std::unique_ptr<CSequencer> MustCreate(const std::string& bases, const Sequencer
 {
     std::string error;
     std::unique_ptr<CSequencer> p = CSequencer::CreateFromBases(bases, params, error);
-    EXPECT_TRUE(p) << error;
+    if (!p)
+        throw TestSetupError("the sequencer was refused: " + error);
     return p;
 }
 
 std::string LoadBases(const std::string& path)
 {
     std::string genome, error;
-    EXPECT_TRUE(ReadGenomeFile(path, genome, error)) << error;
+    if (!ReadGenomeFile(path, genome, error))
+        throw TestSetupError("test genome '" + path + "' cannot be loaded: " + error);
     return genome;
 }
 
 std::string SampleGenomePath()
 {
     return std::string(SEQ_DATA_DIR) + "/lambda_virus.fa";
+}
+
+std::string EcoliGenomePath()
+{
+    return std::string(SEQ_DATA_DIR) + "/ecoli_NC_008253.fa.gz";
 }
 
 CTempDir::CTempDir()

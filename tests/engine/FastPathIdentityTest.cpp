@@ -60,7 +60,7 @@ const std::string& Genome(const std::string& name)
     if (name == "low_complexity")
         return lowComplexity;
     if (name == "ecoli") {
-        static const std::string ecoli = LoadBases(std::string(SEQ_DATA_DIR) + "/ecoli_NC_008253.fa.gz");
+        static const std::string ecoli = LoadBases(EcoliGenomePath());
         return ecoli;
     }
     return random;
@@ -231,7 +231,7 @@ TEST(FastPathIdentityOnBacterium, RunEqualsThePlainRunOnEveryPathAndThreadCount)
 #ifdef SEQ_UNDER_SANITIZER
     GTEST_SKIP() << "the plain run over 4.9 Mb takes minutes under a sanitizer";
 #else
-    const std::string genome = LoadBases(std::string(SEQ_DATA_DIR) + "/ecoli_NC_008253.fa.gz");
+    const std::string genome = LoadBases(EcoliGenomePath());
     ExpectEveryWayEqualsThePlainRun(genome, IdentityCase{"ecoli", 10, 500, 1, 0.30, false, 7});
 #endif
 }

@@ -8,13 +8,17 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
+
+using namespace std::string_literals;
 
 struct FilterCase
 {
     const char* pName;
     std::string text;
     std::string bases;
+    const char* pRefusal = nullptr;  // set: the text is refused with these words
 
     friend void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.pName; }
 };
@@ -23,12 +27,23 @@ class BaseFilter : public testing::TestWithParam<FilterCase>
 {
 };
 
+// The case's outcome: refused with its words, or exactly its bases.
+void ExpectOutcome(const FilterCase& c, bool bAccepted, const CBaseFilter& filter, const std::string& bases)
+{
+    EXPECT_EQ(bAccepted, c.pRefusal == nullptr);
+    if (c.pRefusal)
+        EXPECT_STREQ(filter.Refusal(), c.pRefusal);
+    else
+        EXPECT_EQ(bases, c.bases);
+}
+
 TEST_P(BaseFilter, KeepsBasesOnly)
 {
     const FilterCase& c = GetParam();
     std::string whole;
-    CBaseFilter().Append(c.text.data(), c.text.size(), whole);
-    EXPECT_EQ(whole, c.bases);
+    CBaseFilter filter;
+    const bool bAccepted = filter.Append(c.text.data(), c.text.size(), whole);
+    ExpectOutcome(c, bAccepted, filter, whole);
 }
 
 // The state must carry across pieces: a header or line end split between
@@ -38,9 +53,10 @@ TEST_P(BaseFilter, GivesTheSameBasesFedOneByteAtATime)
     const FilterCase& c = GetParam();
     std::string pieces;
     CBaseFilter filter;
+    bool bAccepted = true;
     for (char ch : c.text)
-        filter.Append(&ch, 1, pieces);
-    EXPECT_EQ(pieces, c.bases);
+        bAccepted = filter.Append(&ch, 1, pieces) && bAccepted;
+    ExpectOutcome(c, bAccepted, filter, pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +68,20 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"HeaderEndsWithFileNoBases", ">tag", ""},
                     FilterCase{"GreaterThanInsideALineIsDropped", "AC>GT", "ACGT"},
                     FilterCase{"OtherLettersDigitsAndSignsVanish", "aNnRyC-G*1t u", "ACGT"},
-                    FilterCase{"EmptyText", "", ""}),
+                    FilterCase{"EmptyText", "", ""},
+                    // Text around the sequence is never taken for bases.
+                    FilterCase{"ByteOrderMarkBeforeTheHeader", "\xEF\xBB\xBF>chr1 act\nGGCC", "GGCC"},
+                    FilterCase{"BlanksBeforeTheHeader", " \t>chr1 act\nGG\n  >two cat\nCC", "GGCC"},
+                    FilterCase{"SemicolonCommentLines", ";made by act\n>h\nAC\n ;gap\nGT", "ACGT"},
+                    FilterCase{"BlanksBeforeBases", "  AC\n\tGT", "ACGT"},
+                    FilterCase{"ByteOrderMarkOnlyAtTheStart", "AC\n\xEF\xBB\xBF>GT", "ACGT"},
+                    FilterCase{"AtSignAfterTheFirstLineIsDropped", ">h\nAC\n@GT", "ACGT"},
+                    // Text that is no genome is refused.
+                    FilterCase{"FastqReads", "@read1\nACGT\n+\nIIII\n", "", "looks like FASTQ reads, not a genome"},
+                    FilterCase{"FastqAfterBlanksAndMark", "\xEF\xBB\xBF \n\t@r\nAC", "",
+                               "looks like FASTQ reads, not a genome"},
+                    FilterCase{"NulByte", "ACGT\0GG"s, "", "is not a text file (it holds NUL bytes)"},
+                    FilterCase{"NulByteInAHeader", ">a\0b\nACGT"s, "", "is not a text file (it holds NUL bytes)"}),
     [](const testing::TestParamInfo<FilterCase>& info) { return info.param.pName; });
 
 TEST(GenomeFile, PlainAndGzipFilesGiveTheSameBases)
@@ -126,7 +155,21 @@ INSTANTIATE_TEST_SUITE_P(
                         "no base"},
         RefusedFileCase{"DamagedGzip", TruncatedGzip, kMaxGenomeLength, "cannot read"},
         RefusedFileCase{"LongerThanTheLengthAllows",
-                        [](const CTempDir& d) { return d.Write("long.fa", "ACGTACGTACG"); }, 10, "more than 10 bases"}),
+                        [](const CTempDir& d) { return d.Write("long.fa", "ACGTACGTACG"); }, 10, "more than 10 bases"},
+        RefusedFileCase{"Fifo",
+                        [](const CTempDir& d) {
+                            mkfifo(d.Path("f.fa").c_str(), 0600);  // no writer: a blocking open waits for ever
+                            return d.Path("f.fa");
+                        },
+                        kMaxGenomeLength, "not a regular file"},
+        RefusedFileCase{"EndlessDevice", [](const CTempDir&) { return std::string("/dev/zero"); }, kMaxGenomeLength,
+                        "not a regular file"},
+        RefusedFileCase{"ProgramBinary", [](const CTempDir& d) { return d.Write("b.fa", "\x7F" "ELF\2\1\1\0\0ACGTTGCA"s); },
+                        kMaxGenomeLength, "is not a text file"},
+        RefusedFileCase{"GzipOfABinary", [](const CTempDir& d) { return d.WriteGzip("b.fa.gz", "ACGT\0\0"s); },
+                        kMaxGenomeLength, "is not a text file"},
+        RefusedFileCase{"FastqFile", [](const CTempDir& d) { return d.Write("r.fq", "@r1\nACGT\n+\nIIII\n"); },
+                        kMaxGenomeLength, "looks like FASTQ reads"}),
     [](const testing::TestParamInfo<RefusedFileCase>& info) { return info.param.pName; });
 
 TEST(GenomeFile, ExactlyTheLongestLengthIsAccepted)
@@ -147,4 +190,74 @@ TEST(GenomeFile, UnreadableFileIsRefused)
     std::string genome, error;
     EXPECT_FALSE(ReadGenomeFile(path, genome, error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+// An 8 MB run of 'A' cut off part-way: a reader that only checked its bounds
+// at the end would meet the damage first.
+std::string LongGzipCutShort(const CTempDir& dir)
+{
+    const std::string path = dir.WriteGzip("long.fa.gz", std::string(8 << 20, 'A'));
+    truncate(path.c_str(), 6000);
+    return path;
+}
+
+TEST(GenomeFile, MemoryBoundStopsTheReadAtTheFirstChunkPastIt)
+{
+    const CTempDir dir;
+    GenomeReadLimits limits;
+    limits.nMemoryMaxLength = 1000;
+    limits.memoryReason = " (test bound)";
+    std::string genome, error;
+    EXPECT_EQ(CGenomeReader().Read(LongGzipCutShort(dir), genome, error, limits), GenomeReadResult::Refused);
+    EXPECT_NE(error.find("holds more than 1000 bases, more than the memory holds (test bound)"), std::string::npos)
+        << error;
+    EXPECT_TRUE(genome.empty());
+}
+
+TEST(GenomeFile, LengthBoundStopsTheReadAtTheFirstChunkPastIt)
+{
+    const CTempDir dir;
+    GenomeReadLimits limits;
+    limits.nMaxLength = 1000;
+    std::string genome, error;
+    EXPECT_EQ(CGenomeReader().Read(LongGzipCutShort(dir), genome, error, limits), GenomeReadResult::Refused);
+    EXPECT_NE(error.find("more than 1000 bases, more than a 32-bit genome length allows"), std::string::npos)
+        << error;
+}
+
+TEST(GenomeFile, CancelFlagEndsTheReadWithNothingKept)
+{
+    const CTempDir dir;
+    const std::atomic<bool> bCancel{true};
+    GenomeReadLimits limits;
+    limits.pCancel = &bCancel;
+    std::string genome = "left over", error;
+    EXPECT_EQ(CGenomeReader().Read(LongGzipCutShort(dir), genome, error, limits), GenomeReadResult::Stopped);
+    EXPECT_TRUE(genome.empty());
+}
+
+// One reader, one chunk buffer, many files: each read starts afresh, and the
+// chunk size never changes the bases.
+TEST(GenomeFile, ReaderReusedOverFilesAndChunkSizes)
+{
+    const CTempDir dir;
+    const std::string first = dir.Write("a.fa", "\xEF\xBB\xBF>a act\nACGT\nTT\n");
+    const std::string second = dir.WriteGzip("b.fa.gz", " ;c\n>b\ngg\r\ncc\n");
+    for (size_t nChunk : {size_t{1}, size_t{3}, size_t{1} << 20}) {
+        CGenomeReader reader(nChunk);
+        std::string genome, error;
+        ASSERT_EQ(reader.Read(first, genome, error), GenomeReadResult::Read) << error;
+        EXPECT_EQ(genome, "ACGTTT") << nChunk;
+        ASSERT_EQ(reader.Read(second, genome, error), GenomeReadResult::Read) << error;
+        EXPECT_EQ(genome, "GGCC") << nChunk;
+    }
+}
+
+TEST(GenomeFile, MessageStaysOnOneLineWhateverTheFileIsCalled)
+{
+    const CTempDir dir;
+    std::string genome, error;
+    EXPECT_FALSE(ReadGenomeFile(dir.Path("two\nlines\x1b.fa"), genome, error));
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_NE(error.find("two\\x0Alines\\x1B.fa"), std::string::npos) << error;
 }

@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ReadSizeEqualToKeySize", With([](auto& p) { p.nReadSize = 10; }), "read size 10 is outside the allowed range 11..48502"},
         RefusalCase{"ReadSizeBelowKeySize", With([](auto& p) { p.nReadSize = 3; }), "read size 3 is outside the allowed range 11..48502"},
         RefusalCase{"ReadSizeNegative", With([](auto& p) { p.nReadSize = -500; }), "read size -500"},
-        RefusalCase{"ReadSizeAboveGenomeLength", With([](auto& p) { p.nReadSize = 48503; }), "read size 48503 is outside the allowed range 11..48502"},
+        RefusalCase{"ReadSizeAboveGenomeLength", With([](auto& p) { p.nReadSize = 48503; }), "the genome (48502 bases) is shorter than one read (48503)"},
         RefusalCase{"MissingFile", With([](auto& p) { p.path = "/nonexistent/genome.fa"; }), "cannot open genome file '/nonexistent/genome.fa'"},
         RefusalCase{"EmptyPath", With([](auto& p) { p.path.clear(); }), "cannot open genome file"},
         RefusalCase{"NegativeThreadCount", With([](auto& p) { p.nThreads = -2; }), "thread count -2 is negative"}),

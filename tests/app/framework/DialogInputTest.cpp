@@ -81,6 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"-2147483648", std::numeric_limits<int>::min()}, IntCase{"-2147483649", 0},
                       IntCase{"99999999999999999999999", 0}, IntCase{"00000000000000000000009", 9}));
 
+// Out of range: the whole-number form with a number past 32 bits, which
+// ReadDialogInt reads as 0 and the dialog refuses instead.
+TEST(DialogIntRangeTest, OnlyTheNumberFormPastThirtyTwoBitsIsOutOfRange)
+{
+    for (const char* text : {"2147483648", "-2147483649", "9999999999", "  99999999999999999999999", "-99999999999"})
+        EXPECT_TRUE(IsDialogIntOutOfRange(QString::fromUtf8(text))) << text;
+    for (const char* text : {"2147483647", "-2147483648", "0", "", "abc", "99999999999x", "1e12", "00000000000000000009"})
+        EXPECT_FALSE(IsDialogIntOutOfRange(QString::fromUtf8(text))) << text;
+}
+
 // ---------------------------------------------------------------- dialog units
 
 struct UnitCase

@@ -3,6 +3,7 @@
 
 #include "Random.h"
 
+#include <stdexcept>
 #include <unordered_map>
 
 namespace {
@@ -42,6 +43,14 @@ class CPlainRun
 public:
     CPlainRun(const std::string& genome, const ReferenceParams& p) : m_genome(genome), m_p(p)
     {
+        // Refused as the engine refuses them: a run over no genome, or with
+        // reads that do not fit it, would never reach its target.
+        if (genome.empty())
+            throw std::invalid_argument("the plain run was given an empty genome");
+        if (p.nKeySize < 1 || p.nReadSize <= p.nKeySize || p.nReadSize > static_cast<int64_t>(genome.size()))
+            throw std::invalid_argument("the plain run's read size " + std::to_string(p.nReadSize) +
+                                        " does not fit key size " + std::to_string(p.nKeySize) + " and a genome of " +
+                                        std::to_string(genome.size()) + " bases");
         m_random.Seed(p.nSeed);
         const int L = static_cast<int>(genome.size());
         m_out.scaffold.resize(genome.size());

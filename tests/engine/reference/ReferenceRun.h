@@ -43,5 +43,6 @@ struct ReferenceParams
 /// \brief The plain one-read-at-a-time run: scaffold, a bucket list per key,
 /// each read generated, looked up seed by seed, verified base by base and
 /// counted base by base. Written for clarity, not speed; the engine must
-/// give exactly the same outcome.
+/// give exactly the same outcome. Throws std::invalid_argument for an empty
+/// genome or a read size not above the key size or beyond the genome.
 RunOutcome ReferenceRun(const std::string& genome, const ReferenceParams& params);

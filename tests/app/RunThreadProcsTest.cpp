@@ -6,8 +6,6 @@
 #include "ImageTarget.h"
 #include "PanelText.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -40,7 +38,7 @@ TEST(TickerTest, StartedWithTheFlagClearItDrawsNothing)
     std::atomic<double> dElapsed{-1.0};
     const double dStart = 0.0;
     CImageTarget elapsed(205, 47);
-    TickerThreadProc(std::make_unique<TickerParams>(TickerParams{&dlg, &bTicking, &dStart, &dElapsed, &elapsed}));
+    TickerThreadProc(std::make_unique<TickerThreadParams>(TickerThreadParams{&dlg, &bTicking, &dStart, &dElapsed, &elapsed}));
     EXPECT_EQ(elapsed.PresentCount(), 0);
     EXPECT_EQ(dElapsed, -1.0);
 }
@@ -53,7 +51,7 @@ TEST(TickerTest, AFlagClearedBeforeTheTickReadsItEndsThatTick)
     const double dStart = 0.0;  // the program's start: elapsed is the clock itself
     CStopOnFirstPicture elapsed(bTicking);
     std::thread ticker([&] {
-        TickerThreadProc(std::make_unique<TickerParams>(TickerParams{&dlg, &bTicking, &dStart, &dElapsed, &elapsed}));
+        TickerThreadProc(std::make_unique<TickerThreadParams>(TickerThreadParams{&dlg, &bTicking, &dStart, &dElapsed, &elapsed}));
     });
     ticker.join();
     EXPECT_EQ(elapsed.m_target.PresentCount(), 1);
@@ -62,33 +60,6 @@ TEST(TickerTest, AFlagClearedBeforeTheTickReadsItEndsThatTick)
     CImageTarget expected(205, 47);
     DrawElapsedTime(expected, dElapsed);
     EXPECT_TRUE(SameImage(elapsed.m_target.Shown(), expected.Shown()));
-}
-
-class ButtonFromWorkerTest : public ::testing::TestWithParam<int>
-{
-};
-
-TEST_P(ButtonFromWorkerTest, FaceFollowsTheStateWhicheverThreadAsks)
-{
-    CDialogDriver driver;
-    CSequencerDlg& dlg = driver.Dlg();
-    dlg.m_nState = GetParam();
-    std::thread worker([&] { dlg.UpdateMainButton(); });
-    worker.join();
-    QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(SameImage(driver.ButtonFace(), ResourceFace(GetParam())));
-    dlg.m_nState = STATE_NO_GENOME;
-}
-
-INSTANTIATE_TEST_SUITE_P(States, ButtonFromWorkerTest,
-                         ::testing::Values(STATE_LOADED, STATE_RUNNING, STATE_FINISHED));
-
-TEST(PaintTest, PaintingFlagIsClearBeforeAndAfter)
-{
-    CSequencerDlg dlg;
-    EXPECT_FALSE(dlg.m_bPainting);
-    dlg.OnPaint();
-    EXPECT_FALSE(dlg.m_bPainting);
 }
 
 }  // namespace

@@ -5,19 +5,21 @@
 #include "Clock.h"
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "WorkerThread.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include <chrono>
 #include <thread>
 
-int SequenceThreadProc(std::unique_ptr<ThreadParams> pParams)
+int SequenceThreadProc(std::unique_ptr<SequenceThreadParams> pParams)
 {
-    const ThreadParams params = *pParams;
+    const SequenceThreadParams params = *pParams;
     pParams.reset();
     CSequencerDlg* pDlg = params.pDlg;
-    // Read once: the dialog keeps the sequencer until this thread has ended.
-    CSequencer* pSequencer = pDlg->m_pSequencer.get();
+    // The dialog keeps the sequencer until this thread has ended.
+    CSequencer* pSequencer = params.pSequencer;
 
     // Whatever ends the loop also ends the ticker.
     const RunResult result = pSequencer->Run(*params.pRunning, [&] { params.pTicking->store(false); });
@@ -27,18 +29,16 @@ int SequenceThreadProc(std::unique_ptr<ThreadParams> pParams)
         // before the state says it is finished, so no painter sees state 3
         // without the result.
         params.pSolved->store(true);
-        pDlg->m_nState = STATE_FINISHED;
-        pDlg->UpdateMainButton();
-        pDlg->OnPaint();
+        pDlg->OnRunCompleted();
         return 0;
     }
     pDlg->ShowAbortMessage();
     return 0;
 }
 
-int TickerThreadProc(std::unique_ptr<TickerParams> pParams)
+int TickerThreadProc(std::unique_ptr<TickerThreadParams> pParams)
 {
-    const TickerParams params = *pParams;
+    const TickerThreadParams params = *pParams;
     const double dStartTime = *params.pStartTime;
     pParams.reset();
 
@@ -56,6 +56,17 @@ int TickerThreadProc(std::unique_ptr<TickerParams> pParams)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (bTicking);
     return 0;
+}
+
+void CSequencerDlg::OnRunCompleted()
+{
+    // The state's owner is the GUI thread. An abort or a close that comes
+    // first waits for this thread's end in an event loop, which runs this
+    // call; then the run is finished already.
+    RunOnGuiThread([pDlg = QPointer<CSequencerDlg>(this)] {
+        if (pDlg && pDlg->State() == STATE_RUNNING)
+            pDlg->SetRunState(STATE_FINISHED);
+    });
 }
 
 void CSequencerDlg::ShowAbortMessage()

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "RunReport.h"
+#include "RunView.h"
+
+#include <QImage>
+#include <QKeySequence>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CSequencerDlg;
+class CWorkerThread;
+class QAction;
+class QEventLoop;
+class QMenu;
+class QWidget;
+
+/// \brief The main window's results: a context menu (a right-click anywhere
+/// on the window's panels) and shortcuts that save its pictures and the run's
+/// files through the report library.
+///
+/// Pictures can be saved at any time; the run's tables only once a run has
+/// ended (the consensus only after a completed one), from the sequencer the
+/// panels show. Entries that do not apply are shown disabled. Files are
+/// written off the GUI thread under a busy cursor, one at a time; the window
+/// calls WaitForWrite() before it frees what a write reads (RESET, ABORT,
+/// close). A save dialog starts in the folder used last (for the life of the
+/// program only). It reads the window only through CSequencerDlg::CurrentView().
+class CResultsMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// What a save dialog is asked for.
+    struct SaveRequest
+    {
+        QString title;
+        QString filter;
+        QString suggestedPath;  // in the folder used last
+    };
+    /// Returns the chosen path, or nothing when the user cancels.
+    using SaveChooser = std::function<std::optional<QString>(QWidget* parent, const SaveRequest& request)>;
+
+    explicit CResultsMenu(CSequencerDlg& dlg);
+    ~CResultsMenu() override;
+
+    /// \brief Replaces the save dialog (for tests).
+    void SetSaveChooser(SaveChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    /// \brief Enables each entry by the window's state. GUI thread; called on
+    /// every state change and before the menu shows.
+    void UpdateEnabled();
+    /// \brief Returns once no write is in progress, keeping the GUI thread's
+    /// events going meanwhile.
+    void WaitForWrite();
+    bool IsWriting() const { return m_pWriter != nullptr; }
+
+    /// \brief Opens the context menu at \p globalPos (without waiting for a choice).
+    QMenu* Popup(const QPoint& globalPos);
+    /// The menu's entries in order (separators included), as the menu shows them.
+    const std::vector<QAction*>& Actions() const { return m_actions; }
+
+signals:
+    /// A save has ended: written to \p path, or not with \p error.
+    void SaveEnded(const QString& path, bool bSaved, const QString& error);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    /// One menu entry: its text, shortcut, when it applies and what it does.
+    struct Entry
+    {
+        const char* pText;
+        QKeySequence shortcut;
+        std::function<bool(const RunView&)> applies;
+        std::function<void()> trigger;
+        bool bSeparatorBefore = false;
+    };
+    void AddEntry(const Entry& entry);
+
+    void SavePicture(const char* pTitle, const char* pSuffix, const std::function<QImage()>& picture);
+    void SaveTable(ResultFile kind);
+    void CopyWindowPicture();
+    std::optional<QString> AskForPath(const char* pTitle, const QString& filter, const QString& suggestedName);
+    void StartWrite(const QString& path, std::function<bool(std::string& error)> write);
+    void OnWriteEnded();
+    QString BaseName() const;
+
+    CSequencerDlg& m_dlg;
+    SaveChooser m_chooseFile;
+    QString m_lastFolder;
+    std::vector<QAction*> m_actions;
+    std::vector<std::function<bool(const RunView&)>> m_applies;  // beside each action that can be disabled
+    std::vector<QAction*> m_guarded;
+
+    std::unique_ptr<CWorkerThread> m_pWriter;
+    QString m_writePath;
+    std::string m_writeError;
+    bool m_bWriteOk = false;
+    QEventLoop* m_pWaitLoop = nullptr;
+};
+
+/// \brief The standard save dialog for a request.
+std::optional<QString> ChooseSavePath(QWidget* parent, const CResultsMenu::SaveRequest& request);

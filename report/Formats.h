@@ -1,0 +1,46 @@
+#pragma once
+
+#include "AtomicFile.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+/// \brief One JSON object, built key by key in the order added.
+///
+/// Values are written as JSON text: numbers in the shortest form that reads
+/// back as the same double, strings escaped (quote, backslash, control
+/// characters).
+class CJsonObject
+{
+public:
+    void AddRaw(std::string_view key, std::string_view jsonText);
+    void AddNumber(std::string_view key, double d);
+    void AddInteger(std::string_view key, int64_t n);
+    void AddBool(std::string_view key, bool b);
+    void AddString(std::string_view key, std::string_view text);
+    void AddIntegers(std::string_view key, std::span<const int> values);
+    /// The object on one line, without a line end.
+    std::string Text() const { return "{" + m_members + "}"; }
+
+    static std::string Number(double d);
+    static std::string Quoted(std::string_view text);
+
+private:
+    std::string m_members;
+};
+
+/// \brief FASTA of one record: ">" \p header, then \p bases in lines of \p nLineWidth.
+void WriteFastaRecord(CTextOut& out, std::string_view header, std::string_view bases, int nLineWidth = 60);
+
+/// \brief bedGraph of a depth per position: the \p trackLine, then one line
+/// "chrom<TAB>start<TAB>end<TAB>depth" per run of equal depth (0-based,
+/// half-open), depth-0 runs included, covering 0..nLength.
+void WriteBedGraph(CTextOut& out, std::string_view trackLine, std::string_view chrom, int nLength,
+                   const std::function<int(int)>& depthAt);
+
+/// \brief The depth histogram as TSV: a "depth<TAB>positions" line, then one
+/// line per bin, every bin of \p bins from 0.
+void WriteHistogramTsv(CTextOut& out, std::span<const int> bins);

@@ -1,0 +1,118 @@
+#include "RunReport.h"
+
+#include <cstdio>
+
+const char* EngineVersion()
+{
+    return SEQ_ENGINE_VERSION;
+}
+
+std::vector<int> HistogramUpToMaxDepth(const CSequencer& sequencer)
+{
+    std::vector<int> bins(static_cast<size_t>(std::max(1, sequencer.HistogramSize())));
+    sequencer.CopyHistogram(bins.data(), static_cast<int>(bins.size()));
+    while (bins.size() > 1 && bins.back() == 0)
+        bins.pop_back();
+    return bins;
+}
+
+void AppendRunKeys(CJsonObject& json, const RunSummary& run)
+{
+    const CSequencer& s = *run.pSequencer;
+    json.AddInteger("seed", s.Seed());
+    json.AddNumber("error_rate", s.ErrorRate());
+    json.AddInteger("key_size", s.KeySize());
+    json.AddNumber("target_coverage", s.TargetCoverage());
+    json.AddInteger("read_size", s.ReadSize());
+    json.AddBool("read_has_errors", s.ReadHasErrors());
+    json.AddInteger("genome_length", s.GenomeLength());
+    json.AddInteger("reads_read", s.ReadsRead());
+    json.AddInteger("reads_mapped", s.ReadsMapped());
+    json.AddInteger("cache_hits", s.CacheHits());
+    json.AddInteger("matches", s.Matches());
+    json.AddInteger("bases_placed", s.BasesPlaced());
+    json.AddNumber("coverage", s.Coverage());
+    json.AddBool("completed", run.bCompleted);
+    json.AddRaw("accuracy", run.bCompleted ? CJsonObject::Number(s.Accuracy()) : "null");
+    if (run.pStopped)
+        json.AddString("stopped", run.pStopped);
+    else
+        json.AddRaw("stopped", "null");
+    json.AddIntegers("histogram", HistogramUpToMaxDepth(s));
+    json.AddNumber("seconds", run.dSeconds);
+    json.AddString("genome_file", run.genome.path);
+    json.AddString("engine_version", EngineVersion());
+}
+
+std::string SummaryJson(const RunSummary& run)
+{
+    CJsonObject json;
+    AppendRunKeys(json, run);
+    return json.Text();
+}
+
+namespace {
+
+std::string Accuracy(double d)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f%%", d);
+    return text;
+}
+
+// The sequence name, then what the consensus is: genome file, seed, accuracy.
+std::string ConsensusHeader(const RunSummary& run)
+{
+    const CSequencer& s = *run.pSequencer;
+    return run.genome.sequenceName + " consensus of " + run.genome.fileName + ", seed " + std::to_string(s.Seed()) +
+           ", accuracy " + Accuracy(s.Accuracy());
+}
+
+// A genome browser's track line; a file of several records was read as one
+// sequence, which the description says.
+std::string DepthTrackLine(const RunSummary& run)
+{
+    std::string fileName = run.genome.fileName;
+    for (char& c : fileName)
+        if (c == '"')
+            c = '\'';
+    std::string description = "depth of coverage of " + fileName + ", seed " +
+                              std::to_string(run.pSequencer->Seed()) + (run.bCompleted ? "" : ", run aborted");
+    if (run.genome.nRecords > 1)
+        description += ", its " + std::to_string(run.genome.nRecords) + " records read as one sequence";
+    return "track type=bedGraph name=\"depth\" description=\"" + description + "\"";
+}
+
+}  // namespace
+
+void WriteResult(CTextOut& out, ResultFile kind, const RunSummary& run)
+{
+    const CSequencer& s = *run.pSequencer;
+    switch (kind) {
+    case ResultFile::Summary:
+        out.Write(SummaryJson(run));
+        out.Put('\n');
+        break;
+    case ResultFile::Consensus:
+        if (const char* pConsensus = s.Consensus())
+            WriteFastaRecord(out, ConsensusHeader(run),
+                             std::string_view(pConsensus, static_cast<size_t>(s.GenomeLength())));
+        break;
+    case ResultFile::Depths:
+        WriteBedGraph(out, DepthTrackLine(run), run.genome.sequenceName, s.GenomeLength(),
+                      [&s](int q) { return s.Depth(q); });
+        break;
+    case ResultFile::Histogram:
+        WriteHistogramTsv(out, HistogramUpToMaxDepth(s));
+        break;
+    }
+}
+
+bool SaveResult(ResultFile kind, const std::string& path, const RunSummary& run, std::string& error)
+{
+    if (kind == ResultFile::Consensus && !run.pSequencer->Consensus()) {
+        error = "no consensus to write to '" + path + "': the run did not complete";
+        return false;
+    }
+    return WriteFileOrStdout(path, [&](CTextOut& out) { WriteResult(out, kind, run); }, error);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Formats.h"
+#include "GenomeFileInfo.h"
+#include "Sequencer.h"
+
+#include <string>
+#include <vector>
+
+/// The figures of one finished or aborted run, as the output files report them.
+struct RunSummary
+{
+    const CSequencer* pSequencer = nullptr;
+    bool bCompleted = false;
+    double dSeconds = 0.0;  // the sequencing run, consensus included
+    GenomeFileInfo genome;
+    /// Why an unfinished run stopped ("interrupted", "read limit"); null when completed.
+    const char* pStopped = nullptr;
+};
+
+/// The engine's version (the project's version).
+const char* EngineVersion();
+
+/// Histogram bins 0 up to the greatest depth any position has.
+std::vector<int> HistogramUpToMaxDepth(const CSequencer& sequencer);
+
+/// \brief The run summary's keys, in order: the parameters, the counters,
+/// `completed`, `accuracy` (null when aborted), `histogram`, `seconds`,
+/// `genome_file`, `engine_version`. A new group of keys gets its own
+/// Append...Keys function, called from SummaryJson().
+void AppendRunKeys(CJsonObject& json, const RunSummary& run);
+
+/// The run summary as one JSON object on one line.
+std::string SummaryJson(const RunSummary& run);
+
+/// The files a run leaves behind.
+enum class ResultFile
+{
+    Summary,    // JSON
+    Consensus,  // FASTA, completed runs only
+    Depths,     // bedGraph
+    Histogram,  // TSV
+};
+
+/// \brief Writes one result file's text. The consensus needs a solved sequencer.
+void WriteResult(CTextOut& out, ResultFile kind, const RunSummary& run);
+
+/// \brief Writes one result file to \p path ("-": standard output) whole or
+/// not at all (WriteFileAtomically()). False with a one-line message in
+/// \p error: a write failure with path and reason, or a consensus asked of a
+/// run that did not complete.
+bool SaveResult(ResultFile kind, const std::string& path, const RunSummary& run, std::string& error);

@@ -1,0 +1,284 @@
+// The results menu: entries per run state, and each save driven through the
+// real menu with the save dialog replaced by the test's path.
+
+#include "DialogDriver.h"
+
+#include "FrameControl.h"
+#include "ResultsMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QStringList kPictureEntries{"Save Window Picture...", "Save Chart Picture...", "Save Map Picture...",
+                                  "Copy Window Picture"};
+const QStringList kTableEntries{"Save Depths (bedGraph)...", "Save Histogram (TSV)...", "Save Summary (JSON)..."};
+const QString kConsensusEntry = "Save Consensus (FASTA)...";
+
+class ResultsMenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("results-menu-test-" + std::to_string(getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_pMenu = dlg.findChild<CResultsMenu*>("ResultsMenu");
+        ASSERT_NE(m_pMenu, nullptr);
+        // Shortcuts reach the active window only.
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        m_pMenu->SetSaveChooser([this](QWidget*, const CResultsMenu::SaveRequest& request) {
+            m_requests.push_back(request);
+            // What the panels showed when the entry was chosen.
+            for (const char* pControl : {"IDC_CHART", "IDC_GENOME_MAP"})
+                m_panelsAtChoice[pControl] = qobject_cast<const CFrameControl*>(dlg.Control(pControl))->LastImage();
+            return m_nextPath;
+        });
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // A right-click on the chart panel, as a user makes it; the menu it opens.
+    QMenu* OpenMenu()
+    {
+        QWidget* pChart = dlg.Control("IDC_CHART");
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), pChart->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(pChart, &event);
+        return dlg.findChild<QMenu*>("ResultsContextMenu");
+    }
+
+    static QAction* Entry(QMenu* pMenu, const QString& text)
+    {
+        for (QAction* pAction : pMenu->actions())
+            if (pAction->text() == text)
+                return pAction;
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        return nullptr;
+    }
+
+    // Which entries the menu shows enabled, by text.
+    std::map<QString, bool> EnabledEntries()
+    {
+        std::map<QString, bool> enabled;
+        QMenu* pMenu = OpenMenu();
+        if (!pMenu) {
+            ADD_FAILURE() << "no menu";
+            return enabled;
+        }
+        for (QAction* pAction : pMenu->actions())
+            if (!pAction->isSeparator())
+                enabled[pAction->text()] = pAction->isEnabled();
+        pMenu->close();
+        QTest::qWait(1);
+        return enabled;
+    }
+
+    // Chooses \p text in the real menu with a click, the save dialog answering
+    // \p path; waits for the write to end. True when it was saved.
+    bool SaveThroughMenu(const QString& text, const fs::path& path)
+    {
+        m_nextPath = QString::fromStdString(path.string());
+        QSignalSpy ended(m_pMenu, &CResultsMenu::SaveEnded);
+        QMenu* pMenu = OpenMenu();
+        if (!pMenu)
+            return false;
+        QAction* pAction = Entry(pMenu, text);
+        if (!pAction)
+            return false;
+        QTest::mouseClick(pMenu, Qt::LeftButton, {}, pMenu->actionGeometry(pAction).center());
+        if (!WaitUntil([&] { return !ended.isEmpty(); }, 60000))
+            return false;
+        return ended.first().at(1).toBool();
+    }
+
+    // Runs the sample to its end; returns once the window shows the end
+    // (the entries are enabled with the Main Button's face).
+    bool RunSampleToTheEnd()
+    {
+        driver.Load(SampleGenomePath());
+        driver.Click();
+        return driver.WaitForState(STATE_FINISHED) && WaitUntil([&] {
+                   return std::all_of(m_pMenu->Actions().begin(), m_pMenu->Actions().end(),
+                                      [](const QAction* pAction) { return pAction->isEnabled(); });
+               });
+    }
+
+    static std::string Slurp(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream os;
+        os << in.rdbuf();
+        return os.str();
+    }
+
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    CResultsMenu* m_pMenu = nullptr;
+    std::optional<QString> m_nextPath;
+    std::vector<CResultsMenu::SaveRequest> m_requests;
+    std::map<std::string, QImage> m_panelsAtChoice;
+    fs::path m_dir;
+};
+
+void ExpectEnabled(const std::map<QString, bool>& enabled, const QStringList& entries, bool bEnabled)
+{
+    for (const QString& entry : entries) {
+        ASSERT_TRUE(enabled.count(entry)) << entry.toStdString();
+        EXPECT_EQ(enabled.at(entry), bEnabled) << entry.toStdString();
+    }
+}
+
+// What the report module writes for the sequencer the window shows.
+std::string ExpectedText(const CSequencerDlg& dlg, ResultFile kind)
+{
+    const RunView view = dlg.CurrentView();
+    const RunSummary run{view.pSequencer, view.bSolved, view.dElapsed, DescribeGenomeFile(view.fileName.toStdString())};
+    CTextOut out;
+    WriteResult(out, kind, run);
+    return out.Text();
+}
+
+}  // namespace
+
+TEST_F(ResultsMenuTest, EntriesFollowTheRunState)
+{
+    // No genome, loaded: pictures only. (A target far out of reach: only
+    // the abort ends the run below.)
+    driver.SetText("IDC_TARGET_COVERAGE", "100000");
+    for (int i = 0; i < 2; ++i) {
+        const auto enabled = EnabledEntries();
+        ExpectEnabled(enabled, kPictureEntries, true);
+        ExpectEnabled(enabled, kTableEntries, false);
+        ExpectEnabled(enabled, {kConsensusEntry}, false);
+        if (i == 0)
+            driver.Load(SampleGenomePath());
+    }
+    // Running: the tables would be torn.
+    driver.Click();
+    ASSERT_EQ(dlg.State(), STATE_RUNNING);
+    auto enabled = EnabledEntries();
+    ExpectEnabled(enabled, kPictureEntries, true);
+    ExpectEnabled(enabled, kTableEntries, false);
+    ExpectEnabled(enabled, {kConsensusEntry}, false);
+    // Aborted: the tables of what was counted, no consensus.
+    driver.Click();
+    ASSERT_EQ(dlg.State(), STATE_FINISHED);
+    enabled = EnabledEntries();
+    ExpectEnabled(enabled, kTableEntries, true);
+    ExpectEnabled(enabled, {kConsensusEntry}, false);
+    // The shortcut of a disabled entry does nothing.
+    m_nextPath = QString::fromStdString((m_dir / "c.fa").string());
+    QTest::keyClick(&dlg, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(m_requests.empty());
+    // Reset: back to pictures only.
+    driver.Click();
+    ExpectEnabled(EnabledEntries(), kTableEntries, false);
+}
+
+TEST_F(ResultsMenuTest, CompletedRunSavesEveryKindThroughTheMenu)
+{
+    ASSERT_TRUE(RunSampleToTheEnd());
+    ExpectEnabled(EnabledEntries(), kTableEntries + QStringList{kConsensusEntry}, true);
+
+    const std::map<QString, std::pair<ResultFile, const char*>> tables{
+        {kConsensusEntry, {ResultFile::Consensus, "c.fa"}},
+        {"Save Depths (bedGraph)...", {ResultFile::Depths, "d.bedgraph"}},
+        {"Save Histogram (TSV)...", {ResultFile::Histogram, "h.tsv"}},
+        {"Save Summary (JSON)...", {ResultFile::Summary, "s.json"}},
+    };
+    for (const auto& [entry, file] : tables) {
+        SCOPED_TRACE(entry.toStdString());
+        ASSERT_TRUE(SaveThroughMenu(entry, m_dir / file.second));
+        EXPECT_EQ(Slurp(m_dir / file.second), ExpectedText(dlg, file.first));
+    }
+    // The save dialog suggests a name from the genome, in the folder used last.
+    EXPECT_EQ(m_requests.back().suggestedPath, QString::fromStdString((m_dir / "lambda_virus-summary.json").string()));
+
+    // The chart and map pictures are the panels' own, pixel for pixel.
+    for (const auto& [entry, control] : {std::pair{"Save Chart Picture...", "IDC_CHART"},
+                                         std::pair{"Save Map Picture...", "IDC_GENOME_MAP"}}) {
+        SCOPED_TRACE(entry);
+        const fs::path path = m_dir / (std::string(control) + ".png");
+        ASSERT_TRUE(SaveThroughMenu(entry, path));
+        const QImage saved(QString::fromStdString(path.string()));
+        const QImage panel = m_panelsAtChoice[control];
+        EXPECT_TRUE(SameImage(saved.convertToFormat(QImage::Format_RGB32), panel.convertToFormat(QImage::Format_RGB32)));
+    }
+    ASSERT_TRUE(SaveThroughMenu("Save Window Picture...", m_dir / "window.png"));
+    EXPECT_EQ(QImage(QString::fromStdString((m_dir / "window.png").string())).size(), dlg.grab().size());
+
+    QApplication::clipboard()->clear();
+    QMenu* pMenu = OpenMenu();
+    ASSERT_NE(pMenu, nullptr);
+    QTest::mouseClick(pMenu, Qt::LeftButton, {}, pMenu->actionGeometry(Entry(pMenu, "Copy Window Picture")).center());
+    EXPECT_EQ(QApplication::clipboard()->image().size(), dlg.grab().size());
+    EXPECT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().join("; ").toStdString();
+}
+
+TEST_F(ResultsMenuTest, FailedSaveSaysWhyAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(RunSampleToTheEnd());
+    EXPECT_FALSE(SaveThroughMenu("Save Histogram (TSV)...", m_dir / "none" / "h.tsv"));
+    ASSERT_TRUE(WaitUntil([&] { return !driver.MessageBoxTexts().isEmpty(); }, 10000));
+    EXPECT_EQ(driver.MessageBoxTexts().first().toStdString(),
+              "The file was not saved: cannot write '" + (m_dir / "none" / "h.tsv").string() +
+                  "': No such file or directory");
+    // A cancelled save dialog writes nothing.
+    std::ofstream(m_dir / "old.tsv") << "old\n";
+    m_nextPath.reset();
+    QTest::keyClick(&dlg, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(m_pMenu->IsWriting());
+    EXPECT_EQ(Slurp(m_dir / "old.tsv"), "old\n");
+}
+
+// RESET waits for a write in progress: the bedGraph goes to a named pipe that
+// is read only once the reset's click has come, and still arrives whole.
+TEST_F(ResultsMenuTest, ResetWaitsForTheWriteInProgress)
+{
+    ASSERT_TRUE(RunSampleToTheEnd());
+    const std::string expected = ExpectedText(dlg, ResultFile::Depths);
+    const fs::path fifo = m_dir / "depth.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    m_nextPath = QString::fromStdString(fifo.string());
+    QTest::keyClick(&dlg, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);  // Save Depths, by its shortcut
+    ASSERT_EQ(m_requests.size(), 1u);
+    ASSERT_TRUE(m_pMenu->IsWriting());
+
+    std::string received;
+    std::thread reader;
+    bool bSequencerKeptWhileWriting = false;
+    QTimer::singleShot(100, [&] {
+        // Inside the reset's wait: the run is still there for the writer.
+        bSequencerKeptWhileWriting = dlg.Sequencer() != nullptr && m_pMenu->IsWriting();
+        reader = std::thread([&] { received = Slurp(fifo); });
+    });
+    driver.Click();  // RESET
+    if (reader.joinable())
+        reader.join();
+    EXPECT_TRUE(bSequencerKeptWhileWriting);
+    EXPECT_EQ(dlg.State(), STATE_NO_GENOME);
+    EXPECT_EQ(received, expected);
+}

@@ -1,0 +1,349 @@
+// What a desktop user expects of the main window beyond its four states:
+// parameters checked before the file dialog, a visible load that a close
+// gives up, the quit question, drag and drop, a start argument, Ctrl+O, F1
+// and the file dialog's filters.
+
+#include "DialogDriver.h"
+#include "PanelTexts.h"
+#include "SequencerApp.h"
+#include "SplashDlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString EcoliPath()
+{
+    return QString::fromUtf8(SEQ_DATA_DIR) + "/ecoli_NC_008253.fa.gz";
+}
+
+bool MainButtonEnabled(CSequencerDlg& dlg)
+{
+    return dlg.Control("IDC_MAIN_BUTTON")->isEnabled();
+}
+
+// ---- Parameters that need no genome are refused before the file dialog. ----
+
+struct EarlyRefusalCase
+{
+    const char* name;
+    const char* control;
+    const char* text;
+    const char* refusal;
+};
+
+class EarlyRefusalTest : public ::testing::TestWithParam<EarlyRefusalCase>
+{
+};
+
+TEST_P(EarlyRefusalTest, RefusedBeforeAnyFileIsChosen)
+{
+    const EarlyRefusalCase& c = GetParam();
+    CDialogDriver driver;
+    driver.SetText(c.control, c.text);
+    driver.Load(SampleGenomePath());
+
+    EXPECT_EQ(driver.FileDialogCount(), 0);
+    ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
+    EXPECT_TRUE(driver.MessageBoxTexts().front().contains(c.refusal)) << driver.MessageBoxTexts().front().toStdString();
+    EXPECT_EQ(driver.Dlg().State(), STATE_NO_GENOME);
+    EXPECT_EQ(driver.Dlg().FileName(), nullptr);
+    EXPECT_TRUE(driver.InputsEnabled(true));
+    EXPECT_TRUE(MainButtonEnabled(driver.Dlg()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, EarlyRefusalTest,
+    ::testing::Values(
+        EarlyRefusalCase{"KeySize", "IDC_KEY_SIZE", "16", "key size 16 is outside the allowed range 1..15"},
+        EarlyRefusalCase{"ErrorRate", "IDC_ERROR_RATE", "-0.5", "error rate -0.5 is outside the allowed range 0..1"},
+        EarlyRefusalCase{"ReadNotAboveKey", "IDC_READ_SIZE", "10", "read size 10 is not above the key size 10"},
+        EarlyRefusalCase{"TargetPastTheIntRange", "IDC_TARGET_COVERAGE", "9999999999",
+                         "target coverage 9999999999 is outside the allowed range 0..2147483647"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GenomeRefusalTest, ReadLongerThanTheGenomeNamesBoth)
+{
+    CDialogDriver driver;
+    driver.SetText("IDC_READ_SIZE", QString::number(SampleGenomeLength() + 1));
+    driver.Load(SampleGenomePath());
+    EXPECT_EQ(driver.FileDialogCount(), 1);
+    ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
+    const QString expected = QString("the genome (%1 bases) is shorter than one read (%2)")
+                                 .arg(SampleGenomeLength())
+                                 .arg(SampleGenomeLength() + 1);
+    EXPECT_TRUE(driver.MessageBoxTexts().front().endsWith(expected)) << driver.MessageBoxTexts().front().toStdString();
+    EXPECT_EQ(driver.Dlg().State(), STATE_NO_GENOME);
+}
+
+// ---- A load shows itself, and a close gives it up. ----
+
+TEST(LoadingTest, StatusShowsTheShareDoneAndTheButtonIsDisabled)
+{
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    driver.SetText("IDC_KEY_SIZE", "13");
+    int samples = 0;
+    bool buttonDisabled = true;
+    bool inputsDisabled = true;
+    QImage status;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!dlg.IsLoading())
+            return;
+        ++samples;
+        buttonDisabled = buttonDisabled && !MainButtonEnabled(dlg);
+        inputsDisabled = inputsDisabled && driver.InputsEnabled(false);
+        status = driver.Shown("IDC_STATUS");
+    });
+    watcher.start();
+    driver.Load(EcoliPath());
+    watcher.stop();
+
+    ASSERT_EQ(dlg.State(), STATE_LOADED);
+    ASSERT_GT(samples, 0) << "the load ended before it was seen";
+    EXPECT_TRUE(buttonDisabled);
+    EXPECT_TRUE(inputsDisabled);
+    EXPECT_TRUE(MainButtonEnabled(dlg));
+    // The last status seen is "Loading Genome… N%" for some share N, in the
+    // colours of state 0.
+    const PanelColours& c = kStateColours.at(STATE_NO_GENOME);
+    bool matched = false;
+    for (int percent = 0; percent <= 100 && !matched; ++percent)
+        matched = SameImage(status, ExpectedPanel(dlg.Control("IDC_STATUS"), LoadingStatusText(percent), 16, c.fill,
+                                                  c.text, c.frame, true));
+    EXPECT_TRUE(matched);
+    EXPECT_EQ(LoadingStatusText(42), QString::fromUtf8("Loading Genome\u2026 42%"));
+}
+
+TEST(LoadingTest, ClosingDuringALoadGivesItUp)
+{
+    // Key size 15 on E. coli: seconds of index building, given up at the
+    // close instead of being finished first.
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    driver.SetText("IDC_KEY_SIZE", "15");
+    driver.SetText("IDC_READ_SIZE", "500");
+    bool closed = false;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (dlg.IsLoading() && !closed) {
+            closed = true;
+            dlg.close();
+        }
+    });
+    closer.start();
+    driver.Load(EcoliPath());
+    closer.stop();
+
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.State(), STATE_NO_GENOME);
+    EXPECT_EQ(dlg.Sequencer(), nullptr);
+    EXPECT_FALSE(dlg.IsLoading());
+    EXPECT_TRUE(driver.MessageBoxTexts().isEmpty());
+    EXPECT_EQ(driver.QuitQuestions(), 0);
+}
+
+// ---- One key never discards a loaded genome. ----
+
+struct QuitCase
+{
+    const char* name;
+    bool bEscape;  // else the close box
+    QMessageBox::StandardButton answer;
+};
+
+class QuitQuestionTest : public ::testing::TestWithParam<QuitCase>
+{
+};
+
+TEST_P(QuitQuestionTest, AskedWithAGenomeLoaded)
+{
+    const QuitCase& c = GetParam();
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    driver.Load(SampleGenomePath());
+    ASSERT_EQ(dlg.State(), STATE_LOADED);
+    driver.SetQuitAnswer(c.answer);
+    if (c.bEscape)
+        QTest::keyClick(dlg.Control("IDC_MAIN_BUTTON"), Qt::Key_Escape);
+    else
+        dlg.close();
+
+    EXPECT_EQ(driver.QuitQuestions(), 1);
+    const bool bQuit = c.answer == QMessageBox::Yes;
+    EXPECT_EQ(dlg.isVisible(), !bQuit);
+    EXPECT_EQ(dlg.State(), STATE_LOADED);
+    EXPECT_NE(dlg.Sequencer(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitQuestionTest,
+                         ::testing::Values(QuitCase{"EscapeYes", true, QMessageBox::Yes},
+                                           QuitCase{"EscapeNo", true, QMessageBox::No},
+                                           QuitCase{"CloseBoxYes", false, QMessageBox::Yes},
+                                           QuitCase{"CloseBoxNo", false, QMessageBox::No}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuitQuestionTest, AskedAfterAFinishedRun)
+{
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    driver.SetText("IDC_TARGET_COVERAGE", "1");
+    driver.Load(SampleGenomePath());
+    driver.Click();
+    ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
+    driver.SetQuitAnswer(QMessageBox::No);
+    QTest::keyClick(dlg.Control("IDC_MAIN_BUTTON"), Qt::Key_Escape);
+    EXPECT_EQ(driver.QuitQuestions(), 1);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.IsSolved());
+}
+
+// ---- Drag and drop. ----
+
+std::unique_ptr<QMimeData> FileDrag(const QString& path)
+{
+    auto pData = std::make_unique<QMimeData>();
+    pData->setUrls({QUrl::fromLocalFile(path)});
+    return pData;
+}
+
+bool DragAccepted(CSequencerDlg& dlg, const QMimeData& data)
+{
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &enter);
+    return enter.isAccepted();
+}
+
+TEST(GenomeDropTest, DroppedFileLoadsAsLoadGenomeWould)
+{
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    const std::unique_ptr<QMimeData> pData = FileDrag(SampleGenomePath());
+    ASSERT_TRUE(DragAccepted(dlg, *pData));
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, pData.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &drop);
+    ASSERT_TRUE(driver.WaitForState(STATE_LOADED));
+    EXPECT_EQ(*dlg.FileName(), SampleGenomePath());
+    EXPECT_EQ(driver.FileDialogCount(), 0);
+    EXPECT_TRUE(driver.InputsEnabled(false));
+
+    // With a genome loaded a drop is not taken.
+    EXPECT_FALSE(DragAccepted(dlg, *pData));
+}
+
+TEST(GenomeDropTest, DroppedFileWithABadParameterIsRefusedAsUsual)
+{
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    driver.SetText("IDC_KEY_SIZE", "0");
+    const std::unique_ptr<QMimeData> pData = FileDrag(SampleGenomePath());
+    ASSERT_TRUE(DragAccepted(dlg, *pData));
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, pData.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &drop);
+    ASSERT_TRUE(WaitUntil([&] { return !driver.MessageBoxTexts().isEmpty(); }, 20000));
+    EXPECT_TRUE(driver.MessageBoxTexts().front().contains("key size 0"));
+    EXPECT_EQ(dlg.State(), STATE_NO_GENOME);
+}
+
+// ---- A genome named at the start. ----
+
+TEST(StartArgumentTest, MainWindowStartsWithTheGenomeLoaded)
+{
+    int state = -1;
+    QString fileName;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* splash = qobject_cast<CSplashDlg*>(modal)) {
+            QTest::keyClick(splash, Qt::Key_Return);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            // The quit question, or a refusal the test then fails on.
+            QAbstractButton* answer = box->button(QMessageBox::Yes);
+            (answer ? answer : box->button(QMessageBox::Ok))->click();
+        } else if (auto* dlg = qobject_cast<CSequencerDlg*>(modal); dlg && dlg->State() == STATE_LOADED) {
+            state = dlg->State();
+            fileName = *dlg->FileName();
+            // Posted: the quit question it brings is answered by this timer.
+            QTimer::singleShot(0, dlg, [dlg] { QTest::keyClick(dlg, Qt::Key_Escape); });
+        }
+    });
+    user.start();
+    CSequencerApp app;
+    app.SetStartGenome(SampleGenomePath());
+    app.InitInstance();
+    EXPECT_EQ(state, STATE_LOADED);
+    EXPECT_EQ(fileName, SampleGenomePath());
+}
+
+// ---- Keys. ----
+
+// Window shortcuts reach only the active window.
+void Activate(CSequencerDlg& dlg)
+{
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+}
+
+TEST(KeyboardTest, CtrlOLoadsOnlyWithNoGenome)
+{
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    Activate(dlg);
+    driver.SetNextFile(SampleGenomePath());
+    QTest::keyClick(&dlg, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(driver.FileDialogCount(), 1);
+    ASSERT_EQ(dlg.State(), STATE_LOADED);
+    QTest::keyClick(&dlg, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(driver.FileDialogCount(), 1);
+    EXPECT_EQ(dlg.State(), STATE_LOADED);
+}
+
+TEST(KeyboardTest, F1ShowsHowToUse)
+{
+    CDialogDriver driver;
+    Activate(driver.Dlg());
+    QTest::keyClick(&driver.Dlg(), Qt::Key_F1);
+    ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
+    EXPECT_EQ(driver.MessageBoxTexts().front(), HowToUseText());
+    EXPECT_TRUE(HowToUseText().contains("Ctrl+O"));
+    EXPECT_TRUE(HowToUseText().contains("F1"));
+    EXPECT_EQ(driver.Dlg().State(), STATE_NO_GENOME);
+}
+
+// ---- The file dialog. ----
+
+TEST(FileDialogTest, FiltersGenomeFirstThenFastaAndGzipThenAllFiles)
+{
+    QStringList filters;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            filters = dialog->nameFilters();
+            dialog->reject();
+        }
+    });
+    user.start();
+    EXPECT_EQ(ChooseGenomeFile(nullptr), std::nullopt);
+    EXPECT_EQ(filters, (QStringList{"Genome (*.fa)",
+                                    "FASTA and gzip (*.fa *.fasta *.fna *.ffn *.fa.gz *.fasta.gz *.fna.gz)",
+                                    "All Files (*)"}));
+}
+
+}  // namespace

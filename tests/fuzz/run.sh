@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (the `fuzz` preset, clang) and runs each for
+# SECONDS seconds (default 40) on a copy of its seed corpus. Any finding (a
+# crash, a sanitizer report, a broken check, a slow or huge input) fails the
+# script; the input is left in build/fuzz/findings/. Usage: run.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds="${1:-40}"
+targets=(fuzz_genome_reader fuzz_runner_options fuzz_dialog_numbers fuzz_format_number)
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]}"
+
+mkdir -p build/fuzz/findings
+status=0
+for target in "${targets[@]}"; do
+  work="build/fuzz/corpus/$target"
+  mkdir -p "$work"
+  log="build/fuzz/$target.log"
+  echo "--- $target: ${seconds} s"
+  if ! ./build/fuzz/tests/fuzz/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="build/fuzz/findings/$target-" -print_final_stats=1 \
+       "$work" "tests/fuzz/corpus/$target" >"$log" 2>&1; then
+    echo "--- $target: FINDING (see $log and build/fuzz/findings/)"
+    tail -n 40 "$log"
+    status=1
+  fi
+  # libFuzzer's closing lines: how many inputs, how fast, how much corpus.
+  grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' "$log" || true
+done
+exit "$status"

@@ -1,0 +1,116 @@
+#include "Formats.h"
+#include "GenomeFileInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+namespace {
+
+struct BedGraphCase
+{
+    const char* pName;
+    std::vector<int> depths;
+    const char* pExpected;  // after the track line
+
+    friend void PrintTo(const BedGraphCase& c, std::ostream* os) { *os << c.pName; }
+};
+
+class BedGraph : public testing::TestWithParam<BedGraphCase>
+{
+};
+
+}  // namespace
+
+TEST_P(BedGraph, MergesRunsOfEqualDepthHalfOpenFromZero)
+{
+    const BedGraphCase& c = GetParam();
+    CTextOut out;
+    WriteBedGraph(out, "track type=bedGraph", "chr", static_cast<int>(c.depths.size()),
+                  [&c](int q) { return c.depths[static_cast<size_t>(q)]; });
+    EXPECT_EQ(out.Text(), std::string("track type=bedGraph\n") + c.pExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, BedGraph,
+    testing::Values(
+        BedGraphCase{"MergedRuns", {2, 2, 3, 3, 3, 1}, "chr\t0\t2\t2\nchr\t2\t5\t3\nchr\t5\t6\t1\n"},
+        BedGraphCase{"ZeroAtBothEnds", {0, 0, 1, 2, 0}, "chr\t0\t2\t0\nchr\t2\t3\t1\nchr\t3\t4\t2\nchr\t4\t5\t0\n"},
+        BedGraphCase{"OneBase", {7}, "chr\t0\t1\t7\n"},
+        BedGraphCase{"OneBaseUncovered", {0}, "chr\t0\t1\t0\n"},
+        BedGraphCase{"AllOneDepth", {4, 4, 4, 4}, "chr\t0\t4\t4\n"},
+        BedGraphCase{"EveryPositionDiffers", {1, 0, 1}, "chr\t0\t1\t1\nchr\t1\t2\t0\nchr\t2\t3\t1\n"}));
+
+TEST(Fasta, WrapsAtSixtyBasesAndEndsEveryLine)
+{
+    const std::string bases = std::string(60, 'A') + std::string(60, 'C') + "GT";
+    CTextOut out;
+    WriteFastaRecord(out, "chr consensus", bases);
+    EXPECT_EQ(out.Text(), ">chr consensus\n" + std::string(60, 'A') + "\n" + std::string(60, 'C') + "\nGT\n");
+
+    CTextOut exact;
+    WriteFastaRecord(exact, "x", std::string(60, 'T'));
+    EXPECT_EQ(exact.Text(), ">x\n" + std::string(60, 'T') + "\n");
+}
+
+TEST(HistogramTsv, ListsEveryBinFromZero)
+{
+    const std::vector<int> bins{3, 0, 5, 1};
+    CTextOut out;
+    WriteHistogramTsv(out, bins);
+    EXPECT_EQ(out.Text(), "depth\tpositions\n0\t3\n1\t0\n2\t5\n3\t1\n");
+}
+
+TEST(Json, EscapesWhatWouldBreakTheObject)
+{
+    EXPECT_EQ(CJsonObject::Quoted("a\"b\\c\nd\te\x01"), "\"a\\\"b\\\\c\\nd\\te\\u0001\"");
+    EXPECT_EQ(CJsonObject::Number(0.3), "0.3");
+    EXPECT_EQ(CJsonObject::Number(1.0 / 0.0), "null");
+    CJsonObject json;
+    json.AddInteger("n", -4);
+    json.AddBool("b", false);
+    json.AddIntegers("h", std::vector<int>{1, 2});
+    json.AddString("s", "x");
+    EXPECT_EQ(json.Text(), "{\"n\":-4,\"b\":false,\"h\":[1,2],\"s\":\"x\"}");
+}
+
+namespace {
+
+struct NameCase
+{
+    const char* pName;
+    const char* pPath;
+    const char* pText;
+    const char* pSequenceName;
+    int nRecords;
+    const char* pFileName;
+
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.pName; }
+};
+
+class SequenceName : public testing::TestWithParam<NameCase>
+{
+};
+
+}  // namespace
+
+TEST_P(SequenceName, IsTheFirstHeadersFirstWordOrTheFileName)
+{
+    const NameCase& c = GetParam();
+    const GenomeFileInfo info = DescribeGenomeText(c.pPath, c.pText);
+    EXPECT_EQ(info.sequenceName, c.pSequenceName);
+    EXPECT_EQ(info.nRecords, c.nRecords);
+    EXPECT_EQ(info.fileName, c.pFileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, SequenceName,
+    testing::Values(
+        NameCase{"Named", "data/x.fa", ">NC_001416.1 Enterobacteria phage lambda\nACGT\n", "NC_001416.1", 1, "x.fa"},
+        NameCase{"TwoRecords", "x.fa", ">a one\nAC\n>b two\nGT\n", "a", 2, "x.fa"},
+        NameCase{"BlanksAndMarkBeforeHeader", "x.fa", "\xEF\xBB\xBF  >chrX\tdesc\nAC\n", "chrX", 1, "x.fa"},
+        NameCase{"NoHeader", "/tmp/my genome.fa.gz", "ACGT\n", "my_genome", 0, "my genome.fa.gz"},
+        NameCase{"EmptyHeader", "dir/sample.fasta", ">\nACGT\n", "sample", 1, "sample.fasta"},
+        NameCase{"ControlCharacterInFileName", "dir/a\nb.fa", "ACGT", "a_b", 0, "a_b.fa"},
+        NameCase{"NoEndingToDrop", "genome", "ACGT", "genome", 0, "genome"}));
