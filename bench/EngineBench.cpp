@@ -1,12 +1,10 @@
 // Speed and memory of the engine on the 4.9 Mb E. coli genome: loading (read,
 // filter, scaffold, index), whole runs with errors off and on on 1 and 2
-// threads beside the plain one-read-at-a-time run, and the verification
-// kernel against the plain byte loop. Every run is checked before it is
+// threads beside the plain one-read-at-a-time run. Every run is checked before it is
 // reported: a wrong answer is not timed. The instruction set is the fastest
 // the processor has unless SEQ_SIMD_PATH (portable, avx2, avx512) says
 // otherwise.
 #include "GenomeInput.h"
-#include "Mismatch.h"
 #include "Sequencer.h"
 #include "reference/ReferenceRun.h"
 
@@ -54,8 +52,8 @@ std::string CheckRun(const CSequencer& s, RunResult result)
         return "run did not complete";
     if (s.Coverage() < s.TargetCoverage())
         return "coverage below the target";
-    std::vector<int> bins(static_cast<size_t>(s.m_nHistSize));
-    s.CopyHistogram(bins.data(), s.m_nHistSize);
+    std::vector<int> bins(static_cast<size_t>(s.HistogramSize()));
+    s.CopyHistogram(bins.data(), s.HistogramSize());
     int64_t nPositions = 0, nWeighted = 0;
     for (size_t d = 0; d < bins.size(); ++d) {
         nPositions += bins[d];
@@ -143,49 +141,6 @@ void BM_PlainRun(benchmark::State& state)
     state.counters["reads/s"] = benchmark::Counter(static_cast<double>(nReads), benchmark::Counter::kIsRate);
 }
 
-// Candidate starts as a run meets them: error-free reads of 500 bases at
-// random scaffold starts, nearly all wrong, budget 187.
-struct CandidateSet
-{
-    std::unique_ptr<CSequencer> pSequencer;
-    std::vector<std::unique_ptr<char[]>> reads;
-    std::vector<int> starts;  // 64 per read
-};
-
-const CandidateSet& Candidates(benchmark::State& state)
-{
-    static CandidateSet set = [&] {
-        CandidateSet c;
-        SequencerParams p = DefaultParams(false);
-        p.nKeySize = 4;
-        c.pSequencer = Load(state, p);
-        CRandom random;
-        random.Seed(11);
-        for (int r = 0; r < 2000; ++r) {
-            c.reads.push_back(c.pSequencer->GenerateRead(500, -1.0));
-            for (int i = 0; i < 64; ++i)
-                c.starts.push_back((random.Draw() * 32768 + random.Draw()) % (c.pSequencer->GenomeLength() - 500));
-        }
-        return c;
-    }();
-    return set;
-}
-
-template <bool (*Verify)(const char*, const char*, int, int, int)>
-void BM_Verify(benchmark::State& state)
-{
-    const CandidateSet& c = Candidates(state);
-    const char* pScaffold = c.pSequencer->m_pScaffold.get();
-    int64_t nChecked = 0, nAccepted = 0;
-    for (auto _ : state) {
-        for (size_t i = 0; i < c.starts.size(); ++i)
-            nAccepted += Verify(pScaffold, c.reads[i / 64].get(), c.starts[i], 500, 187);
-        nChecked += static_cast<int64_t>(c.starts.size());
-    }
-    benchmark::DoNotOptimize(nAccepted);
-    state.counters["candidates/s"] = benchmark::Counter(static_cast<double>(nChecked), benchmark::Counter::kIsRate);
-}
-
 }  // namespace
 
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -201,7 +156,5 @@ BENCHMARK(BM_Run)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainRun)->ArgName("errors")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Verify<WithinMismatches>)->Name("BM_Verify/engine_kernel")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Verify<WithinMismatchesByByte>)->Name("BM_Verify/byte_loop")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,6 +90,20 @@ int OpenRegularFile(const std::string& path, std::string& error, off_t& nSize)
     return fd;
 }
 
+// The size field at the end of a gzip file (0 for any other file).
+int64_t GzipTextSize(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char magic[2] = {};
+    if (!file.read(reinterpret_cast<char*>(magic), 2) || magic[0] != 0x1f || magic[1] != 0x8b)
+        return 0;
+    unsigned char size[4] = {};
+    if (!file.seekg(-4, std::ios::end) || !file.read(reinterpret_cast<char*>(size), 4))
+        return 0;
+    return static_cast<int64_t>(size[0]) | static_cast<int64_t>(size[1]) << 8 | static_cast<int64_t>(size[2]) << 16 |
+           static_cast<int64_t>(size[3]) << 24;
+}
+
 }  // namespace
 
 bool CBaseFilter::Append(const char* pText, size_t nBytes, std::string& genome)
@@ -156,9 +171,13 @@ GenomeReadResult CGenomeReader::Read(const std::string& path, std::string& genom
     int64_t nBound = limits.nMaxLength;
     if (limits.nMemoryMaxLength >= 0)
         nBound = std::min(nBound, limits.nMemoryMaxLength);
-    // A plain file's size bounds its bases; a compressed one grows as it goes.
-    if (nFileSize > 0)
-        genome.reserve(static_cast<size_t>(std::min<int64_t>(nFileSize, nBound + 1)));
+    // A plain file's size bounds its bases; a gzip file's last four bytes
+    // give its (last member's) text size modulo 2^32. Room reserved up front
+    // spares the copies of a growing string, each of which held the bases twice.
+    if (nFileSize > 0) {
+        const int64_t nText = std::max<int64_t>(nFileSize, GzipTextSize(path));
+        genome.reserve(static_cast<size_t>(std::min<int64_t>(nText, nBound + 1)));
+    }
 
     auto refuse = [&](std::string message) {
         error = std::move(message);

@@ -1,7 +1,6 @@
 // The k-mer index: a direct-address table of 4^k buckets over the scaffold,
 // held flat: one offset per key into one array of starts.
 #include "KmerIndex.h"
-#include "Sequencer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-int CSequencer::KmerKey(const char* pBases, int k)
+int CKmerIndex::Key(const char* pBases, int k)
 {
     // Horner's rule: s[0] ends up the most significant base-4 digit.
     int nKey = 0;
@@ -69,31 +68,31 @@ void ReportIndexShare(std::atomic<int>* pPercentDone, double dShare)
 
 }  // namespace
 
-bool CSequencer::BuildIndex(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone)
+bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel,
+                       std::atomic<int>* pPercentDone)
 {
-    const int k = m_nKeySize;
+    m_nKeySize = k;
+    m_nBucketCount = 1 << (2 * k);
     const size_t nBuckets = static_cast<size_t>(m_nBucketCount);
-    m_pBucketOffsets = MakeLargeArray<uint32_t>(nBuckets + 1);
-    const int nStarts = std::max(0, m_nGenomeLength - k + 1);
-    m_pBucketEntries = MakeLargeArray<int>(static_cast<size_t>(nStarts));
-    const size_t nWords = PlaneWords(static_cast<size_t>(m_nGenomeLength));
-    for (auto& pPlane : m_pScaffoldPlanes)
+    m_pOffsets = MakeLargeArray<uint32_t>(nBuckets + 1);
+    const int nStarts = std::max(0, nLength - k + 1);
+    m_pEntries = MakeLargeArray<int>(static_cast<size_t>(nStarts));
+    const size_t nWords = PlaneWords(static_cast<size_t>(nLength));
+    for (auto& pPlane : m_pPlanes)
         pPlane = MakeLargeArray<uint64_t>(nWords);
-    FillPlanes(m_pScaffold.get(), static_cast<size_t>(m_nGenomeLength), m_pScaffoldPlanes[0].get(),
-               m_pScaffoldPlanes[1].get());
+    FillPlanes(pScaffold, static_cast<size_t>(nLength), m_pPlanes[0].get(), m_pPlanes[1].get());
     if (nStarts == 0)
         return true;
 
     // Keys are rolled from one start to the next: shift in the new base's
-    // digit, mask off the one that left; equal to KmerKey at every start as
+    // digit, mask off the one that left; equal to Key() at every start as
     // the scaffold holds bases only. Two passes: count each key's starts
     // (into the slot after the key), turn the counts into offsets, then enter
     // the starts in increasing order.
     const uint32_t nMask = static_cast<uint32_t>(m_nBucketCount) - 1u;
-    const char* pScaffold = m_pScaffold.get();
-    uint32_t* pOffsets = m_pBucketOffsets.get();
+    uint32_t* pOffsets = m_pOffsets.get();
     const auto forEachKey = [&](auto&& visit) {
-        uint32_t nKey = static_cast<uint32_t>(KmerKey(pScaffold, k - 1));
+        uint32_t nKey = static_cast<uint32_t>(Key(pScaffold, k - 1));
         for (int i = 0; i < nStarts; ++i) {
             nKey = ((nKey << 2) | static_cast<uint32_t>(KeyDigit(pScaffold[i + k - 1]))) & nMask;
             visit(i, nKey);
@@ -117,7 +116,7 @@ bool CSequencer::BuildIndex(const std::atomic<bool>* pCancel, std::atomic<int>* 
         return false;
     // Filling advances each bucket's own offset to its end, i.e. to the next
     // bucket's start; shifting back by one slot restores them.
-    int* pEntries = m_pBucketEntries.get();
+    int* pEntries = m_pEntries.get();
     forEachKey([&](int i, uint32_t nKey) { pEntries[pOffsets[nKey]++] = i; });
     ReportIndexShare(pPercentDone, 0.7);
     for (size_t nBlockEnd = nBuckets; nBlockEnd > 0;) {
@@ -132,4 +131,25 @@ bool CSequencer::BuildIndex(const std::atomic<bool>* pCancel, std::atomic<int>* 
     }
     pOffsets[0] = 0;
     return true;
+}
+
+void CKmerIndex::RollKeys(const char* pBases, int nSeeds, uint32_t* pKeys) const
+{
+    const int k = m_nKeySize;
+    const uint32_t nMask = static_cast<uint32_t>(m_nBucketCount) - 1u;
+    uint32_t nKey = static_cast<uint32_t>(Key(pBases, k - 1));
+    for (int i = 0; i < nSeeds; ++i) {
+        nKey = ((nKey << 2) | static_cast<uint32_t>(KeyDigit(pBases[i + k - 1]))) & nMask;
+        pKeys[i] = nKey;
+    }
+}
+
+SearchIndex CKmerIndex::View() const
+{
+    SearchIndex index;
+    index.pOffsets = m_pOffsets.get();
+    index.pEntries = m_pEntries.get();
+    index.pPlanes[0] = m_pPlanes[0].get();
+    index.pPlanes[1] = m_pPlanes[1].get();
+    return index;
 }

@@ -1,7 +1,15 @@
 #pragma once
 
+// The scaffold's k-mer index and its bases as two bit planes: what the
+// placement search reads.
+#include "LargeArray.h"
+#include "SearchKernel.h"
+
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 /// Digit of a base in a k-mer key: 'A' 0, 'T' 1, 'C' 2, 'G' 3, any other byte -1.
 /// (Count arrays and random bases use other orders; this one is for keys only.)
@@ -34,3 +42,51 @@ constexpr size_t PlaneWords(size_t nBases)
 
 /// Fills planes \p pPlane0 and \p pPlane1 (zeroed, PlaneWords(n) words) with the bases of \p pBases.
 void FillPlanes(const char* pBases, size_t n, uint64_t* pPlane0, uint64_t* pPlane1);
+
+/// \brief Every k-mer start of the scaffold under its key, and the scaffold
+/// as two bit planes.
+///
+/// The starts of key b are increasing. Built once, read by any number of
+/// threads. Costs 4^k + 1 offsets of 4 bytes, 4 bytes per start and a
+/// quarter byte per base.
+class CKmerIndex
+{
+public:
+    /// Key of the k-mer at \p pBases: base-4 digits (KeyDigit), first base
+    /// most significant.
+    static int Key(const char* pBases, int k);
+
+    /// Indexes the \p nLength bases at \p pScaffold under keys of \p k bases.
+    /// Throws std::bad_alloc when the tables do not fit. False, with the
+    /// index unfinished, when \p pCancel was found set in one of the long
+    /// passes; \p pPercentDone (optional) takes the load's share from 50 to 100.
+    bool Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel = nullptr,
+               std::atomic<int>* pPercentDone = nullptr);
+
+    int KeySize() const { return m_nKeySize; }
+    /// 4^k.
+    int BucketCount() const { return m_nBucketCount; }
+    /// Entries of the largest bucket.
+    int MaxBucket() const { return m_nMaxBucket; }
+    /// The starts entered under key \p nKey, increasing.
+    std::span<const int> Bucket(int nKey) const
+    {
+        return {m_pEntries.get() + m_pOffsets[static_cast<size_t>(nKey)],
+                m_pEntries.get() + m_pOffsets[static_cast<size_t>(nKey) + 1]};
+    }
+    /// Keys of the k-mers at offsets 0..nSeeds-1 of \p pBases, rolled from one to the next.
+    void RollKeys(const char* pBases, int nSeeds, uint32_t* pKeys) const;
+    /// The tables as the search kernels take them.
+    SearchIndex View() const;
+
+private:
+    int m_nKeySize = 0;
+    int m_nBucketCount = 0;
+    int m_nMaxBucket = 0;
+    /// The starts of key b are m_pEntries[m_pOffsets[b] .. m_pOffsets[b + 1] - 1].
+    LargeArray<uint32_t> m_pOffsets;
+    LargeArray<int> m_pEntries;
+    /// The scaffold's bases in PlaneCode, bit p of base i at bit i % 64 of
+    /// word i / 64 of plane p; zero words after the last base.
+    std::array<LargeArray<uint64_t>, 2> m_pPlanes;
+};

@@ -27,11 +27,6 @@ int CountIndex(char base)
     }
 }
 
-size_t RoundToEight(int n)
-{
-    return (static_cast<size_t>(n) + 7) / 8 * 8;
-}
-
 }  // namespace
 
 int CSequencer::MismatchBudget(int nReadSize) const
@@ -41,70 +36,27 @@ int CSequencer::MismatchBudget(int nReadSize) const
     return static_cast<int>(nReadSize * m_dErrorRate * 1.25);
 }
 
-CReadSlot::CReadSlot(const CSequencer& s, int nReadSize)
+std::unique_ptr<CReadSlot> CSequencer::MakeSlot(int nReadSize) const
 {
-    const int nWords = (nReadSize + 63) / 64;
-    const size_t nPadded = RoundToEight(nWords);
-    for (auto& bytes : m_bytes)
-        bytes.resize(static_cast<size_t>(nReadSize) + 1);
-    m_read.nReadSize = nReadSize;
-    // Seeds at offsets 0..R-k-1; the read's last k-mer (offset R-k) is never looked up.
-    m_read.nSeeds = std::max(0, nReadSize - s.m_nKeySize);
-    m_read.nBudget = s.MismatchBudget(nReadSize);
-    m_read.nMaxStart = s.m_nGenomeLength - nReadSize;
-    m_read.nWords = nWords;
-    for (int nStrand = 0; nStrand < 2; ++nStrand) {
-        m_keys[nStrand].resize(static_cast<size_t>(m_read.nSeeds) + 1);
-        m_read.pKeys[nStrand] = m_keys[nStrand].data();
-        for (int p = 0; p < 2; ++p) {
-            m_planes[nStrand][p].resize(PlaneWords(nPadded * 64));
-            m_read.pPlanes[nStrand][p] = m_planes[nStrand][p].data();
-        }
-    }
-    m_masks.assign(nPadded, 0);
-    for (int w = 0; w < nWords; ++w)
-        m_masks[static_cast<size_t>(w)] = ~uint64_t{0};
-    if (nReadSize % 64)
-        m_masks[static_cast<size_t>(nWords - 1)] = (uint64_t{1} << (nReadSize % 64)) - 1;
-    m_read.pWordMasks = m_masks.data();
-    m_starts.resize(static_cast<size_t>(std::max(1, s.m_nMaxBucket)));
-    m_result.pStarts = m_starts.data();
-}
-
-void CReadSlot::Prepare(const CSequencer& s)
-{
-    const int R = m_read.nReadSize;
-    ReverseComplementInto(m_bytes[0].data(), R, m_bytes[1].data());
-    for (int nStrand = 0; nStrand < 2; ++nStrand) {
-        if (m_read.nSeeds > 0)
-            s.RollKeys(m_bytes[nStrand].data(), m_read.nSeeds, m_keys[nStrand].data());
-        FillPlanes(m_bytes[nStrand].data(), static_cast<size_t>(R), m_planes[nStrand][0].data(),
-                   m_planes[nStrand][1].data());
-    }
-}
-
-void CSequencer::RollKeys(const char* pBases, int nSeeds, uint32_t* pKeys) const
-{
-    const int k = m_nKeySize;
-    const uint32_t nMask = static_cast<uint32_t>(m_nBucketCount) - 1u;
-    uint32_t nKey = static_cast<uint32_t>(KmerKey(pBases, k - 1));
-    for (int i = 0; i < nSeeds; ++i) {
-        nKey = ((nKey << 2) | static_cast<uint32_t>(KeyDigit(pBases[i + k - 1]))) & nMask;
-        pKeys[i] = nKey;
-    }
+    return std::make_unique<CReadSlot>(m_index, nReadSize, MismatchBudget(nReadSize), m_nGenomeLength);
 }
 
 void CSequencer::SearchSlot(CReadSlot& slot, SimdPath path) const
 {
-    SearchIndex index;
-    index.pOffsets = m_pBucketOffsets.get();
-    index.pEntries = m_pBucketEntries.get();
-    index.pPlanes[0] = m_pScaffoldPlanes[0].get();
-    index.pPlanes[1] = m_pScaffoldPlanes[1].get();
-    switch (path) {
-    case SimdPath::Avx512: SearchAvx512(index, slot.m_read, slot.m_result); break;
-    case SimdPath::Avx2: SearchAvx2(index, slot.m_read, slot.m_result); break;
-    default: SearchPortable(index, slot.m_read, slot.m_result); break;
+    const SearchIndex index = m_index.View();
+    for (;;) {
+        switch (path) {
+        case SimdPath::Avx512:
+            (m_bBitCount ? SearchAvx512Vpopcnt : SearchAvx512)(index, slot.m_read, slot.m_result);
+            break;
+        case SimdPath::Avx2: SearchAvx2(index, slot.m_read, slot.m_result); break;
+        default: SearchPortable(index, slot.m_read, slot.m_result); break;
+        }
+        // The search is a fixed function of the read: repeated with room for
+        // every start it found, it finds them again.
+        if (slot.m_result.nStarts <= slot.m_result.nCapacity)
+            return;
+        slot.ReserveStarts(2 * slot.m_result.nStarts);
     }
 }
 
@@ -126,27 +78,29 @@ void CSequencer::CommitSlot(const CReadSlot& slot)
         AddRelaxed<int64_t>(m_nReadsMapped, 1);
 }
 
-void CSequencer::PlaceRead(std::unique_ptr<char[]> pRead, int nReadSize)
+void CSequencer::PlaceRead(const char* pRead, int nReadSize)
 {
-    CReadSlot slot(*this, nReadSize);
-    std::copy(pRead.get(), pRead.get() + nReadSize, slot.Bases());
-    pRead.reset();
-    slot.Prepare(*this);
-    SearchSlot(slot, ActiveSimdPath());
-    CommitSlot(slot);
+    const std::unique_ptr<CReadSlot> pSlot = MakeSlot(nReadSize);
+    std::copy(pRead, pRead + nReadSize, pSlot->Bases());
+    pSlot->Prepare(m_index);
+    SearchSlot(*pSlot, ActiveSimdPath());
+    CommitSlot(*pSlot);
 }
 
 void CSequencer::CountPlacement(const char* pRead, int nReadSize, int nStart)
 {
-    std::atomic<int>* pDepth = m_ppCounts[4].get() + nStart;
-    for (int j = 0; j < nReadSize; ++j)
-        AddRelaxed(m_ppCounts[CountIndex(pRead[j])][nStart + j], 1);
+    std::atomic<int>* pCounts = m_pCounts.get() + 4 * static_cast<size_t>(nStart);
+    const auto depthAt = [&](int j) {
+        const std::atomic<int>* p = pCounts + 4 * j;
+        return p[0].load(std::memory_order_relaxed) + p[1].load(std::memory_order_relaxed) +
+               p[2].load(std::memory_order_relaxed) + p[3].load(std::memory_order_relaxed);
+    };
     // The histogram moves a whole run of equal depths from one bin to the next at once.
     for (int j = 0; j < nReadSize;) {
-        const int nOld = pDepth[j].load(std::memory_order_relaxed);
+        const int nOld = depthAt(j);
         int nRun = 0;
-        for (; j < nReadSize && pDepth[j].load(std::memory_order_relaxed) == nOld; ++j, ++nRun)
-            pDepth[j].store(nOld + 1, std::memory_order_relaxed);
+        for (; j < nReadSize && depthAt(j) == nOld; ++j, ++nRun)
+            AddRelaxed(pCounts[4 * j + CountIndex(pRead[j])], 1);
         m_nHistSize = m_depthHist.MoveUp(nOld, nRun);
     }
 }

@@ -34,13 +34,6 @@ void ReverseComplementInto(const char* pBases, int n, char* pOut)
         pOut[n - 1 - i] = kComplement[static_cast<unsigned char>(pBases[i])];
 }
 
-std::unique_ptr<char[]> CSequencer::ReverseComplement(const char* pBases, int n)
-{
-    std::unique_ptr<char[]> pOut = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(n));
-    ReverseComplementInto(pBases, n, pOut.get());
-    return pOut;
-}
-
 void CSequencer::GenerateReadInto(char* pOut, int nReadSize, double dErrorScale)
 {
     // Draw order per read: two for the start; per base one, followed at once
@@ -50,7 +43,7 @@ void CSequencer::GenerateReadInto(char* pOut, int nReadSize, double dErrorScale)
     // At most 32767 * 32767, so the int product cannot overflow.
     const int nStart = (r1 * r2) % (m_nGenomeLength - nReadSize + 1);
     const double u = dErrorScale - 1.0;
-    const char* pSource = m_pGenome.get() + nStart;
+    const char* pSource = m_genome.data() + nStart;
     if (u <= 0.0) {
         // No draw falls below u: the per-base draws change nothing but the
         // generator's state, which is moved past them in one step.
@@ -78,11 +71,4 @@ void CSequencer::GenerateReadInto(char* pOut, int nReadSize, double dErrorScale)
         if (nReadSize % 2)
             pOut[nReadSize / 2] = kComplement[static_cast<unsigned char>(pOut[nReadSize / 2])];
     }
-}
-
-std::unique_ptr<char[]> CSequencer::GenerateRead(int nReadSize, double dErrorScale)
-{
-    std::unique_ptr<char[]> pRead = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(nReadSize) + 1);
-    GenerateReadInto(pRead.get(), nReadSize, dErrorScale);
-    return pRead;
 }

@@ -8,22 +8,27 @@
 #include <cstdint>
 #include <vector>
 
+class CKmerIndex;
+
 /// Writes the reverse complement of the \p n bases at \p pBases to \p pOut.
 void ReverseComplementInto(const char* pBases, int n, char* pOut);
 
-class CSequencer;
-
+/// \brief A read's bases, both strands' seed keys and bit planes, and what
+/// its search found; made once per run and reused read after read.
 class CReadSlot
 {
 public:
-    /// Sizes the buffers for reads of \p nReadSize bases of sequencer \p s.
-    CReadSlot(const CSequencer& s, int nReadSize);
+    /// Sizes the buffers for reads of \p nReadSize bases, searched in
+    /// \p index with \p nBudget mismatches over a genome of \p nGenomeLength bases.
+    CReadSlot(const CKmerIndex& index, int nReadSize, int nBudget, int nGenomeLength);
 
     /// The read as generated; Prepare() derives the rest from it.
     char* Bases() { return m_bytes[0].data(); }
     const char* StrandBases(int nStrand) const { return m_bytes[static_cast<size_t>(nStrand)].data(); }
     /// Reverse complement, seed keys and bit planes of both strands.
-    void Prepare(const CSequencer& s);
+    void Prepare(const CKmerIndex& index);
+    /// Room for at least \p nStarts verified starts.
+    void ReserveStarts(int nStarts);
 
     SearchRead m_read;
     SearchResult m_result;

@@ -24,7 +24,7 @@ public:
         const int nHelpers = s.m_nThreads - 1;
         const int nSlots = nHelpers == 0 ? 1 : 16 * s.m_nThreads;
         for (int i = 0; i < nSlots; ++i)
-            m_slots.push_back(std::make_unique<CReadSlot>(s, s.m_nReadSize));
+            m_slots.push_back(s.MakeSlot(s.m_nReadSize));
         for (int i = 0; i < nHelpers; ++i)
             m_helpers.emplace_back([this] { HelperLoop(); });
     }
@@ -93,7 +93,7 @@ private:
                 return false;
         } while (!m_nClaimed.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel));
         CReadSlot& slot = Slot(n);
-        slot.Prepare(m_s);
+        slot.Prepare(m_s.m_index);
         m_s.SearchSlot(slot, m_path);
         slot.m_nSearched.store(Tag(n), std::memory_order_release);
         slot.m_nSearched.notify_one();
@@ -158,12 +158,13 @@ void CSequencer::BuildConsensus()
 {
     m_pConsensus = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(m_nGenomeLength));
     for (int q = 0; q < m_nGenomeLength; ++q) {
-        const int a = m_ppCounts[0][q].load(std::memory_order_relaxed);
-        const int c = m_ppCounts[1][q].load(std::memory_order_relaxed);
-        const int g = m_ppCounts[2][q].load(std::memory_order_relaxed);
-        const int t = m_ppCounts[3][q].load(std::memory_order_relaxed);
+        const std::atomic<int>* pCounts = m_pCounts.get() + 4 * static_cast<size_t>(q);
+        const int a = pCounts[0].load(std::memory_order_relaxed);
+        const int c = pCounts[1].load(std::memory_order_relaxed);
+        const int g = pCounts[2].load(std::memory_order_relaxed);
+        const int t = pCounts[3].load(std::memory_order_relaxed);
         char base;
-        if (m_ppCounts[4][q].load(std::memory_order_relaxed) == 0)
+        if (a + c + g + t == 0)
             base = m_pScaffold[q];  // uncovered: the scaffold's base, substitution and all
         // Each of C, G, T is weighed against A alone, in that order; the first
         // to exceed A wins. This is not the most frequent base (A 1, C 2, G 5 gives C).
@@ -183,6 +184,6 @@ int CSequencer::CountMismatches() const
 {
     int nMismatches = 0;
     for (int q = 0; q < m_nGenomeLength; ++q)
-        nMismatches += m_pConsensus[q] != m_pGenome[q];
+        nMismatches += m_pConsensus[q] != m_genome[static_cast<size_t>(q)];
     return nMismatches;
 }

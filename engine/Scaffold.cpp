@@ -20,6 +20,11 @@ void CSequencer::BuildScaffold()
     const double t = m_dErrorRate * CRandom::kDrawCount - 1.0;
     for (int i = 0; i < m_nGenomeLength; ++i) {
         const int r = m_random.Draw();
-        m_pScaffold[i] = r < t ? RandomOtherBase(m_pGenome[i]) : m_pGenome[i];
+        m_pScaffold[i] = r < t ? RandomOtherBase(m_genome[static_cast<size_t>(i)]) : m_genome[static_cast<size_t>(i)];
     }
+}
+
+std::string CSequencer::ScaffoldText() const
+{
+    return std::string(m_pScaffold.get(), static_cast<size_t>(m_nGenomeLength));
 }

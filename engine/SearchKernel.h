@@ -11,8 +11,8 @@ struct SearchIndex
     /// Bucket b holds pEntries[pOffsets[b] .. pOffsets[b + 1] - 1], increasing.
     const uint32_t* pOffsets = nullptr;
     const int32_t* pEntries = nullptr;
-    /// Plane p holds bit p of each base's code (A 0, C 1, G 2, T 3), base i
-    /// at bit i % 64 of word i / 64; zero words follow the last base.
+    /// Plane p holds bit p of each base's PlaneCode (A 0, C 1, G 3, T 2),
+    /// base i at bit i % 64 of word i / 64; zero words follow the last base.
     const uint64_t* pPlanes[2] = {nullptr, nullptr};
 };
 
@@ -38,10 +38,16 @@ struct SearchResult
 {
     int64_t nHits = 0;  // entries examined at a start of 0 or more
     int nStrand = -1;
+    /// Verified starts found; only the first nCapacity are stored, so a
+    /// count above nCapacity asks the caller to make room and search again.
     int nStarts = 0;
-    int* pStarts = nullptr;  // room for the largest bucket, given by the caller
+    int nCapacity = 0;
+    int* pStarts = nullptr;  // room for nCapacity starts, given by the caller
 };
 
 void SearchPortable(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 void SearchAvx2(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 void SearchAvx512(const SearchIndex& index, const SearchRead& read, SearchResult& result);
+/// The AVX-512 search counting bits with VPOPCNTDQ; the AVX-512 path takes
+/// it where the processor has that extension (SimdPathHasBitCount()).
+void SearchAvx512Vpopcnt(const SearchIndex& index, const SearchRead& read, SearchResult& result);

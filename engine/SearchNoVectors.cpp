@@ -11,3 +11,8 @@ void SearchAvx512(const SearchIndex& index, const SearchRead& read, SearchResult
 {
     SearchPortable(index, read, result);
 }
+
+void SearchAvx512Vpopcnt(const SearchIndex& index, const SearchRead& read, SearchResult& result)
+{
+    SearchPortable(index, read, result);
+}

@@ -42,9 +42,9 @@ double AvailableMemoryBytes()
 }
 
 // What a sequencer of nLength bases and key size k takes before its first
-// read: 4^k bucket offsets, and per base one index entry, five count arrays,
+// read: 4^k bucket offsets, one index entry per base, four counts per base,
 // genome, scaffold, its two bit planes and the consensus.
-constexpr double kBytesPerBase = 4.0 + 5.0 * 4.0 + 3.0 + 0.25;
+constexpr double kBytesPerBase = 4.0 + 4.0 * 4.0 + 3.0 + 0.25;
 double EstimatedBytes(int64_t nLength, int k)
 {
     const double dBuckets = std::pow(4.0, k);
@@ -216,14 +216,11 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         s.m_nSeed = nSeed;
         s.m_random.Seed(nSeed);
 
-        s.m_pGenome = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(nLength));
-        genome.copy(s.m_pGenome.get(), genome.size());
+        s.m_genome = std::move(genome);
         s.m_nGenomeLength = nLength;
-        std::string().swap(genome);
 
         s.m_dErrorRate = params.dErrorRate;
-        for (auto& pArray : s.m_ppCounts)
-            pArray = MakeLargeArray<std::atomic<int>>(static_cast<size_t>(nLength));
+        s.m_pCounts = MakeLargeArray<std::atomic<int>>(4 * static_cast<size_t>(nLength));
         s.m_dTargetCoverage = params.nTargetCoverage;
         s.m_depthHist.Reset(nLength);
         s.m_nHistSize = s.m_depthHist.Size();
@@ -235,8 +232,7 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         }
 
         s.m_nKeySize = params.nKeySize;
-        s.m_nBucketCount = static_cast<int>(std::pow(4.0, params.nKeySize));
-        if (!s.BuildIndex(params.pCancel, params.pPercentDone)) {
+        if (!s.m_index.Build(s.m_pScaffold.get(), nLength, params.nKeySize, params.pCancel, params.pPercentDone)) {
             error = kLoadCancelled;
             return nullptr;
         }
@@ -246,6 +242,8 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
 
         s.m_nReadSize = params.nReadSize;
         s.m_bReadHasErrors = params.bReadHasErrors;
+        s.m_params = params;
+        s.m_params.seed = nSeed;
         return pSeq;
     } catch (const std::bad_alloc&) {
         error = "not enough memory for a genome of " + std::to_string(nLength) + " bases with key size " +

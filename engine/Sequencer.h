@@ -12,9 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
-#include <vector>
 
 /// The five run parameters and the genome file of one sequencer.
 struct SequencerParams
@@ -38,7 +36,6 @@ struct SequencerParams
     std::atomic<int>* pPercentDone = nullptr;
 };
 
-struct SearchRead;
 class CReadSlot;
 
 /// How a run ended: the target coverage was reached, or the running flag was
@@ -56,9 +53,8 @@ enum class RunResult
 /// the live counters. Built by Create(), sequenced once by Run().
 ///
 /// Threads: after Create() only the thread that calls Run() writes; the
-/// helper threads a run starts search placements and write none of the state
-/// below. Any other
-/// thread may call the const accessors below (Coverage(), ReadsRead(),
+/// helper threads a run starts search placements and write none of the state.
+/// Any other thread may call the const accessors below (Coverage(), ReadsRead(),
 /// Depth(), CopyHistogram(), ...) at any time during the run: they are relaxed
 /// atomic loads, take no lock and never make the writer wait. A value one step
 /// behind is harmless.
@@ -74,7 +70,8 @@ public:
     /// fit in memory, a read size not above the key size or above the genome
     /// length, an error rate outside 0..1 and a negative target coverage.
     /// Never throws. Costs one pass over the file, one draw per genome base
-    /// (and more per substitution), 4^k small blocks and 20 bytes per base.
+    /// (and more per substitution), 4 bytes per key (4^k keys) and about 24
+    /// bytes per base (genome, scaffold, index entry, four counts).
     /// The file is refused at the first chunk past the length or memory
     /// bound; params.pCancel is also checked between two chunks of it.
     static std::unique_ptr<CSequencer> Create(const SequencerParams& params, std::string& error);
@@ -117,7 +114,12 @@ public:
     int64_t Matches() const { return m_nMatches.load(std::memory_order_relaxed); }
     int64_t BasesPlaced() const { return m_nBasesPlaced.load(std::memory_order_relaxed); }
     /// Depth at genome position \p q (0 <= q < GenomeLength()).
-    int Depth(int q) const { return m_ppCounts[4][q].load(std::memory_order_relaxed); }
+    int Depth(int q) const
+    {
+        const std::atomic<int>* p = m_pCounts.get() + 4 * static_cast<size_t>(q);
+        return p[0].load(std::memory_order_relaxed) + p[1].load(std::memory_order_relaxed) +
+               p[2].load(std::memory_order_relaxed) + p[3].load(std::memory_order_relaxed);
+    }
     /// Copies histogram bins 0..n-1 into \p pOut (zero for bins at or beyond
     /// the histogram's current size) and returns that size.
     int CopyHistogram(int* pOut, int n) const { return m_depthHist.Copy(pOut, n); }
@@ -126,22 +128,35 @@ public:
     /// The share of positions where consensus and genome agree, in percent;
     /// valid once IsSolved() is true.
     double Accuracy() const { return m_dAccuracy.load(std::memory_order_relaxed); }
-    /// The run parameters as the sequencer took them (fixed after Create()).
+    /// Bins of the depth histogram as last published (0 .. greatest depth).
+    int HistogramSize() const { return m_depthHist.Size(); }
+
+    // ---- Fixed after Create(). ----
+    /// The parameters as the sequencer took them: the seed set to the one
+    /// used, the genome file's path as given (empty for CreateFromBases()).
+    const SequencerParams& Params() const { return m_params; }
     double ErrorRate() const { return m_dErrorRate; }
     int KeySize() const { return m_nKeySize; }
     int ReadSize() const { return m_nReadSize; }
     bool ReadHasErrors() const { return m_bReadHasErrors; }
-    /// Bins of the depth histogram as last published (0 .. greatest depth).
-    int HistogramSize() const { return m_depthHist.Size(); }
-    /// The true genome and the scaffold drawn from it, GenomeLength() bases each.
-    const char* Genome() const { return m_pGenome.get(); }
-    const char* Scaffold() const { return m_pScaffold.get(); }
-    /// The consensus, GenomeLength() bases, once IsSolved() is true; null before.
-    const char* Consensus() const { return IsSolved() ? m_pConsensus.get() : nullptr; }
     /// The generator's starting state of this sequencer.
     uint32_t Seed() const { return m_nSeed; }
-    /// The one random source every draw of construction and run is taken from.
-    CRandom& RandomSource() { return m_random; }
+    /// Threads searching placements during a run (1 or more).
+    int Threads() const { return m_nThreads; }
+    /// The true genome, GenomeLength() bases.
+    const char* Genome() const { return m_genome.data(); }
+    /// The scaffold drawn from the genome, as a fresh copy of GenomeLength()
+    /// bases (the sequencer itself keeps it in a packed form).
+    std::string ScaffoldText() const;
+    /// The consensus, GenomeLength() bases, once IsSolved() is true; null before.
+    const char* Consensus() const { return IsSolved() ? m_pConsensus.get() : nullptr; }
+
+private:
+    CSequencer() = default;
+
+    friend class CRunPipeline;
+    /// The tests' one way to the steps and the state below.
+    friend class CSequencerProbe;
 
     // ---- The steps of construction and of a run, in pipeline order. ----
 
@@ -149,33 +164,22 @@ public:
     char RandomOtherBase(char base);
     /// Draws m_pScaffold from the genome: each base substituted at the error rate.
     void BuildScaffold();
-    /// Key of the k-mer at \p pBases: base-4 digits A 0, T 1, C 2, G 3, first
-    /// base most significant.
-    static int KmerKey(const char* pBases, int k);
-    /// Enters every k-mer start of the scaffold into its bucket, in increasing
-    /// order, and keeps the scaffold also as two bit planes for verification.
-    /// False when the load's cancel flag was found set (the index is then
-    /// unfinished).
-    bool BuildIndex(const std::atomic<bool>* pCancel = nullptr, std::atomic<int>* pPercentDone = nullptr);
-    /// The starts entered under key \p nKey, increasing.
-    std::span<const int> Bucket(int nKey) const
-    {
-        return {m_pBucketEntries.get() + m_pBucketOffsets[static_cast<size_t>(nKey)],
-                m_pBucketEntries.get() + m_pBucketOffsets[static_cast<size_t>(nKey) + 1]};
-    }
-    /// A new read of \p nReadSize bases cut from the genome at a random start,
-    /// substituted where a draw falls below \p dErrorScale - 1, returned on a
-    /// random strand. Buffer of nReadSize + 1 bytes (forward) or nReadSize
-    /// bytes (reverse).
-    std::unique_ptr<char[]> GenerateRead(int nReadSize, double dErrorScale);
-    /// A new buffer of \p n bytes: the reverse complement of \p pBases.
-    static std::unique_ptr<char[]> ReverseComplement(const char* pBases, int n);
+    /// Writes a new read of \p nReadSize bases into \p pOut: cut from the
+    /// genome at a random start, substituted where a draw falls below
+    /// \p dErrorScale - 1, on a random strand.
+    void GenerateReadInto(char* pOut, int nReadSize, double dErrorScale);
     /// The number of mismatches a read of \p nReadSize bases may have and still
     /// be placed.
     int MismatchBudget(int nReadSize) const;
-    /// Places one read by seed and verify and counts it at every verified
-    /// start of the first seed that has one; releases the read.
-    void PlaceRead(std::unique_ptr<char[]> pRead, int nReadSize);
+    /// A slot for reads of \p nReadSize bases over this sequencer's index.
+    std::unique_ptr<CReadSlot> MakeSlot(int nReadSize) const;
+    /// Searches the read in \p slot (prepared) with the chosen instruction set.
+    void SearchSlot(CReadSlot& slot, SimdPath path) const;
+    /// Counts a searched read: its counters and every verified placement.
+    void CommitSlot(const CReadSlot& slot);
+    /// Places one read of \p nReadSize bases by seed and verify and counts it
+    /// at every verified start of the first seed that has one.
+    void PlaceRead(const char* pRead, int nReadSize);
     /// Adds one placed read's bases to the counts, depths and histogram.
     void CountPlacement(const char* pRead, int nReadSize, int nStart);
     /// Makes m_pConsensus from the counts (uncovered positions take the scaffold's base).
@@ -184,14 +188,18 @@ public:
     int CountMismatches() const;
 
     // ---- State, under the names the desktop program uses. ----
+    SequencerParams m_params;
     int m_nGenomeLength = 0;
     double m_dErrorRate = 0.0;
     std::atomic<double> m_dAccuracy{0.0};
-    std::unique_ptr<char[]> m_pGenome;
+    /// The genome's bases, taken over from the reader without a copy.
+    std::string m_genome;
     std::unique_ptr<char[]> m_pScaffold;
     std::unique_ptr<char[]> m_pConsensus;
-    /// Per position: arrays 0..3 count placed bases A, C, G, T; array 4 is the depth.
-    std::array<LargeArray<std::atomic<int>>, 5> m_ppCounts;
+    /// Placed bases A, C, G, T of position q at 4q .. 4q + 3, side by side so
+    /// that counting a read runs through one stretch of memory; the depth is
+    /// their sum.
+    LargeArray<std::atomic<int>> m_pCounts;
     std::atomic<int64_t> m_nBasesPlaced{0};
     std::atomic<double> m_dCoverage{0.0};
     double m_dTargetCoverage = 0.0;
@@ -199,40 +207,18 @@ public:
     int m_nHistSize = 0;
     /// The depth histogram, published for readers as one {array, size} record.
     CDepthHistogram m_depthHist;
-    /// The k-mer index: the starts of key b are m_pBucketEntries[o[b]..o[b+1]-1]
-    /// with o = m_pBucketOffsets (m_nBucketCount + 1 offsets), increasing.
-    LargeArray<uint32_t> m_pBucketOffsets;
-    LargeArray<int> m_pBucketEntries;
-    /// The scaffold as two bit planes, bit p of each base's code A 0, C 1,
-    /// G 2, T 3 (base i at bit i % 64 of word i / 64), zero words after it.
-    std::array<LargeArray<uint64_t>, 2> m_pScaffoldPlanes;
+    /// The k-mer index over the scaffold, with the scaffold's bit planes.
+    CKmerIndex m_index;
     int m_nKeySize = 0;
-    int m_nBucketCount = 0;
-    /// Entries of the largest bucket.
-    int m_nMaxBucket = 0;
-    /// Threads searching placements during a run (1 or more).
     int m_nThreads = 1;
+    /// The AVX-512 path counts bits with VPOPCNTDQ (SimdPathHasBitCount()).
+    bool m_bBitCount = SimdPathHasBitCount();
     std::atomic<int64_t> m_nMatches{0};
     std::atomic<int64_t> m_nCacheHits{0};
     std::atomic<int64_t> m_nReadsRead{0};
     std::atomic<int64_t> m_nReadsMapped{0};
     int m_nReadSize = 0;
     bool m_bReadHasErrors = false;
-
-private:
-    CSequencer() = default;
-
-    friend class CReadSlot;
-    friend class CRunPipeline;
-
-    /// Keys of the k-mers at offsets 0..nSeeds-1 of pBases, rolled from one to the next.
-    void RollKeys(const char* pBases, int nSeeds, uint32_t* pKeys) const;
-    /// Writes a new read into \p pOut as GenerateRead does (same draws).
-    void GenerateReadInto(char* pOut, int nReadSize, double dErrorScale);
-    /// Searches the read in \p slot (prepared) with the chosen instruction set.
-    void SearchSlot(CReadSlot& slot, SimdPath path) const;
-    /// Counts a searched read: its counters and every verified placement.
-    void CommitSlot(const CReadSlot& slot);
 
     CRandom m_random;
     CRandom::Jump m_readJump;  // the per-base draws of an error-free read

@@ -54,6 +54,16 @@ bool SimdPathAvailable(SimdPath path)
     }
 }
 
+bool SimdPathHasBitCount()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return SimdPathAvailable(SimdPath::Avx512) && __builtin_cpu_supports("avx512vpopcntdq");
+#else
+    return false;
+#endif
+}
+
 SimdPath ActiveSimdPath()
 {
     return Chosen().load(std::memory_order_relaxed);

@@ -12,6 +12,10 @@ enum class SimdPath
 /// True when this processor can run \p path.
 bool SimdPathAvailable(SimdPath path);
 
+/// True when the AVX-512 path can count bits per 64-bit lane (VPOPCNTDQ);
+/// it then does, with the same results.
+bool SimdPathHasBitCount();
+
 /// The path runs use: the fastest the processor has, unless the environment
 /// variable SEQ_SIMD_PATH (portable, avx2 or avx512) or ChooseSimdPath() says
 /// otherwise.

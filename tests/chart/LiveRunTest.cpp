@@ -57,12 +57,12 @@ TEST(LiveRunTest, ChartAndMapDrawnDuringARunShowItsEnd)
     ASSERT_TRUE(seq->IsSolved());
     EXPECT_GT(nDrawings, 0);
     // The histogram was replaced by larger ones while the chart copied it.
-    EXPECT_GT(seq->m_nHistSize, nFirstSize.load());
+    EXPECT_GT(seq->HistogramSize(), nFirstSize.load());
 
     // The final chart is the chart of the final histogram.
     DrawCoverageChart(chart, seq->TargetCoverage(), copy);
-    FixedHistogram atEnd{std::vector<int>(static_cast<std::size_t>(seq->m_nHistSize))};
-    seq->CopyHistogram(atEnd.bins.data(), seq->m_nHistSize);
+    FixedHistogram atEnd{std::vector<int>(static_cast<std::size_t>(seq->HistogramSize()))};
+    seq->CopyHistogram(atEnd.bins.data(), seq->HistogramSize());
     CImageTarget expected(463, 362);
     DrawCoverageChart(expected, 30, atEnd.Copier());
     EXPECT_EQ(chart.LastImage(), expected.LastImage());

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "SequencerProbe.h"
 
 #include "GenomeInput.h"
 
@@ -79,8 +80,8 @@ std::string CTempDir::WriteGzip(const std::string& name, const std::string& cont
 int64_t SumOfCounts(const CSequencer& s, int a)
 {
     int64_t nSum = 0;
-    for (int q = 0; q < s.m_nGenomeLength; ++q)
-        nSum += s.m_ppCounts[a][q].load();
+    for (int q = 0; q < s.GenomeLength(); ++q)
+        nSum += CSequencerProbe::Count(s, a, q);
     return nSum;
 }
 

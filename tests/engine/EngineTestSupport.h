@@ -45,7 +45,7 @@ private:
     std::filesystem::path m_dir;
 };
 
-/// Sum of array a of m_ppCounts over all positions.
+/// Sum of CSequencerProbe::Count(s, a, q) over all positions q.
 int64_t SumOfCounts(const CSequencer& s, int a);
 
 /// Runs to the end with the running flag set throughout.

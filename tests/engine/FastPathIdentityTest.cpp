@@ -1,6 +1,7 @@
 // The engine's run against the plain one-read-at-a-time run: every counter,
 // histogram bin, count, depth and consensus base must be the same.
 #include "EngineTestSupport.h"
+#include "SequencerProbe.h"
 #include "reference/ReferenceRun.h"
 
 #include <gtest/gtest.h>
@@ -75,19 +76,19 @@ RunOutcome EngineOutcome(CSequencer& s, bool bCompleted)
     o.nMatches = s.Matches();
     o.nBasesPlaced = s.BasesPlaced();
     o.dCoverage = s.Coverage();
-    o.histogram.resize(static_cast<size_t>(s.m_nHistSize));
-    EXPECT_EQ(s.CopyHistogram(o.histogram.data(), s.m_nHistSize), s.m_nHistSize);
+    o.histogram.resize(static_cast<size_t>(s.HistogramSize()));
+    EXPECT_EQ(s.CopyHistogram(o.histogram.data(), s.HistogramSize()), s.HistogramSize());
     for (int a = 0; a < 5; ++a) {
-        o.counts[a].resize(static_cast<size_t>(s.m_nGenomeLength));
-        for (int q = 0; q < s.m_nGenomeLength; ++q)
-            o.counts[a][static_cast<size_t>(q)] = s.m_ppCounts[a][q].load(std::memory_order_relaxed);
+        o.counts[a].resize(static_cast<size_t>(s.GenomeLength()));
+        for (int q = 0; q < s.GenomeLength(); ++q)
+            o.counts[a][static_cast<size_t>(q)] = CSequencerProbe::Count(s, a, q);
     }
-    o.scaffold.assign(s.m_pScaffold.get(), static_cast<size_t>(s.m_nGenomeLength));
+    o.scaffold = s.ScaffoldText();
     if (bCompleted) {
-        o.consensus.assign(s.m_pConsensus.get(), static_cast<size_t>(s.m_nGenomeLength));
+        o.consensus.assign(s.Consensus(), static_cast<size_t>(s.GenomeLength()));
         o.dAccuracy = s.Accuracy();
     }
-    o.nFinalRandomState = s.RandomSource().State();
+    o.nFinalRandomState = CSequencerProbe::RandomSource(s).State();
     return o;
 }
 

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "SequencerProbe.h"
 #include "KmerIndex.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ class KmerKeyOf : public testing::TestWithParam<KeyCase>
 TEST_P(KmerKeyOf, FirstBaseIsTheMostSignificantDigit)
 {
     const std::string kmer = GetParam().pKmer;
-    EXPECT_EQ(CSequencer::KmerKey(kmer.data(), static_cast<int>(kmer.size())), GetParam().nKey);
+    EXPECT_EQ(CKmerIndex::Key(kmer.data(), static_cast<int>(kmer.size())), GetParam().nKey);
 }
 
 // Digits A 0, T 1, C 2, G 3.
@@ -42,7 +43,7 @@ TEST(KeyDigitOf, NonBaseIsMinusOne)
 // The entries of bucket b.
 std::vector<int> Entries(const CSequencer& s, int b)
 {
-    const std::span<const int> bucket = s.Bucket(b);
+    const std::span<const int> bucket = CSequencerProbe::Index(s).Bucket(b);
     return std::vector<int>(bucket.begin(), bucket.end());
 }
 
@@ -60,9 +61,9 @@ TEST_P(RunOfA, EntersEveryStartInBucketZeroInOrder)
     for (int i = 0; i + 4 <= L; ++i)
         expected.push_back(i);
     EXPECT_EQ(Entries(*s, 0), expected);
-    for (int b = 1; b < s->m_nBucketCount; ++b)
-        ASSERT_TRUE(s->Bucket(b).empty()) << "bucket " << b;
-    EXPECT_EQ(s->m_nMaxBucket, L - 3);
+    for (int b = 1; b < CSequencerProbe::Index(*s).BucketCount(); ++b)
+        ASSERT_TRUE(CSequencerProbe::Index(*s).Bucket(b).empty()) << "bucket " << b;
+    EXPECT_EQ(CSequencerProbe::Index(*s).MaxBucket(), L - 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, RunOfA, testing::Values(5, 6, 9, 10, 17, 18, 1000));
@@ -71,16 +72,15 @@ TEST(KmerIndex, ShortGenomeEntersEachStartInItsOwnBucket)
 {
     const auto s = MustCreate("GATC", MakeParams(0.0, 3, 5, 4, false, 1));
     int nEntries = 0;
-    for (int b = 0; b < s->m_nBucketCount; ++b)
+    for (int b = 0; b < CSequencerProbe::Index(*s).BucketCount(); ++b)
         nEntries += static_cast<int>(Entries(*s, b).size());
     EXPECT_EQ(nEntries, 2);
-    EXPECT_EQ(Entries(*s, CSequencer::KmerKey("GAT", 3)), std::vector<int>{0});
-    EXPECT_EQ(Entries(*s, CSequencer::KmerKey("ATC", 3)), std::vector<int>{1});
+    EXPECT_EQ(Entries(*s, CKmerIndex::Key("GAT", 3)), std::vector<int>{0});
+    EXPECT_EQ(Entries(*s, CKmerIndex::Key("ATC", 3)), std::vector<int>{1});
 }
 
 // Over a real scaffold: every start 0..L-k is entered once, in the bucket of
-// its own k-mer, in increasing order; the offsets run from 0 to L-k+1
-// without going back.
+// its own k-mer, in increasing order.
 class IndexOverScaffold : public testing::TestWithParam<int>
 {
 };
@@ -89,26 +89,24 @@ TEST_P(IndexOverScaffold, HoldsEveryStartOnceInItsKmersBucket)
 {
     const int k = GetParam();
     const auto s = MustCreate(LoadBases(SampleGenomePath()), MakeParams(0.3, k, 5, 500, false, 5));
-    const int L = s->m_nGenomeLength;
+    const int L = s->GenomeLength();
+    const std::string scaffold = s->ScaffoldText();
     std::vector<int> seen(static_cast<size_t>(L), 0);
-    EXPECT_EQ(s->m_pBucketOffsets[0], 0u);
-    EXPECT_EQ(s->m_pBucketOffsets[static_cast<size_t>(s->m_nBucketCount)], static_cast<uint32_t>(L - k + 1));
     size_t nLargest = 0;
-    for (int b = 0; b < s->m_nBucketCount; ++b) {
-        ASSERT_LE(s->m_pBucketOffsets[static_cast<size_t>(b)], s->m_pBucketOffsets[static_cast<size_t>(b) + 1]);
-        nLargest = std::max(nLargest, s->Bucket(b).size());
+    for (int b = 0; b < CSequencerProbe::Index(*s).BucketCount(); ++b) {
+        nLargest = std::max(nLargest, CSequencerProbe::Index(*s).Bucket(b).size());
         int nPrevious = -1;
         for (int start : Entries(*s, b)) {
             ASSERT_GT(start, nPrevious);
             ASSERT_LE(start, L - k);
-            ASSERT_EQ(CSequencer::KmerKey(s->m_pScaffold.get() + start, k), b);
+            ASSERT_EQ(CKmerIndex::Key(scaffold.data() + start, k), b);
             ++seen[static_cast<size_t>(start)];
             nPrevious = start;
         }
     }
     for (int i = 0; i < L; ++i)
         ASSERT_EQ(seen[static_cast<size_t>(i)], i <= L - k ? 1 : 0) << "start " << i;
-    EXPECT_EQ(static_cast<size_t>(s->m_nMaxBucket), nLargest);
+    EXPECT_EQ(static_cast<size_t>(CSequencerProbe::Index(*s).MaxBucket()), nLargest);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeySizes, IndexOverScaffold, testing::Values(1, 2, 7, 10));

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "SequencerProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +10,18 @@
 
 namespace {
 
-std::unique_ptr<char[]> ReadOf(const std::string& bases)
-{
-    auto p = std::make_unique<char[]>(bases.size() + 1);
-    std::memcpy(p.get(), bases.data(), bases.size());
-    return p;
-}
-
 // Counts of one array at positions [from, to).
 std::vector<int> CountsAt(const CSequencer& s, int a, int from, int to)
 {
     std::vector<int> out;
     for (int q = from; q < to; ++q)
-        out.push_back(s.m_ppCounts[a][q].load());
+        out.push_back(CSequencerProbe::Count(s, a, q));
     return out;
 }
 
 std::vector<int> Histogram(const CSequencer& s)
 {
-    std::vector<int> bins(static_cast<size_t>(s.m_nHistSize));
+    std::vector<int> bins(static_cast<size_t>(s.HistogramSize()));
     s.CopyHistogram(bins.data(), static_cast<int>(bins.size()));
     return bins;
 }
@@ -56,8 +50,8 @@ std::ostream& operator<<(std::ostream& os, const Counters& c)
 TEST(PlaceRead, WorkedExample)
 {
     auto s = MustCreate("ACGTACGA", MakeParams(0.0, 2, 5, 4, false, 1));
-    ASSERT_EQ(std::string(s->m_pScaffold.get(), 8), "ACGTACGA");
-    s->PlaceRead(ReadOf("CGTA"), 4);
+    ASSERT_EQ(s->ScaffoldText(), "ACGTACGA");
+    CSequencerProbe::PlaceRead(*s, "CGTA");
     EXPECT_EQ(CountersOf(*s), (Counters{1, 1, 2, 1, 4}));
     EXPECT_EQ(s->Coverage(), 0.5);
     EXPECT_EQ(CountsAt(*s, 1, 0, 8), (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0}));  // C
@@ -87,8 +81,8 @@ TEST_P(SeedAndVerify, CountsWhatItExamined)
 {
     const SeedCase& c = GetParam();
     auto s = MustCreate(c.scaffold, c.params);
-    ASSERT_EQ(std::string(s->m_pScaffold.get(), c.scaffold.size()), c.scaffold);
-    s->PlaceRead(ReadOf(c.read), static_cast<int>(c.read.size()));
+    ASSERT_EQ(s->ScaffoldText(), c.scaffold);
+    CSequencerProbe::PlaceRead(*s, c.read);
     EXPECT_EQ(CountersOf(*s), c.expected);
 }
 
@@ -131,7 +125,7 @@ TEST_P(Budget, FollowsTheErrorSetting)
 {
     const BudgetCase& c = GetParam();
     const auto s = MustCreate(std::string(600, 'A'), MakeParams(c.dErrorRate, 4, 5, c.nReadSize, c.bErrors, 1));
-    EXPECT_EQ(s->MismatchBudget(c.nReadSize), c.nBudget);
+    EXPECT_EQ(CSequencerProbe::MismatchBudget(*s, c.nReadSize), c.nBudget);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, Budget,
@@ -142,15 +136,15 @@ INSTANTIATE_TEST_SUITE_P(Settings, Budget,
 TEST(CountPlacement, HistogramGrowsWhenADepthReachesItsSize)
 {
     auto s = MustCreate("ACGTACGTAC", MakeParams(0.0, 2, 5, 5, false, 1));
-    s->CountPlacement("ACGTA", 5, 0);
+    CSequencerProbe::CountPlacement(*s, "ACGTA", 0);
     EXPECT_EQ(Histogram(*s), (std::vector<int>{5, 5}));
-    s->CountPlacement("ACGTA", 5, 0);
-    EXPECT_EQ(s->m_nHistSize, 4);
+    CSequencerProbe::CountPlacement(*s, "ACGTA", 0);
+    EXPECT_EQ(s->HistogramSize(), 4);
     EXPECT_EQ(Histogram(*s), (std::vector<int>{5, 0, 5, 0}));
-    s->CountPlacement("CGTAC", 5, 1);
+    CSequencerProbe::CountPlacement(*s, "CGTAC", 1);
     EXPECT_EQ(Histogram(*s), (std::vector<int>{4, 1, 1, 4}));
-    s->CountPlacement("GTACG", 5, 2);
-    EXPECT_EQ(s->m_nHistSize, 8);
+    CSequencerProbe::CountPlacement(*s, "GTACG", 2);
+    EXPECT_EQ(s->HistogramSize(), 8);
     EXPECT_EQ(Histogram(*s), (std::vector<int>{3, 1, 2, 1, 3, 0, 0, 0}));
     EXPECT_EQ(CountsAt(*s, 4, 0, 10), (std::vector<int>{2, 3, 4, 4, 4, 2, 1, 0, 0, 0}));
 }
@@ -161,12 +155,12 @@ TEST(PlaceRead, ReverseStrandReadIsCountedOnTheGenomesStrand)
     auto s = MustCreate(genome, MakeParams(0.0, 10, 5, 100, false, 1));
     const int nStart = 31000;
     const std::string stretch = genome.substr(nStart, 100);
-    s->PlaceRead(CSequencer::ReverseComplement(stretch.data(), 100), 100);
+    CSequencerProbe::PlaceRead(*s, CSequencerProbe::ReverseComplement(stretch));
     EXPECT_EQ(s->ReadsMapped(), 1);
     EXPECT_EQ(s->Matches(), 1);
     for (int j = 0; j < 100; ++j) {
         const int a = std::string("ACGT").find(stretch[static_cast<size_t>(j)]);
-        ASSERT_EQ(s->m_ppCounts[a][nStart + j].load(), 1) << j;
+        ASSERT_EQ(CSequencerProbe::Count(*s, a, nStart + j), 1) << j;
         ASSERT_EQ(s->Depth(nStart + j), 1) << j;
     }
     EXPECT_EQ(SumOfCounts(*s, 4), 100);

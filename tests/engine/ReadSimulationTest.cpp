@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "SequencerProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,18 @@
 
 namespace {
 
-std::string Reversed(const std::unique_ptr<char[]>& p, int n)
+std::string Reversed(const std::string& bases)
 {
-    return std::string(CSequencer::ReverseComplement(p.get(), n).get(), static_cast<size_t>(n));
+    return CSequencerProbe::ReverseComplement(bases);
 }
 
 }  // namespace
 
 TEST(ReverseComplementOf, ReversesAndComplements)
 {
-    EXPECT_EQ(std::string(CSequencer::ReverseComplement("ACCGT", 5).get(), 5), "ACGGT");
-    EXPECT_EQ(std::string(CSequencer::ReverseComplement("AAGN", 4).get(), 4), "NCTT");
-    EXPECT_EQ(std::string(CSequencer::ReverseComplement("G", 1).get(), 1), "C");
+    EXPECT_EQ(CSequencerProbe::ReverseComplement("ACCGT"), "ACGGT");
+    EXPECT_EQ(CSequencerProbe::ReverseComplement("AAGN"), "NCTT");
+    EXPECT_EQ(CSequencerProbe::ReverseComplement("G"), "C");
 }
 
 TEST(GenerateRead, WorkedExampleSeededWithOne)
@@ -28,10 +29,10 @@ TEST(GenerateRead, WorkedExampleSeededWithOne)
     // every base (errors off); the strand draw 29358 is even: reverse strand.
     const std::string genome = "ACGTACGTACGAATTCCGGA";
     auto s = MustCreate(genome, MakeParams(0.0, 2, 5, 5, false, 1));
-    s->RandomSource().Seed(1);
-    const auto pRead = s->GenerateRead(5, -1.0);
+    CSequencerProbe::RandomSource(*s).Seed(1);
+    const std::string read = CSequencerProbe::GenerateRead(*s, 5, -1.0);
     const std::string forward = genome.substr(11, 5);
-    EXPECT_EQ(std::string(pRead.get(), 5), std::string(CSequencer::ReverseComplement(forward.data(), 5).get(), 5));
+    EXPECT_EQ(read, CSequencerProbe::ReverseComplement(forward));
 }
 
 TEST(GenerateRead, ReadAsLongAsTheGenomeIsTheWholeGenomeOnEitherStrand)
@@ -39,10 +40,10 @@ TEST(GenerateRead, ReadAsLongAsTheGenomeIsTheWholeGenomeOnEitherStrand)
     const std::string genome = "GATTACAGATTACACCGGT";
     const int L = static_cast<int>(genome.size());
     auto s = MustCreate(genome, MakeParams(0.3, 3, 5, L, false, 77));
-    const std::string reverse(CSequencer::ReverseComplement(genome.data(), L).get(), static_cast<size_t>(L));
+    const std::string reverse = CSequencerProbe::ReverseComplement(genome);
     int nForward = 0, nReverse = 0;
     for (int i = 0; i < 200; ++i) {
-        const std::string read(s->GenerateRead(L, -1.0).get(), static_cast<size_t>(L));
+        const std::string read = CSequencerProbe::GenerateRead(*s, L, -1.0);
         nForward += read == genome;
         nReverse += read == reverse;
     }
@@ -57,11 +58,11 @@ TEST(GenerateRead, ErrorsOffTakesReadSizePlusThreeDraws)
 {
     auto s = MustCreate(LoadBases(SampleGenomePath()), MakeParams(0.3, 8, 5, 100, false, 8));
     for (int nReadSize : {9, 100, 333}) {
-        CRandom expected = s->RandomSource();
+        CRandom expected = CSequencerProbe::RandomSource(*s);
         for (int i = 0; i < nReadSize + 3; ++i)
             expected.Draw();
-        s->GenerateRead(nReadSize, -1.0);
-        EXPECT_EQ(s->RandomSource().State(), expected.State()) << nReadSize;
+        CSequencerProbe::GenerateRead(*s, nReadSize, -1.0);
+        EXPECT_EQ(CSequencerProbe::RandomSource(*s).State(), expected.State()) << nReadSize;
     }
 }
 
@@ -87,11 +88,10 @@ TEST_P(ReadErrors, SubstituteAtTheRateWithTheThreeOtherBases)
     int64_t nBases = 0, nSubstituted = 0;
     int64_t nByOther[3] = {};
     for (int i = 0; i < 400; ++i) {
-        const auto pRead = s->GenerateRead(R, GetParam().dErrorScale);
-        const std::string read(pRead.get(), R);
+        const std::string read = CSequencerProbe::GenerateRead(*s, R, GetParam().dErrorScale);
         // Reverse reads are complemented: map them back to the genome strand.
         const bool bReverse = std::count(read.begin(), read.end(), 'T') > std::count(read.begin(), read.end(), 'A');
-        const std::string strand = bReverse ? Reversed(pRead, R) : read;
+        const std::string strand = bReverse ? Reversed(read) : read;
         for (char b : strand) {
             ++nBases;
             if (b != 'A') {
@@ -118,10 +118,9 @@ TEST(GenerateRead, ErrorFreeReadsAreGenomeStretchesOnEitherStrand)
     auto s = MustCreate(genome, MakeParams(0.3, 10, 5, 500, false, 21));
     int nForward = 0;
     for (int i = 0; i < 300; ++i) {
-        const auto pRead = s->GenerateRead(500, -1.0);
-        const std::string read(pRead.get(), 500);
+        const std::string read = CSequencerProbe::GenerateRead(*s, 500, -1.0);
         const bool bForward = genome.find(read) != std::string::npos;
-        const bool bReverse = genome.find(Reversed(pRead, 500)) != std::string::npos;
+        const bool bReverse = genome.find(Reversed(read)) != std::string::npos;
         ASSERT_TRUE(bForward || bReverse) << "read " << i;
         nForward += bForward;
     }
@@ -138,10 +137,10 @@ TEST(GenerateRead, StartsFavourEvenPositionsWhenTheModulusIsEven)
     auto s = MustCreate(genome, MakeParams(0.0, 8, 5, R, false, 12));
     int nEven = 0, nPlaced = 0;
     for (int i = 0; i < 3000; ++i) {
-        const auto pRead = s->GenerateRead(R, -1.0);
-        size_t nStart = genome.find(std::string(pRead.get(), R));
+        const std::string read = CSequencerProbe::GenerateRead(*s, R, -1.0);
+        size_t nStart = genome.find(read);
         if (nStart == std::string::npos)
-            nStart = genome.find(Reversed(pRead, R));
+            nStart = genome.find(Reversed(read));
         ASSERT_NE(nStart, std::string::npos);
         ASSERT_LE(nStart, 2000u - 1);
         ++nPlaced;

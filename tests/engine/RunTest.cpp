@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "SequencerProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@ namespace {
 // Checks the bookkeeping that every run keeps, whatever its parameters.
 void ExpectInvariants(const CSequencer& s)
 {
-    const int L = s.m_nGenomeLength;
-    std::vector<int> bins(static_cast<size_t>(s.m_nHistSize));
+    const int L = s.GenomeLength();
+    std::vector<int> bins(static_cast<size_t>(s.HistogramSize()));
     s.CopyHistogram(bins.data(), static_cast<int>(bins.size()));
     int64_t nPositions = 0, nWeighted = 0;
     for (size_t d = 0; d < bins.size(); ++d) {
@@ -25,7 +26,7 @@ void ExpectInvariants(const CSequencer& s)
     EXPECT_EQ(nWeighted, s.BasesPlaced());
     EXPECT_EQ(SumOfCounts(s, 4), s.BasesPlaced());
     EXPECT_EQ(SumOfCounts(s, 0) + SumOfCounts(s, 1) + SumOfCounts(s, 2) + SumOfCounts(s, 3), s.BasesPlaced());
-    EXPECT_EQ(s.BasesPlaced(), s.Matches() * s.m_nReadSize);
+    EXPECT_EQ(s.BasesPlaced(), s.Matches() * s.ReadSize());
     EXPECT_EQ(s.Coverage(), static_cast<double>(s.BasesPlaced()) / L);
     EXPECT_LE(s.ReadsMapped(), s.ReadsRead());
     EXPECT_GE(s.Matches(), s.ReadsMapped());
@@ -59,12 +60,12 @@ TEST_P(RealRun, CompletesWithConsistentBookkeeping)
     EXPECT_TRUE(s->IsSolved());
     EXPECT_GE(s->Coverage(), s->TargetCoverage());
     ExpectInvariants(*s);
-    ASSERT_NE(s->m_pConsensus, nullptr);
-    const int L = s->m_nGenomeLength;
+    ASSERT_NE(s->Consensus(), nullptr);
+    const int L = s->GenomeLength();
     int nWrong = 0;
     for (int q = 0; q < L; ++q)
-        nWrong += s->m_pConsensus[q] != s->m_pGenome[q];
-    EXPECT_EQ(nWrong, s->CountMismatches());
+        nWrong += s->Consensus()[q] != s->Genome()[q];
+    EXPECT_EQ(nWrong, CSequencerProbe::CountMismatches(*s));
     EXPECT_DOUBLE_EQ(s->Accuracy(), (1.0 - static_cast<double>(nWrong) / L) * 100.0);
 }
 
@@ -84,9 +85,9 @@ TEST(Run, ErrorFreeRunPlacesEveryReadExactlyAndSolvesThePerfectGenome)
     EXPECT_EQ(s->Accuracy(), 100.0);
     EXPECT_EQ(s->ReadsMapped(), s->ReadsRead());
     // Each covered position saw one base only: the genome's.
-    for (int q = 0; q < s->m_nGenomeLength; ++q) {
-        const int a = std::string("ACGT").find(s->m_pGenome[q]);
-        ASSERT_EQ(s->m_ppCounts[a][q].load(), s->Depth(q)) << q;
+    for (int q = 0; q < s->GenomeLength(); ++q) {
+        const int a = std::string("ACGT").find(s->Genome()[q]);
+        ASSERT_EQ(CSequencerProbe::Count(*s, a, q), s->Depth(q)) << q;
     }
 }
 
@@ -98,8 +99,8 @@ TEST(Run, TargetCoverageZeroCompletesAtOnceWithTheScaffoldAsConsensus)
     EXPECT_EQ(s->Run(bRunning, [&] { ++nLoopEnds; }), RunResult::Completed);
     EXPECT_EQ(nLoopEnds, 1);
     EXPECT_EQ(s->ReadsRead(), 0);
-    const size_t L = static_cast<size_t>(s->m_nGenomeLength);
-    EXPECT_EQ(std::string(s->m_pConsensus.get(), L), std::string(s->m_pScaffold.get(), L));
+    const size_t L = static_cast<size_t>(s->GenomeLength());
+    EXPECT_EQ(std::string(s->Consensus(), L), s->ScaffoldText());
     EXPECT_NEAR(s->Accuracy(), 70.0, 1.0);
 }
 
@@ -111,9 +112,9 @@ TEST(Run, AccuracyOfAThousandBasesWithSevenWrong)
         genome += "ACGT"[(i * i + i / 7) % 4];
     auto s = MustCreate(genome, MakeParams(0.0, 5, 0, 100, false, 1));
     for (int q : {0, 10, 99, 500, 501, 998, 999})
-        s->m_pScaffold[q] = s->m_pGenome[q] == 'A' ? 'C' : 'A';
+        CSequencerProbe::SetScaffoldBase(*s, q, s->Genome()[q] == 'A' ? 'C' : 'A');
     ASSERT_EQ(RunToEnd(*s), RunResult::Completed);
-    EXPECT_EQ(s->CountMismatches(), 7);
+    EXPECT_EQ(CSequencerProbe::CountMismatches(*s), 7);
     EXPECT_DOUBLE_EQ(s->Accuracy(), 99.3);
 }
 
@@ -134,13 +135,10 @@ TEST_P(ConsensusRule, PicksTheFirstOfCGTThatBeatsA)
 {
     const ConsensusCase& k = GetParam();
     auto s = MustCreate("GGGG", MakeParams(0.0, 1, 5, 2, false, 1));
-    const int counts[4] = {k.a, k.c, k.g, k.t};
-    for (int i = 0; i < 4; ++i)
-        s->m_ppCounts[i][1].store(counts[i]);
-    s->m_ppCounts[4][1].store(k.a + k.c + k.g + k.t);
-    s->BuildConsensus();
-    EXPECT_EQ(s->m_pConsensus[1], k.base);
-    EXPECT_EQ(s->m_pConsensus[0], 'G');  // uncovered: the scaffold's base
+    CSequencerProbe::SetCounts(*s, 1, {k.a, k.c, k.g, k.t});
+    CSequencerProbe::BuildConsensus(*s);
+    EXPECT_EQ(CSequencerProbe::BuiltConsensus(*s)[1], k.base);
+    EXPECT_EQ(CSequencerProbe::BuiltConsensus(*s)[0], 'G');  // uncovered: the scaffold's base
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ConsensusRule,
@@ -152,11 +150,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, ConsensusRule,
 TEST(Run, UncoveredPositionKeepsTheScaffoldsSubstitution)
 {
     auto s = MustCreate("ACGTACGTAC", MakeParams(0.0, 2, 5, 5, false, 1));
-    s->m_pScaffold[8] = 'T';  // a substitution no read covers
-    s->CountPlacement("ACGTA", 5, 0);
-    s->BuildConsensus();
-    EXPECT_EQ(std::string(s->m_pConsensus.get(), 10), "ACGTACGTTC");
-    EXPECT_EQ(s->CountMismatches(), 1);
+    CSequencerProbe::SetScaffoldBase(*s, 8, 'T');  // a substitution no read covers
+    CSequencerProbe::CountPlacement(*s, "ACGTA", 0);
+    CSequencerProbe::BuildConsensus(*s);
+    EXPECT_EQ(std::string(CSequencerProbe::BuiltConsensus(*s), 10), "ACGTACGTTC");
+    EXPECT_EQ(CSequencerProbe::CountMismatches(*s), 1);
 }
 
 TEST(Run, ClearedFlagBeforeTheFirstReadAbortsWithNothingBuilt)
@@ -167,7 +165,7 @@ TEST(Run, ClearedFlagBeforeTheFirstReadAbortsWithNothingBuilt)
     EXPECT_EQ(s->Run(bRunning, [&] { ++nLoopEnds; }), RunResult::Aborted);
     EXPECT_EQ(nLoopEnds, 1);
     EXPECT_EQ(s->ReadsRead(), 0);
-    EXPECT_EQ(s->m_pConsensus, nullptr);
+    EXPECT_EQ(s->Consensus(), nullptr);
     EXPECT_FALSE(s->IsSolved());
 }
 
@@ -188,7 +186,7 @@ TEST(Run, ClearingTheFlagMidRunStopsBeforeTheTarget)
     EXPECT_GE(s->ReadsRead(), 50);
     EXPECT_LT(s->Coverage(), s->TargetCoverage());
     EXPECT_FALSE(s->IsSolved());
-    EXPECT_EQ(s->m_pConsensus, nullptr);
+    EXPECT_EQ(s->Consensus(), nullptr);
     ExpectInvariants(*s);
 }
 
@@ -211,12 +209,12 @@ RunOutcome RunWithSeed(const std::string& genome, uint32_t nSeed, bool bErrors)
     EXPECT_EQ(RunToEnd(*s), RunResult::Completed);
     RunOutcome o;
     o.counters = {s->ReadsRead(), s->ReadsMapped(), s->CacheHits(), s->Matches(), s->BasesPlaced()};
-    o.histogram.resize(static_cast<size_t>(s->m_nHistSize));
-    s->CopyHistogram(o.histogram.data(), s->m_nHistSize);
+    o.histogram.resize(static_cast<size_t>(s->HistogramSize()));
+    s->CopyHistogram(o.histogram.data(), s->HistogramSize());
     for (int a = 0; a < 5; ++a)
-        for (int q = 0; q < s->m_nGenomeLength; ++q)
-            o.counts.push_back(s->m_ppCounts[a][q].load());
-    o.consensus.assign(s->m_pConsensus.get(), static_cast<size_t>(s->m_nGenomeLength));
+        for (int q = 0; q < s->GenomeLength(); ++q)
+            o.counts.push_back(CSequencerProbe::Count(*s, a, q));
+    o.consensus.assign(s->Consensus(), static_cast<size_t>(s->GenomeLength()));
     o.dAccuracy = s->Accuracy();
     return o;
 }
@@ -260,7 +258,7 @@ TEST_P(PinnedRun, ReproducesTheReferenceFigures)
     EXPECT_EQ(s->ReadsMapped(), c.nMapped);
     EXPECT_EQ(s->CacheHits(), c.nHits);
     EXPECT_EQ(s->Matches(), c.nMatches);
-    EXPECT_EQ(s->CountMismatches(), c.nMismatches);
+    EXPECT_EQ(CSequencerProbe::CountMismatches(*s), c.nMismatches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PinnedRun,

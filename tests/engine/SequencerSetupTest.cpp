@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "EngineTestSupport.h"
+#include "SequencerProbe.h"
 #include "KmerIndex.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,9 @@ TEST(SequencerSetup, FreshSequencerHasNothingCountedYet)
     params.path = SampleGenomePath();
     const std::unique_ptr<CSequencer> s = CSequencer::Create(params, error);
     ASSERT_TRUE(s) << error;
-    const int L = s->m_nGenomeLength;
+    const int L = s->GenomeLength();
     EXPECT_EQ(L, 48502);
-    EXPECT_EQ(s->m_nHistSize, 2);
+    EXPECT_EQ(s->HistogramSize(), 2);
     int bins[3] = {-1, -1, -1};
     EXPECT_EQ(s->CopyHistogram(bins, 3), 2);
     EXPECT_EQ(bins[0], L);
@@ -36,12 +37,12 @@ TEST(SequencerSetup, FreshSequencerHasNothingCountedYet)
         EXPECT_EQ(SumOfCounts(*s, a), 0) << "array " << a;
     EXPECT_EQ(s->ReadsRead() + s->ReadsMapped() + s->CacheHits() + s->Matches() + s->BasesPlaced(), 0);
     EXPECT_EQ(s->Coverage(), 0.0);
-    EXPECT_EQ(s->m_pConsensus, nullptr);
+    EXPECT_EQ(s->Consensus(), nullptr);
     EXPECT_FALSE(s->IsSolved());
-    EXPECT_EQ(s->m_nBucketCount, 1 << 20);
+    EXPECT_EQ(CSequencerProbe::Index(*s).BucketCount(), 1 << 20);
     EXPECT_EQ(s->TargetCoverage(), 5.0);
-    EXPECT_EQ(s->m_nReadSize, 500);
-    EXPECT_FALSE(s->m_bReadHasErrors);
+    EXPECT_EQ(s->ReadSize(), 500);
+    EXPECT_FALSE(s->ReadHasErrors());
     EXPECT_EQ(s->Seed(), 1234u);
 }
 
@@ -56,10 +57,10 @@ TEST(SequencerSetup, GzipGenomeGivesTheSameSequencerAsThePlainFile)
     const auto a = CSequencer::Create(plain, error);
     const auto b = CSequencer::Create(packed, error);
     ASSERT_TRUE(a && b) << error;
-    ASSERT_EQ(a->m_nGenomeLength, b->m_nGenomeLength);
-    const size_t L = static_cast<size_t>(a->m_nGenomeLength);
-    EXPECT_EQ(std::string(a->m_pGenome.get(), L), std::string(b->m_pGenome.get(), L));
-    EXPECT_EQ(std::string(a->m_pScaffold.get(), L), std::string(b->m_pScaffold.get(), L));
+    ASSERT_EQ(a->GenomeLength(), b->GenomeLength());
+    const size_t L = static_cast<size_t>(a->GenomeLength());
+    EXPECT_EQ(std::string(a->Genome(), L), std::string(b->Genome(), L));
+    EXPECT_EQ(a->ScaffoldText(), b->ScaffoldText());
 }
 
 TEST(SequencerSetup, UnsetSeedIsTakenFromTheClock)
@@ -87,13 +88,14 @@ TEST_P(ScaffoldRate, SubstitutesAtTheErrorRateWithAnyOtherBase)
     const double dRate = GetParam();
     const std::string genome = LoadBases(SampleGenomePath());
     const auto s = MustCreate(genome, MakeParams(dRate, 8, 5, 500, false, 99));
-    const int L = s->m_nGenomeLength;
+    const int L = s->GenomeLength();
+    const std::string scaffold = s->ScaffoldText();
     int nChanged = 0;
     int nByBase[256] = {};
     for (int i = 0; i < L; ++i) {
-        if (s->m_pScaffold[i] != s->m_pGenome[i]) {
+        if (scaffold[static_cast<size_t>(i)] != s->Genome()[i]) {
             ++nChanged;
-            ++nByBase[static_cast<unsigned char>(s->m_pScaffold[i])];
+            ++nByBase[static_cast<unsigned char>(scaffold[static_cast<size_t>(i)])];
         }
     }
     const double dExpected = std::max(0.0, std::ceil(dRate * 32768 - 1)) / 32768;
@@ -116,20 +118,21 @@ TEST(SequencerSetup, SameSeedSameScaffoldOtherSeedOtherScaffold)
     const auto b = MustCreate(genome, MakeParams(0.3, 8, 5, 500, false, 4006));
     const auto c = MustCreate(genome, MakeParams(0.3, 8, 5, 500, false, 4007));
     const size_t L = genome.size();
-    EXPECT_EQ(std::string(a->m_pGenome.get(), L), genome);
-    EXPECT_EQ(std::string(a->m_pScaffold.get(), L), std::string(b->m_pScaffold.get(), L));
-    EXPECT_NE(std::string(a->m_pScaffold.get(), L), std::string(c->m_pScaffold.get(), L));
-    EXPECT_EQ(std::string(c->m_pGenome.get(), L), genome);
+    EXPECT_EQ(std::string(a->Genome(), L), genome);
+    EXPECT_EQ(a->ScaffoldText(), b->ScaffoldText());
+    EXPECT_NE(a->ScaffoldText(), c->ScaffoldText());
+    EXPECT_EQ(std::string(c->Genome(), L), genome);
 }
 
 TEST(SequencerSetup, KeySizeOneHasFourBucketsAndTheUnusedOnesAreEmpty)
 {
     // Genome AA: both starts go to bucket 0 (A); T, C, G hold nothing.
     const auto s = MustCreate("AA", MakeParams(0.0, 1, 5, 2, false, 1));
-    ASSERT_EQ(s->m_nBucketCount, 4);
-    EXPECT_EQ(std::vector<uint32_t>(s->m_pBucketOffsets.get(), s->m_pBucketOffsets.get() + 5),
-              (std::vector<uint32_t>{0, 2, 2, 2, 2}));
-    EXPECT_EQ(std::vector<int>(s->Bucket(0).begin(), s->Bucket(0).end()), (std::vector<int>{0, 1}));
+    const CKmerIndex& index = CSequencerProbe::Index(*s);
+    ASSERT_EQ(index.BucketCount(), 4);
+    EXPECT_EQ(std::vector<int>(index.Bucket(0).begin(), index.Bucket(0).end()), (std::vector<int>{0, 1}));
+    for (int b = 1; b < 4; ++b)
+        EXPECT_TRUE(index.Bucket(b).empty()) << b;
 }
 
 struct RefusalCase
@@ -207,7 +210,7 @@ TEST_P(Accepted, AtTheEdgesOfTheAllowedRanges)
 {
     const auto s = MustCreate(GetParam().genome, GetParam().params);
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->m_nGenomeLength, static_cast<int>(GetParam().genome.size()));
+    EXPECT_EQ(s->GenomeLength(), static_cast<int>(GetParam().genome.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
