@@ -242,10 +242,11 @@ TEST_F(SampleRunTest, ScanAgreesWithTheDepthsAndTheAccuracy)
     int64_t nDepth0 = 0;
     int64_t nDepth0Wrong = 0;
     int64_t nIslandStarts = 0;
+    const std::string scaffold = Seq().ScaffoldText();
     for (int q = 0; q < G; ++q) {
         const int d = Seq().Depth(q);
         nDepth0 += d == 0;
-        nDepth0Wrong += d == 0 && Seq().Scaffold()[q] != Seq().Genome()[q];
+        nDepth0Wrong += d == 0 && scaffold[static_cast<size_t>(q)] != Seq().Genome()[q];
         nIslandStarts += d > 0 && (q == 0 || Seq().Depth(q - 1) == 0);
     }
     ASSERT_GT(nDepth0, 0) << "the run should leave gaps for this test to see";
