@@ -3,6 +3,8 @@
 #include "Sequencer.h"
 
 #include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,17 +27,23 @@ public:
         const int nSlots = nHelpers == 0 ? 1 : 16 * s.m_nThreads;
         for (int i = 0; i < nSlots; ++i)
             m_slots.push_back(s.MakeSlot(s.m_nReadSize));
-        for (int i = 0; i < nHelpers; ++i)
-            m_helpers.emplace_back([this] { HelperLoop(); });
+        m_helpers.reserve(static_cast<size_t>(nHelpers));
+        try {
+            for (int i = 0; i < nHelpers; ++i)
+                m_helpers.emplace_back([this] { HelperLoop(); });
+        } catch (const std::system_error& e) {
+            // The helpers already started must end before their handles go;
+            // a thread the system has no room for is a lack of memory.
+            StopHelpers();
+            if (e.code() == std::errc::resource_unavailable_try_again || e.code() == std::errc::not_enough_memory)
+                throw std::bad_alloc();
+            throw;
+        }
     }
 
     ~CRunPipeline()
     {
-        m_bStop.store(true, std::memory_order_relaxed);
-        m_nWake.fetch_add(1, std::memory_order_release);
-        m_nWake.notify_all();
-        for (std::thread& t : m_helpers)
-            t.join();
+        StopHelpers();
         // Reads drawn beyond the last one counted are given back: the
         // generator is left as a one-read-at-a-time run leaves it.
         if (m_nDrawn > m_nCounted)
@@ -63,6 +71,17 @@ public:
     }
 
 private:
+    // Wakes every helper to see the stop flag and waits for each to end.
+    void StopHelpers()
+    {
+        m_bStop.store(true, std::memory_order_relaxed);
+        m_nWake.fetch_add(1, std::memory_order_release);
+        m_nWake.notify_all();
+        for (std::thread& t : m_helpers)
+            t.join();
+        m_helpers.clear();
+    }
+
     CReadSlot& Slot(int64_t n) { return *m_slots[static_cast<size_t>(n % static_cast<int64_t>(m_slots.size()))]; }
     static uint32_t Tag(int64_t n) { return static_cast<uint32_t>(n) + 1u; }
 
