@@ -174,8 +174,12 @@ GenomeReadResult CGenomeReader::Read(const std::string& path, std::string& genom
     // A plain file's size bounds its bases; a gzip file's last four bytes
     // give its (last member's) text size modulo 2^32. Room reserved up front
     // spares the copies of a growing string, each of which held the bases twice.
+    // Those four bytes are only the file's word: deflate expands at most about
+    // 1032 to 1, so a larger claim is not believed.
     if (nFileSize > 0) {
-        const int64_t nText = std::max<int64_t>(nFileSize, GzipTextSize(path));
+        constexpr int64_t kMaxDeflateRatio = 1032;
+        const int64_t nClaimed = std::min<int64_t>(GzipTextSize(path), nFileSize * kMaxDeflateRatio);
+        const int64_t nText = std::max<int64_t>(nFileSize, nClaimed);
         genome.reserve(static_cast<size_t>(std::min<int64_t>(nText, nBound + 1)));
     }
 

@@ -6,6 +6,7 @@
 #include "FrameControl.h"
 #include "GenomeMap.h"
 #include "ImageTarget.h"
+#include "WorkerThread.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,9 @@ TEST(CoveragePanelsTest, FollowTheRunStateThroughARun)
         depths[static_cast<std::size_t>(q)] = seq.Depth(q);
     // A tick's repaint begun before the end may reach a panel after the
     // sequencing thread's last one; the window repaints once both threads
-    // have ended.
+    // have ended, so the pictures are final only after that.
+    const auto ended = [](const CWorkerThread* pThread) { return !pThread || pThread->HasEnded(); };
+    WaitUntil([&] { return ended(dlg.TickerThread()) && ended(dlg.SequenceThread()); }, 10000);
     const QImage finalChart = ExpectedChart(driver, 5, bins);
     const QImage finalMap = ExpectedMap(driver, &depths, 5);
     WaitUntil([&] { return driver.Shown("IDC_CHART") == finalChart && driver.Shown("IDC_GENOME_MAP") == finalMap; },
