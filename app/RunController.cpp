@@ -108,20 +108,11 @@ bool CSequencerDlg::OpenGenome(const QString& path)
 {
     if (m_bBusy || State() != STATE_NO_GENOME)
         return false;
-    RunUserAction([&] {
-        SetLoadStep(LoadStep::Choosing);
-        QString error;
-        if (!CheckParameterTexts(error)) {
-            SetLoadStep(LoadStep::None);
-            ShowLoadRefused(error);
-            return;
-        }
-        LoadGenomeFile(path);
-    });
+    RunUserAction([&] { LoadGenome(path); });
     return true;
 }
 
-void CSequencerDlg::LoadGenome()
+void CSequencerDlg::LoadGenome(std::optional<QString> path)
 {
     SetLoadStep(LoadStep::Choosing);
     // What can be told without a genome is told before the user browses.
@@ -131,7 +122,8 @@ void CSequencerDlg::LoadGenome()
         ShowLoadRefused(error);
         return;
     }
-    const std::optional<QString> path = m_chooseFile(this);
+    if (!path)
+        path = m_chooseFile(this);
     if (!path) {
         SetLoadStep(LoadStep::None);
         return;

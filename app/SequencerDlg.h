@@ -156,7 +156,9 @@ private:
     void RunUserAction(Action action);
 
     // Run controller (RunController.cpp).
-    void LoadGenome();
+    /// Checks the parameters, then loads \p path, or the file the user
+    /// chooses when none is given.
+    void LoadGenome(std::optional<QString> path = std::nullopt);
     void LoadGenomeFile(const QString& path);
     void ShowLoadRefused(const QString& why);
     void StartRun();
