@@ -29,7 +29,9 @@ namespace {
 
 bool RunEnded(const RunView& view)
 {
-    return view.state == STATE_FINISHED && view.pSequencer;
+    // The ticker's last tick may still change the elapsed time after the
+    // state says finished: the summary waits for it.
+    return view.state == STATE_FINISHED && view.pSequencer && view.bRunThreadsEnded;
 }
 
 bool RunCompleted(const RunView& view)

@@ -188,6 +188,7 @@ void CSequencerDlg::StartRun()
 {
     m_bRunning = true;
     m_bTicking = true;
+    m_bRunThreadsEnded = false;
     m_dStartTime = ClockMs() * 0.001;
     // The state says "running" before the threads start: the end of a short
     // run is posted to this thread and comes after it.
@@ -214,6 +215,7 @@ void CSequencerDlg::AbortRun()
     WaitForEnd({m_pTickerThread.get(), m_pSequenceThread.get()});
     m_pTickerThread.reset();
     m_pSequenceThread.reset();
+    m_bRunThreadsEnded = true;
     // The final elapsed time stays on show.
     SetRunState(STATE_FINISHED);
 }
@@ -254,8 +256,12 @@ void CSequencerDlg::OnWorkerEnded()
     // repaint shows the run's end for good.
     const bool bTickerEnded = !m_pTickerThread || m_pTickerThread->HasEnded();
     const bool bSequenceEnded = !m_pSequenceThread || m_pSequenceThread->HasEnded();
-    if (bTickerEnded && bSequenceEnded)
+    if (bTickerEnded && bSequenceEnded) {
+        m_bRunThreadsEnded = true;
+        // The run's files carry the final elapsed time: offered from now on.
+        m_pResultsMenu->UpdateEnabled();
         OnPaint();
+    }
 }
 
 void CSequencerDlg::WaitForEnd(std::initializer_list<const CWorkerThread*> threads)

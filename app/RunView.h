@@ -26,6 +26,9 @@ struct RunView
     bool bSolved = false;
     /// Elapsed run time in seconds.
     double dElapsed = 0.0;
+    /// The run's threads have ended, so the elapsed time is final (the
+    /// ticker's last tick may come after the state says finished).
+    bool bRunThreadsEnded = false;
     /// A genome is being read and indexed: the share done, in percent.
     std::optional<int> loadingPercent;
 };

@@ -141,6 +141,7 @@ RunView CSequencerDlg::CurrentView() const
     view.pSequencer = m_pSequencer.get();
     if (view.state != STATE_NO_GENOME && m_pFileName)
         view.fileName = *m_pFileName;
+    view.bRunThreadsEnded = m_bRunThreadsEnded.load();
     view.dElapsed = m_dElapsed.load();
     if (m_loadStep == LoadStep::Reading)
         view.loadingPercent = m_nLoadPercent.load();

@@ -219,6 +219,9 @@ private:
     std::unique_ptr<QString> m_pFileName;
     /// The last run reached its target coverage.
     std::atomic<bool> m_bSolved{false};
+    /// Both run threads have ended: the elapsed time no longer changes.
+    /// Written on the GUI thread only.
+    std::atomic<bool> m_bRunThreadsEnded{false};
     /// Written by SetLoadStep only (GUI thread).
     std::atomic<LoadStep> m_loadStep{LoadStep::None};
     /// The load in hand: its share done, and the flag that gives it up.
