@@ -81,13 +81,13 @@ uint32_t FreshSeed()
 }
 
 // Watches a run from its own thread: rewrites the progress line on a
-// terminal about four times a second, stops the run at the read limit, and
-// warns once when the first reads are hardly ever placed.
+// terminal about four times a second, and warns once when the first reads
+// are hardly ever placed.
 class CRunWatch
 {
 public:
-    CRunWatch(const CSequencer& sequencer, bool bProgress, int64_t nMaxReads)
-        : m_sequencer(sequencer), m_bProgress(bProgress), m_nMaxReads(nMaxReads), m_thread([this] { Loop(); })
+    CRunWatch(const CSequencer& sequencer, bool bProgress)
+        : m_sequencer(sequencer), m_bProgress(bProgress), m_thread([this] { Loop(); })
     {
     }
     ~CRunWatch() { Stop(); }
@@ -104,15 +104,11 @@ public:
             m_thread.join();
     }
 
-    // True when the watch stopped the run at the read limit (after Stop()).
-    bool StoppedAtReadLimit() const { return m_bAtLimit; }
-
 private:
     void Loop()
     {
         using namespace std::chrono;
-        // The read limit is watched closely; the rest needs no haste.
-        const auto tick = m_nMaxReads ? milliseconds(1) : milliseconds(50);
+        const auto tick = milliseconds(50);
         std::unique_lock lock(m_mutex);
         auto nextPrint = steady_clock::now();
         do {
@@ -129,10 +125,6 @@ private:
     void Check()
     {
         const int64_t nRead = m_sequencer.ReadsRead();
-        if (m_nMaxReads && nRead >= m_nMaxReads && !m_bAtLimit) {
-            m_bAtLimit = true;
-            g_bRunning.store(false);
-        }
         if (!m_bWarned && nRead >= kEarlyReads) {
             m_bWarned = true;
             const double dShare = static_cast<double>(m_sequencer.ReadsMapped()) / static_cast<double>(nRead);
@@ -158,9 +150,7 @@ private:
 
     const CSequencer& m_sequencer;
     const bool m_bProgress;
-    const int64_t m_nMaxReads;
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-    bool m_bAtLimit = false;  // watch thread until Stop(), then the caller's
     bool m_bWarned = false;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -235,14 +225,14 @@ int RunMain(int argc, char** argv)
                               : Fail(error, kExitBadInput);
 
     const auto start = std::chrono::steady_clock::now();
-    CRunWatch watch(*pSequencer, isatty(STDERR_FILENO) != 0, options.nMaxReads);
-    const RunResult result = pSequencer->Run(g_bRunning, [&] { watch.Stop(); });
+    CRunWatch watch(*pSequencer, isatty(STDERR_FILENO) != 0);
+    const RunResult result = pSequencer->Run(g_bRunning, [&] { watch.Stop(); }, options.nMaxReads);
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     RunSummary summary{pSequencer.get(), result == RunResult::Completed, dSeconds,
                        DescribeGenomeFile(options.params.path)};
     if (!summary.bCompleted)
-        summary.pStopped = watch.StoppedAtReadLimit() ? "read limit" : "interrupted";
+        summary.pStopped = result == RunResult::ReadLimit ? "read limit" : "interrupted";
 
     // Files first (standard output last among them): a report read through a
     // pipe that closes early must not cost a file.
@@ -264,7 +254,7 @@ int RunMain(int argc, char** argv)
 
     if (summary.bCompleted)
         return kExitCompleted;
-    return watch.StoppedAtReadLimit() ? kExitReadLimit : kExitInterrupted;
+    return result == RunResult::ReadLimit ? kExitReadLimit : kExitInterrupted;
 }
 
 }  // namespace

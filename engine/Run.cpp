@@ -143,25 +143,35 @@ private:
     std::atomic<bool> m_bStop{false};
 };
 
-RunResult CSequencer::Run(const std::atomic<bool>& bRunning, const std::function<void()>& onLoopEnd)
+RunResult CSequencer::Run(const std::atomic<bool>& bRunning, const std::function<void()>& onLoopEnd,
+                          int64_t nReadLimit)
 {
     // With errors off the scale is -1, below every draw: no read base is substituted.
     const double dErrorScale = m_bReadHasErrors ? m_dErrorRate * CRandom::kDrawCount : -1.0;
     bool bReachedTarget = false;
+    bool bAtReadLimit = false;
     {
         CRunPipeline pipeline(*this, dErrorScale);
         // The running flag is polled before every read; the read in hand when
         // it is cleared is finished and counted first.
+        int64_t nCounted = 0;
         while (bRunning.load(std::memory_order_acquire)) {
             if (!(Coverage() < m_dTargetCoverage)) {
                 bReachedTarget = true;
                 break;
             }
+            if (nReadLimit > 0 && nCounted == nReadLimit) {
+                bAtReadLimit = true;
+                break;
+            }
             pipeline.CountNext();
+            ++nCounted;
         }
     }
     if (onLoopEnd)
         onLoopEnd();
+    if (bAtReadLimit)
+        return RunResult::ReadLimit;
     if (!bReachedTarget)
         return RunResult::Aborted;
 

@@ -38,12 +38,13 @@ struct SequencerParams
 
 class CReadSlot;
 
-/// How a run ended: the target coverage was reached, or the running flag was
-/// cleared first.
+/// How a run ended: the target coverage was reached, the running flag was
+/// cleared first, or the read limit was reached first.
 enum class RunResult
 {
     Completed,
-    Aborted
+    Aborted,
+    ReadLimit
 };
 
 /// \brief The engine object of one simulated sequencing run.
@@ -102,7 +103,13 @@ public:
     /// Calls \p onLoopEnd once when the loop ends, whatever ended it. A
     /// completed run then builds the consensus, counts its mismatches and sets
     /// the accuracy; an aborted one builds nothing. Call at most once.
-    RunResult Run(const std::atomic<bool>& bRunning, const std::function<void()>& onLoopEnd = {});
+    ///
+    /// With \p nReadLimit above 0 the run stops, as an abort does, once that
+    /// many reads have been counted without reaching the target: exactly that
+    /// many, at every thread count. The target is looked at first, so a run
+    /// whose last allowed read reaches it completes.
+    RunResult Run(const std::atomic<bool>& bRunning, const std::function<void()>& onLoopEnd = {},
+                  int64_t nReadLimit = 0);
 
     // ---- Painter-side reads: safe from any thread during a run. ----
     int GenomeLength() const { return m_nGenomeLength; }

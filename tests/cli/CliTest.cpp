@@ -416,12 +416,17 @@ TEST(Runner, PipeWithoutAWriterIsRefusedNotWaitedFor)
 
 TEST(Runner, ReadLimitStopsTheRunWithItsOwnStatus)
 {
-    const CliResult r = RunCli({"--json", "--seed", "5", "--coverage", "1000", "--max-reads", "300"});
-    EXPECT_EQ(r.nStatus, 4) << r.err;
-    EXPECT_EQ(Field(r.out, "completed"), "false");
-    EXPECT_EQ(Field(r.out, "stopped"), "\"read limit\"");
-    EXPECT_EQ(Field(r.out, "accuracy"), "null");
-    EXPECT_GE(std::stol(Field(r.out, "reads_read")), 300);
+    // Exactly the reads asked for, on one thread or several.
+    for (const char* pThreads : {"1", "2"}) {
+        SCOPED_TRACE(std::string("threads ") + pThreads);
+        const CliResult r =
+            RunCli({"--json", "--seed", "5", "--coverage", "1000", "--max-reads", "300", "--threads", pThreads});
+        EXPECT_EQ(r.nStatus, 4) << r.err;
+        EXPECT_EQ(Field(r.out, "completed"), "false");
+        EXPECT_EQ(Field(r.out, "stopped"), "\"read limit\"");
+        EXPECT_EQ(Field(r.out, "accuracy"), "null");
+        EXPECT_EQ(Field(r.out, "reads_read"), "300");
+    }
     const CliResult help = RunCli({"--help"});
     EXPECT_NE(help.out.find("4 stopped at the read limit"), std::string::npos) << help.out;
 }

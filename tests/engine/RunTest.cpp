@@ -190,6 +190,44 @@ TEST(Run, ClearingTheFlagMidRunStopsBeforeTheTarget)
     ExpectInvariants(*s);
 }
 
+// The read limit is counted in read order, not watched from outside: a run
+// stops after exactly that many reads whatever the thread count, and a run
+// whose last allowed read reaches the target completes. Seed 7 on the
+// sample reaches coverage 5 at read 491.
+TEST(Run, ReadLimitStopsAfterExactlyThatManyReads)
+{
+    struct LimitCase
+    {
+        int64_t nLimit;
+        RunResult expected;
+        int64_t nReadsRead;
+    };
+    const std::string genome = LoadBases(SampleGenomePath());
+    for (const LimitCase& c : {LimitCase{1, RunResult::ReadLimit, 1}, LimitCase{100, RunResult::ReadLimit, 100},
+                               LimitCase{490, RunResult::ReadLimit, 490}, LimitCase{491, RunResult::Completed, 491},
+                               LimitCase{1000000, RunResult::Completed, 491}}) {
+        std::vector<int64_t> oneThread;
+        for (int nThreads : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "limit " << c.nLimit << ", " << nThreads << " threads");
+            SequencerParams params = MakeParams(0.30, 10, 5, 500, false, 7);
+            params.nThreads = nThreads;
+            auto s = MustCreate(genome, params);
+            const std::atomic<bool> bRunning{true};
+            ASSERT_EQ(s->Run(bRunning, {}, c.nLimit), c.expected);
+            EXPECT_EQ(s->ReadsRead(), c.nReadsRead);
+            EXPECT_EQ(s->IsSolved(), c.expected == RunResult::Completed);
+            EXPECT_EQ(s->Consensus() != nullptr, c.expected == RunResult::Completed);
+            ExpectInvariants(*s);
+            const std::vector<int64_t> counters{s->ReadsRead(), s->ReadsMapped(), s->CacheHits(), s->Matches(),
+                                                s->BasesPlaced()};
+            if (oneThread.empty())
+                oneThread = counters;
+            else
+                EXPECT_EQ(counters, oneThread);
+        }
+    }
+}
+
 namespace {
 
 // Everything a run leaves behind, for comparing two runs.
