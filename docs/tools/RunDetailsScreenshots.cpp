@@ -3,7 +3,7 @@
 // the details window's rows are printed too.
 //
 //     cmake --build --preset release --target run-details-screenshots
-//     xvfb-run -a -s "-screen 0 1280x1024x24" ./build/release/app/run-details-screenshots docs data/ecoli_NC_008253.fa.gz
+//     xvfb-run -a -s "-screen 0 1280x1024x24" ./build/release/app/run-details-screenshots docs/screenshots data/ecoli_NC_008253.fa.gz
 //
 // Writes run-details.png (the details window, frame included) and
 // chart-expected-depths.png (the chart with the expected curve): the
