@@ -11,6 +11,8 @@
 
 #include "SequencerDlg.h"
 
+#include "ScreenGrab.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -26,12 +28,6 @@
 namespace {
 
 QDir g_out;
-
-void WaitFor(const std::function<bool()>& done)
-{
-    while (!done())
-        QTest::qWait(20);
-}
 
 // What the X server shows of the window and of the box over it, if any.
 void Shoot(QWidget* window, QWidget* box, const QString& name)

@@ -11,6 +11,8 @@
 
 #include "SequencerDlg.h"
 
+#include "ScreenGrab.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -22,25 +24,6 @@
 #include <functional>
 
 namespace {
-
-// What the screen shows of \p widget, frame included.
-QPixmap Grab(QWidget* widget, bool bWithWindowFrame = false)
-{
-    const QRect r = bWithWindowFrame ? widget->frameGeometry()
-                                     : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    return widget->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-}
-
-bool Save(const QPixmap& picture, const QDir& out, const QString& name)
-{
-    const QString path = out.filePath(name);
-    if (!picture.save(path)) {
-        std::fprintf(stderr, "coverage-screenshots: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
 
 // The chart with the map below it, as they stand in the window.
 bool SavePanels(CSequencerDlg& dlg, const QDir& out, const QString& name)
@@ -54,13 +37,7 @@ bool SavePanels(CSequencerDlg& dlg, const QDir& out, const QString& name)
     painter.drawPixmap(0, 0, chart);
     painter.drawPixmap(0, chart.height() + 8, map);
     painter.end();
-    return Save(both, out, name);
-}
-
-void WaitFor(const std::function<bool()>& done)
-{
-    while (!done())
-        QTest::qWait(10);
+    return SaveShot("coverage-screenshots", both, out, name);
 }
 
 }  // namespace
@@ -90,7 +67,7 @@ int main(int argc, char** argv)
     const double dHalf = 0.5 * dlg.Sequencer()->TargetCoverage();
     WaitFor([&] { return dlg.Sequencer()->Coverage() >= dHalf || dlg.State() == STATE_FINISHED; });
     bOk &= SavePanels(dlg, out, "coverage-mid-run.png");
-    bOk &= Save(Grab(&dlg, true), out, "window-mid-run.png");
+    bOk &= SaveShot("coverage-screenshots", Grab(&dlg, true), out, "window-mid-run.png");
 
     WaitFor([&] { return dlg.State() == STATE_FINISHED; });
     bOk &= SavePanels(dlg, out, "coverage-completed.png");

@@ -13,6 +13,8 @@
 // Button; the file dialog is the one seam: it answers with the genome.
 
 #include "SequencerDlg.h"
+
+#include "ScreenGrab.h"
 #include "SplashDlg.h"
 
 #include <QApplication>
@@ -36,12 +38,6 @@ QDir g_out;
 void Settle(int ms = 300)
 {
     QTest::qWait(ms);
-}
-
-void WaitFor(const std::function<bool()>& done)
-{
-    while (!done())
-        QTest::qWait(20);
 }
 
 // What the X server shows of the window, as a user would see it.

@@ -12,6 +12,8 @@
 
 #include "SequencerDlg.h"
 
+#include "ScreenGrab.h"
+
 #include "RunDetailsDlg.h"
 #include "RunTheory.h"
 
@@ -24,34 +26,6 @@
 
 #include <cstdio>
 #include <functional>
-
-namespace {
-
-QPixmap Grab(QWidget* widget, bool bWithWindowFrame = false)
-{
-    const QRect r = bWithWindowFrame ? widget->frameGeometry()
-                                     : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    return widget->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-}
-
-bool Save(const QPixmap& picture, const QDir& out, const QString& name)
-{
-    const QString path = out.filePath(name);
-    if (!picture.save(path)) {
-        std::fprintf(stderr, "run-details-screenshots: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
-void WaitFor(const std::function<bool()>& done)
-{
-    while (!done())
-        QTest::qWait(10);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -90,7 +64,7 @@ int main(int argc, char** argv)
 
     for (const RunDetailsRow& row : details.Rows())
         std::printf("%-40s %16s %16s\n", qPrintable(row.label), qPrintable(row.observed), qPrintable(row.expected));
-    bool bOk = Save(Grab(&details, true), out, "run-details.png");
-    bOk &= Save(Grab(dlg.Control("IDC_CHART")), out, "chart-expected-depths.png");
+    bool bOk = SaveShot("run-details-screenshots", Grab(&details, true), out, "run-details.png");
+    bOk &= SaveShot("run-details-screenshots", Grab(dlg.Control("IDC_CHART")), out, "chart-expected-depths.png");
     return bOk ? 0 : 1;
 }
