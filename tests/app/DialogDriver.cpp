@@ -112,7 +112,11 @@ void CDialogDriver::Load(const QString& path)
 
 bool CDialogDriver::WaitForState(int state)
 {
-    return WaitUntil([&] { return m_pDlg->State() == state; });
+    // A finished run is waited for until its threads have ended too: the
+    // ticker's last tick may come after the state changed.
+    return WaitUntil([&] {
+        return m_pDlg->State() == state && (state != STATE_FINISHED || m_pDlg->CurrentView().bRunThreadsEnded);
+    });
 }
 
 QImage CDialogDriver::ButtonFace() const

@@ -50,6 +50,8 @@ public:
 
     /// Clicks LOAD GENOME with \p path accepted and waits for the load.
     void Load(const QString& path);
+    /// Waits for \p state; for STATE_FINISHED until the run's threads have
+    /// ended as well, so that nothing on show changes any more.
     bool WaitForState(int state);
 
     QStringList MessageBoxTexts() const { return m_boxTexts; }
