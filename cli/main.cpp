@@ -118,6 +118,10 @@ private:
                 nextPrint += milliseconds(250);
             }
         } while (!m_wake.wait_for(lock, tick, [this] { return m_bStop; }));
+        // A short run may end between two looks: one more for the warning,
+        // unless the target was reached after all.
+        if (m_sequencer.Coverage() < m_sequencer.TargetCoverage())
+            Check();
         if (m_bProgress)
             Print(true);
     }
