@@ -179,8 +179,11 @@ TEST_F(RunControllerTest, RunThatEndsAtOnceStaysFinished)
         driver.Load(SampleGenomePath());
         ASSERT_EQ(dlg.State(), STATE_LOADED);
         driver.Click();
-        ASSERT_TRUE(WaitUntil([&] { return dlg.TickerThread()->HasEnded() && dlg.SequenceThread()->HasEnded(); },
-                              20000));
+        // The end of the run reaches the GUI thread as a posted event: wait
+        // for it (and for the threads), then let anything else posted run.
+        ASSERT_TRUE(driver.WaitForState(STATE_FINISHED)) << "attempt " << attempt;
+        EXPECT_TRUE(dlg.TickerThread()->HasEnded() && dlg.SequenceThread()->HasEnded());
+        QTest::qWait(20);
         ASSERT_EQ(dlg.State(), STATE_FINISHED) << "attempt " << attempt;
         EXPECT_TRUE(dlg.IsSolved());
         EXPECT_EQ(dlg.Sequencer()->ReadsRead(), 0);
