@@ -4,6 +4,7 @@
 // reported: a wrong answer is not timed. The instruction set is the fastest
 // the processor has unless SEQ_SIMD_PATH (portable, avx2, avx512) says
 // otherwise.
+#include "BenchGenome.h"
 #include "GenomeInput.h"
 #include "Sequencer.h"
 #include "reference/ReferenceRun.h"
@@ -15,14 +16,10 @@
 
 namespace {
 
-const std::string kGenomePath = SEQ_DATA_DIR "/ecoli_NC_008253.fa.gz";
-
 SequencerParams DefaultParams(bool bReadHasErrors, int nThreads = 1)
 {
-    SequencerParams p;
-    p.path = kGenomePath;
+    SequencerParams p = EcoliParams();
     p.bReadHasErrors = bReadHasErrors;
-    p.seed = 7;
     p.nThreads = nThreads;
     return p;
 }
@@ -34,15 +31,6 @@ double PeakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-std::unique_ptr<CSequencer> Load(benchmark::State& state, const SequencerParams& params)
-{
-    std::string error;
-    std::unique_ptr<CSequencer> s = CSequencer::Create(params, error);
-    if (!s)
-        state.SkipWithError(error.c_str());
-    return s;
 }
 
 // Empty when the finished run keeps its bookkeeping, else what is wrong.

@@ -11,6 +11,7 @@
 // whose pictures lack the run's data is not reported.
 #include "SequencerDlg.h"
 
+#include "BenchGenome.h"
 #include "CoverageChart.h"
 #include "FrameControl.h"
 #include "GenomeMap.h"
@@ -28,19 +29,11 @@
 
 namespace {
 
-const std::string kGenomePath = SEQ_DATA_DIR "/ecoli_NC_008253.fa.gz";
-
 std::unique_ptr<CSequencer> LoadEcoli(benchmark::State& state, int nTargetCoverage)
 {
-    SequencerParams p;
-    p.path = kGenomePath;
+    SequencerParams p = EcoliParams();
     p.nTargetCoverage = nTargetCoverage;
-    p.seed = 7;
-    std::string error;
-    std::unique_ptr<CSequencer> s = CSequencer::Create(p, error);
-    if (!s)
-        state.SkipWithError(error.c_str());
-    return s;
+    return Load(state, p);
 }
 
 bool HasLine(const QImage& chart)

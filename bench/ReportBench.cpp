@@ -5,6 +5,7 @@
 //
 // The files are checked against the sequencer before any timing: a benchmark
 // of a wrong file is not reported.
+#include "BenchGenome.h"
 #include "ResultsMenu.h"
 #include "SequencerDlg.h"
 
@@ -25,8 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGenomePath = SEQ_DATA_DIR "/ecoli_NC_008253.fa.gz";
-
 fs::path Folder()
 {
     static const fs::path dir = [] {
@@ -43,15 +42,9 @@ const RunSummary* CompletedRun(benchmark::State& state)
     static std::unique_ptr<CSequencer> pSequencer;
     static RunSummary run;
     if (!pSequencer) {
-        SequencerParams p;
-        p.path = kGenomePath;
-        p.seed = 7;
-        std::string error;
-        pSequencer = CSequencer::Create(p, error);
-        if (!pSequencer) {
-            state.SkipWithError(error.c_str());
+        pSequencer = Load(state, EcoliParams());
+        if (!pSequencer)
             return nullptr;
-        }
         const std::atomic<bool> bRunning{true};
         run = RunSummary{pSequencer.get(), pSequencer->Run(bRunning) == RunResult::Completed, 0.0,
                          DescribeGenomeFile(kGenomePath)};

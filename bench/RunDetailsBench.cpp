@@ -11,6 +11,7 @@
 // reported: the figures never change a run.
 #include "RunDetailsDlg.h"
 
+#include "BenchGenome.h"
 #include "RunModel.h"
 #include "RunState.h"
 #include "Sequencer.h"
@@ -27,25 +28,11 @@
 
 namespace {
 
-const std::string kGenomePath = SEQ_DATA_DIR "/ecoli_NC_008253.fa.gz";
-
-std::unique_ptr<CSequencer> LoadEcoli(benchmark::State& state)
-{
-    SequencerParams p;
-    p.path = kGenomePath;
-    p.seed = 7;
-    std::string error;
-    std::unique_ptr<CSequencer> s = CSequencer::Create(p, error);
-    if (!s)
-        state.SkipWithError(error.c_str());
-    return s;
-}
-
 // The figures of the run without any window, to check every timed run against.
 const RunModel& ReferenceModel(benchmark::State& state)
 {
     static const RunModel model = [&] {
-        std::unique_ptr<CSequencer> s = LoadEcoli(state);
+        std::unique_ptr<CSequencer> s = Load(state, EcoliParams());
         const std::atomic<bool> bRunning{true};
         s->Run(bRunning);
         return ComputeRunModel(ObserveRun(*s));
@@ -55,7 +42,7 @@ const RunModel& ReferenceModel(benchmark::State& state)
 
 void BM_DepthScan(benchmark::State& state)
 {
-    std::unique_ptr<CSequencer> s = LoadEcoli(state);
+    std::unique_ptr<CSequencer> s = Load(state, EcoliParams());
     if (!s)
         return;
     const std::atomic<bool> bRunning{true};
@@ -78,7 +65,7 @@ void BM_RunWithDetails(benchmark::State& state)
     double dSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<CSequencer> s = LoadEcoli(state);
+        std::unique_ptr<CSequencer> s = Load(state, EcoliParams());
         if (!s)
             return;
         std::atomic<int> nState{STATE_RUNNING};
