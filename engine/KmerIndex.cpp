@@ -133,20 +133,10 @@ bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::ato
     return true;
 }
 
-void CKmerIndex::RollKeys(const char* pBases, int nSeeds, uint32_t* pKeys) const
-{
-    const int k = m_nKeySize;
-    const uint32_t nMask = static_cast<uint32_t>(m_nBucketCount) - 1u;
-    uint32_t nKey = static_cast<uint32_t>(Key(pBases, k - 1));
-    for (int i = 0; i < nSeeds; ++i) {
-        nKey = ((nKey << 2) | static_cast<uint32_t>(KeyDigit(pBases[i + k - 1]))) & nMask;
-        pKeys[i] = nKey;
-    }
-}
-
 SearchIndex CKmerIndex::View() const
 {
     SearchIndex index;
+    index.nKeySize = m_nKeySize;
     index.pOffsets = m_pOffsets.get();
     index.pEntries = m_pEntries.get();
     index.pPlanes[0] = m_pPlanes[0].get();

@@ -74,8 +74,6 @@ public:
         return {m_pEntries.get() + m_pOffsets[static_cast<size_t>(nKey)],
                 m_pEntries.get() + m_pOffsets[static_cast<size_t>(nKey) + 1]};
     }
-    /// Keys of the k-mers at offsets 0..nSeeds-1 of \p pBases, rolled from one to the next.
-    void RollKeys(const char* pBases, int nSeeds, uint32_t* pKeys) const;
     /// The tables as the search kernels take them.
     SearchIndex View() const;
 

@@ -82,7 +82,7 @@ void CSequencer::PlaceRead(const char* pRead, int nReadSize)
 {
     const std::unique_ptr<CReadSlot> pSlot = MakeSlot(nReadSize);
     std::copy(pRead, pRead + nReadSize, pSlot->Bases());
-    pSlot->Prepare(m_index);
+    pSlot->Prepare();
     SearchSlot(*pSlot, ActiveSimdPath());
     CommitSlot(*pSlot);
 }

@@ -6,17 +6,24 @@
 
 namespace {
 
-size_t RoundToEight(int n)
+// Writes kShiftedCopies copies of the nWords words at pPlane into pOut,
+// nStride words apart, copy s shifted up by s bits.
+void Shift(const uint64_t* pPlane, int nWords, int nStride, uint64_t* pOut)
 {
-    return (static_cast<size_t>(n) + 7) / 8 * 8;
+    for (int s = 0; s < kShiftedCopies; ++s) {
+        uint64_t* pCopy = pOut + static_cast<size_t>(s) * static_cast<size_t>(nStride);
+        uint64_t nCarry = 0;
+        for (int w = 0; w < nWords; ++w) {
+            pCopy[w] = (pPlane[w] << s) | nCarry;
+            nCarry = s ? pPlane[w] >> (64 - s) : 0;
+        }
+    }
 }
 
 }  // namespace
 
 CReadSlot::CReadSlot(const CKmerIndex& index, int nReadSize, int nBudget, int nGenomeLength)
 {
-    const int nWords = (nReadSize + 63) / 64;
-    const size_t nPadded = RoundToEight(nWords);
     for (auto& bytes : m_bytes)
         bytes.resize(static_cast<size_t>(nReadSize) + 1);
     m_read.nReadSize = nReadSize;
@@ -24,20 +31,26 @@ CReadSlot::CReadSlot(const CKmerIndex& index, int nReadSize, int nBudget, int nG
     m_read.nSeeds = std::max(0, nReadSize - index.KeySize());
     m_read.nBudget = nBudget;
     m_read.nMaxStart = nGenomeLength - nReadSize;
-    m_read.nWords = nWords;
+    m_read.nWords = (nReadSize + kShiftedCopies - 1 + 63) / 64;
+    m_read.nStride = (m_read.nWords + 7) / 8 * 8;
+    const size_t nCopies = static_cast<size_t>(kShiftedCopies) * static_cast<size_t>(m_read.nStride);
+    // A read's planes before shifting; FillPlanes writes every word the
+    // bases touch, and the words past them stay zero.
+    m_plain.assign(PlaneWords(static_cast<size_t>(nReadSize)), 0);
+    m_plain1.assign(m_plain.size(), 0);
     for (int nStrand = 0; nStrand < 2; ++nStrand) {
-        m_keys[nStrand].resize(static_cast<size_t>(m_read.nSeeds) + 1);
-        m_read.pKeys[nStrand] = m_keys[nStrand].data();
+        m_read.pBases[nStrand] = m_bytes[nStrand].data();
         for (int p = 0; p < 2; ++p) {
-            m_planes[nStrand][p].resize(PlaneWords(nPadded * 64));
+            m_planes[nStrand][p].assign(nCopies, 0);
             m_read.pPlanes[nStrand][p] = m_planes[nStrand][p].data();
         }
     }
-    m_masks.assign(nPadded, 0);
-    for (int w = 0; w < nWords; ++w)
-        m_masks[static_cast<size_t>(w)] = ~uint64_t{0};
-    if (nReadSize % 64)
-        m_masks[static_cast<size_t>(nWords - 1)] = (uint64_t{1} << (nReadSize % 64)) - 1;
+    // The mask is the plane of a read of bases that all differ in both planes from 'A'.
+    std::vector<uint64_t> ones((static_cast<size_t>(nReadSize) + 63) / 64 + 1, 0);
+    for (int j = 0; j < nReadSize; ++j)
+        ones[static_cast<size_t>(j / 64)] |= uint64_t{1} << (j % 64);
+    m_masks.assign(nCopies, 0);
+    Shift(ones.data(), m_read.nWords, m_read.nStride, m_masks.data());
     m_read.pWordMasks = m_masks.data();
     // Most reads verify at one start; a read of a repeat gets more room
     // when its search finds more.
@@ -51,14 +64,13 @@ void CReadSlot::ReserveStarts(int nStarts)
     m_result.nCapacity = nStarts;
 }
 
-void CReadSlot::Prepare(const CKmerIndex& index)
+void CReadSlot::Prepare()
 {
     const int R = m_read.nReadSize;
     ReverseComplementInto(m_bytes[0].data(), R, m_bytes[1].data());
     for (int nStrand = 0; nStrand < 2; ++nStrand) {
-        if (m_read.nSeeds > 0)
-            index.RollKeys(m_bytes[nStrand].data(), m_read.nSeeds, m_keys[nStrand].data());
-        FillPlanes(m_bytes[nStrand].data(), static_cast<size_t>(R), m_planes[nStrand][0].data(),
-                   m_planes[nStrand][1].data());
+        FillPlanes(m_bytes[nStrand].data(), static_cast<size_t>(R), m_plain.data(), m_plain1.data());
+        Shift(m_plain.data(), m_read.nWords, m_read.nStride, m_planes[nStrand][0].data());
+        Shift(m_plain1.data(), m_read.nWords, m_read.nStride, m_planes[nStrand][1].data());
     }
 }

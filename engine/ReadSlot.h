@@ -25,8 +25,8 @@ public:
     /// The read as generated; Prepare() derives the rest from it.
     char* Bases() { return m_bytes[0].data(); }
     const char* StrandBases(int nStrand) const { return m_bytes[static_cast<size_t>(nStrand)].data(); }
-    /// Reverse complement, seed keys and bit planes of both strands.
-    void Prepare(const CKmerIndex& index);
+    /// Reverse complement and bit planes of both strands.
+    void Prepare();
     /// Room for at least \p nStarts verified starts.
     void ReserveStarts(int nStarts);
 
@@ -39,8 +39,9 @@ public:
 
 private:
     std::vector<char> m_bytes[2];
-    std::vector<uint32_t> m_keys[2];
     std::vector<uint64_t> m_planes[2][2];
     std::vector<uint64_t> m_masks;
+    std::vector<uint64_t> m_plain;
+    std::vector<uint64_t> m_plain1;
     std::vector<int> m_starts;
 };

@@ -112,7 +112,7 @@ private:
                 return false;
         } while (!m_nClaimed.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel));
         CReadSlot& slot = Slot(n);
-        slot.Prepare(m_s.m_index);
+        slot.Prepare();
         m_s.SearchSlot(slot, m_path);
         slot.m_nSearched.store(Tag(n), std::memory_order_release);
         slot.m_nSearched.notify_one();

@@ -8,6 +8,7 @@
 /// The scaffold's k-mer index and its bases as two bit planes.
 struct SearchIndex
 {
+    int nKeySize = 0;
     /// Bucket b holds pEntries[pOffsets[b] .. pOffsets[b + 1] - 1], increasing.
     const uint32_t* pOffsets = nullptr;
     const int32_t* pEntries = nullptr;
@@ -15,6 +16,12 @@ struct SearchIndex
     /// base i at bit i % 64 of word i / 64; zero words follow the last base.
     const uint64_t* pPlanes[2] = {nullptr, nullptr};
 };
+
+/// Copies of a read's planes (and of its word masks) a search keeps: copy s
+/// holds the read shifted up by s bits, so that a candidate start is
+/// compared against the scaffold's bytes from start / 8 on with copy
+/// start % 8, without shifting the scaffold.
+constexpr int kShiftedCopies = 8;
 
 /// One read prepared for the search: strand 0 is the read, strand 1 its
 /// reverse complement.
@@ -24,11 +31,16 @@ struct SearchRead
     int nSeeds = 0;     // seed offsets looked up: 0..nSeeds-1
     int nBudget = 0;    // mismatches allowed
     int nMaxStart = 0;  // last start at which the read fits the genome
-    int nWords = 0;     // 64-base words of the read
-    const uint32_t* pKeys[2] = {nullptr, nullptr};  // key of the seed at each offset
-    /// [strand][plane]: words as the scaffold's, zero from nWords to a multiple of 8.
+    int nWords = 0;     // words a shifted copy's bases span: (nReadSize + 7) / 64 rounded up
+    int nStride = 0;    // words per shifted copy: nWords rounded up to a multiple of 8
+    /// [strand]: the bases ('A', 'C', 'G', 'T'), nReadSize of them; the
+    /// search makes the seeds' keys from them as it goes.
+    const char* pBases[2] = {nullptr, nullptr};
+    /// [strand][plane]: kShiftedCopies copies of nStride words, copy s at
+    /// s * nStride; base j of the strand at bit j + s of copy s, in the
+    /// scaffold's plane layout; zero elsewhere.
     const uint64_t* pPlanes[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
-    /// Per word: the bits that hold bases; zero from nWords to a multiple of 8.
+    /// The bits that hold bases, shifted and laid out as pPlanes.
     const uint64_t* pWordMasks = nullptr;
 };
 

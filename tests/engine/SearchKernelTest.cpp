@@ -116,7 +116,7 @@ TEST_P(SearchKernels, EveryKernelFindsWhatThePortableOneFinds)
             continue;
         CReadSlot slot(index, c.nReadSize, nBudget, L);
         std::copy(read.begin(), read.end(), slot.Bases());
-        slot.Prepare(index);
+        slot.Prepare();
         const Found expected = Search(SearchPortable, index, slot);
         if (nBudget >= nSubstituted) {
             EXPECT_NE(expected.nStrand, -1) << "budget " << nBudget;
