@@ -76,7 +76,7 @@ bool ConsensusIsRight(const fs::path& path, const CSequencer& s)
     std::getline(in, line);
     while (std::getline(in, line))
         bases += line;
-    return bases == std::string(s.Consensus(), static_cast<size_t>(s.GenomeLength()));
+    return bases == s.ConsensusText();
 }
 
 void TimeSave(benchmark::State& state, ResultFile kind, const char* pName,

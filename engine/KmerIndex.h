@@ -76,8 +76,20 @@ public:
     }
     /// The tables as the search kernels take them.
     SearchIndex View() const;
+    /// The scaffold's base at position \p q, from the planes.
+    char Base(int q) const
+    {
+        const size_t w = static_cast<size_t>(q) >> 6;
+        const unsigned b = static_cast<unsigned>(q) & 63u;
+        const unsigned code = static_cast<unsigned>((m_pPlanes[0][w] >> b) & 1u) |
+                              static_cast<unsigned>(((m_pPlanes[1][w] >> b) & 1u) << 1);
+        return "ACTG"[code];
+    }
 
 private:
+    /// The tests change scaffold bases in the planes.
+    friend class CSequencerProbe;
+
     int m_nKeySize = 0;
     int m_nBucketCount = 0;
     int m_nMaxBucket = 0;

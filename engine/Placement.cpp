@@ -16,17 +16,6 @@ void AddRelaxed(std::atomic<T>& value, T delta)
     value.store(value.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
-// Count array of a placed base: A 0, C 1, G 2, T 3.
-int CountIndex(char base)
-{
-    switch (base) {
-    case 'A': return 0;
-    case 'C': return 1;
-    case 'G': return 2;
-    default: return 3;
-    }
-}
-
 }  // namespace
 
 int CSequencer::MismatchBudget(int nReadSize) const
@@ -89,18 +78,5 @@ void CSequencer::PlaceRead(const char* pRead, int nReadSize)
 
 void CSequencer::CountPlacement(const char* pRead, int nReadSize, int nStart)
 {
-    std::atomic<int>* pCounts = m_pCounts.get() + 4 * static_cast<size_t>(nStart);
-    const auto depthAt = [&](int j) {
-        const std::atomic<int>* p = pCounts + 4 * j;
-        return p[0].load(std::memory_order_relaxed) + p[1].load(std::memory_order_relaxed) +
-               p[2].load(std::memory_order_relaxed) + p[3].load(std::memory_order_relaxed);
-    };
-    // The histogram moves a whole run of equal depths from one bin to the next at once.
-    for (int j = 0; j < nReadSize;) {
-        const int nOld = depthAt(j);
-        int nRun = 0;
-        for (; j < nReadSize && depthAt(j) == nOld; ++j, ++nRun)
-            AddRelaxed(pCounts[4 * j + CountIndex(pRead[j])], 1);
-        m_nHistSize = m_depthHist.MoveUp(nOld, nRun);
-    }
+    m_counts.Add(pRead, nReadSize, nStart, m_depthHist);
 }

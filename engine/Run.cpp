@@ -175,7 +175,6 @@ RunResult CSequencer::Run(const std::atomic<bool>& bRunning, const std::function
     if (!bReachedTarget)
         return RunResult::Aborted;
 
-    BuildConsensus();
     const int nMismatches = CountMismatches();
     m_dAccuracy.store((1.0 - static_cast<double>(nMismatches) / m_nGenomeLength) * 100.0,
                       std::memory_order_relaxed);
@@ -183,36 +182,39 @@ RunResult CSequencer::Run(const std::atomic<bool>& bRunning, const std::function
     return RunResult::Completed;
 }
 
-void CSequencer::BuildConsensus()
+char CSequencer::ConsensusBase(int q) const
 {
-    m_pConsensus = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(m_nGenomeLength));
-    for (int q = 0; q < m_nGenomeLength; ++q) {
-        const std::atomic<int>* pCounts = m_pCounts.get() + 4 * static_cast<size_t>(q);
-        const int a = pCounts[0].load(std::memory_order_relaxed);
-        const int c = pCounts[1].load(std::memory_order_relaxed);
-        const int g = pCounts[2].load(std::memory_order_relaxed);
-        const int t = pCounts[3].load(std::memory_order_relaxed);
-        char base;
-        if (a + c + g + t == 0)
-            base = m_pScaffold[q];  // uncovered: the scaffold's base, substitution and all
-        // Each of C, G, T is weighed against A alone, in that order; the first
-        // to exceed A wins. This is not the most frequent base (A 1, C 2, G 5 gives C).
-        else if (c > a)
-            base = 'C';
-        else if (g > a)
-            base = 'G';
-        else if (t > a)
-            base = 'T';
-        else
-            base = 'A';
-        m_pConsensus[q] = base;
-    }
+    const int a = m_counts.Count(q, 0);
+    const int c = m_counts.Count(q, 1);
+    const int g = m_counts.Count(q, 2);
+    const int t = m_counts.Count(q, 3);
+    if (a + c + g + t == 0)
+        return m_index.Base(q);  // uncovered: the scaffold's base, substitution and all
+    // Each of C, G, T is weighed against A alone, in that order; the first
+    // to exceed A wins. This is not the most frequent base (A 1, C 2, G 5 gives C).
+    if (c > a)
+        return 'C';
+    if (g > a)
+        return 'G';
+    if (t > a)
+        return 'T';
+    return 'A';
+}
+
+std::string CSequencer::ConsensusText() const
+{
+    if (!IsSolved())
+        return {};
+    std::string text(static_cast<size_t>(m_nGenomeLength), 'A');
+    for (int q = 0; q < m_nGenomeLength; ++q)
+        text[static_cast<size_t>(q)] = ConsensusBase(q);
+    return text;
 }
 
 int CSequencer::CountMismatches() const
 {
     int nMismatches = 0;
     for (int q = 0; q < m_nGenomeLength; ++q)
-        nMismatches += m_pConsensus[q] != m_genome[static_cast<size_t>(q)];
+        nMismatches += ConsensusBase(q) != m_genome[static_cast<size_t>(q)];
     return nMismatches;
 }

@@ -13,18 +13,22 @@ char CSequencer::RandomOtherBase(char base)
     return other;
 }
 
-void CSequencer::BuildScaffold()
+std::unique_ptr<char[]> CSequencer::BuildScaffold()
 {
-    m_pScaffold = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(m_nGenomeLength));
+    auto pScaffold = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(m_nGenomeLength));
     // A draw strictly below t substitutes: probability ceil(t) / 32768.
     const double t = m_dErrorRate * CRandom::kDrawCount - 1.0;
     for (int i = 0; i < m_nGenomeLength; ++i) {
         const int r = m_random.Draw();
-        m_pScaffold[i] = r < t ? RandomOtherBase(m_genome[static_cast<size_t>(i)]) : m_genome[static_cast<size_t>(i)];
+        pScaffold[i] = r < t ? RandomOtherBase(m_genome[static_cast<size_t>(i)]) : m_genome[static_cast<size_t>(i)];
     }
+    return pScaffold;
 }
 
 std::string CSequencer::ScaffoldText() const
 {
-    return std::string(m_pScaffold.get(), static_cast<size_t>(m_nGenomeLength));
+    std::string text(static_cast<size_t>(m_nGenomeLength), 'A');
+    for (int q = 0; q < m_nGenomeLength; ++q)
+        text[static_cast<size_t>(q)] = m_index.Base(q);
+    return text;
 }

@@ -41,10 +41,11 @@ double AvailableMemoryBytes()
     return bFound ? dTotal : -1.0;
 }
 
-// What a sequencer of nLength bases and key size k takes before its first
-// read: 4^k bucket offsets, one index entry per base, four counts per base,
-// genome, scaffold, its two bit planes and the consensus.
-constexpr double kBytesPerBase = 4.0 + 4.0 * 4.0 + 3.0 + 0.25;
+// What a sequencer of nLength bases and key size k takes at most: 4^k
+// bucket offsets, and per base an index entry (4), four byte-wide counts
+// (4), the genome (1), the scaffold's two bit planes (a quarter) and, while
+// the index is built, the scaffold's text (1).
+constexpr double kBytesPerBase = 4.0 + 4.0 + 1.0 + 0.25 + 1.0;
 double EstimatedBytes(int64_t nLength, int k)
 {
     const double dBuckets = std::pow(4.0, k);
@@ -220,11 +221,11 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         s.m_nGenomeLength = nLength;
 
         s.m_dErrorRate = params.dErrorRate;
-        s.m_pCounts = MakeLargeArray<std::atomic<int>>(4 * static_cast<size_t>(nLength));
+        s.m_counts.Reset(nLength);
         s.m_dTargetCoverage = params.nTargetCoverage;
         s.m_depthHist.Reset(nLength);
-        s.m_nHistSize = s.m_depthHist.Size();
-        s.BuildScaffold();
+        // The scaffold's text lives only until the index has its planes.
+        std::unique_ptr<char[]> pScaffold = s.BuildScaffold();
         ReportShare(params, 50);
         if (Cancelled(params)) {
             error = kLoadCancelled;
@@ -232,10 +233,11 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         }
 
         s.m_nKeySize = params.nKeySize;
-        if (!s.m_index.Build(s.m_pScaffold.get(), nLength, params.nKeySize, params.pCancel, params.pPercentDone)) {
+        if (!s.m_index.Build(pScaffold.get(), nLength, params.nKeySize, params.pCancel, params.pPercentDone)) {
             error = kLoadCancelled;
             return nullptr;
         }
+        pScaffold.reset();
         ReportShare(params, 100);
         s.m_nThreads = params.nThreads > 0 ? params.nThreads
                                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));

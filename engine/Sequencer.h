@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BaseCounts.h"
 #include "DepthHistogram.h"
 #include "KmerIndex.h"
 #include "LargeArray.h"
@@ -121,12 +122,7 @@ public:
     int64_t Matches() const { return m_nMatches.load(std::memory_order_relaxed); }
     int64_t BasesPlaced() const { return m_nBasesPlaced.load(std::memory_order_relaxed); }
     /// Depth at genome position \p q (0 <= q < GenomeLength()).
-    int Depth(int q) const
-    {
-        const std::atomic<int>* p = m_pCounts.get() + 4 * static_cast<size_t>(q);
-        return p[0].load(std::memory_order_relaxed) + p[1].load(std::memory_order_relaxed) +
-               p[2].load(std::memory_order_relaxed) + p[3].load(std::memory_order_relaxed);
-    }
+    int Depth(int q) const { return m_counts.Depth(q); }
     /// Copies histogram bins 0..n-1 into \p pOut (zero for bins at or beyond
     /// the histogram's current size) and returns that size.
     int CopyHistogram(int* pOut, int n) const { return m_depthHist.Copy(pOut, n); }
@@ -153,10 +149,16 @@ public:
     /// The true genome, GenomeLength() bases.
     const char* Genome() const { return m_genome.data(); }
     /// The scaffold drawn from the genome, as a fresh copy of GenomeLength()
-    /// bases (the sequencer itself keeps it in a packed form).
+    /// bases (the sequencer itself keeps it only as bit planes).
     std::string ScaffoldText() const;
-    /// The consensus, GenomeLength() bases, once IsSolved() is true; null before.
-    const char* Consensus() const { return IsSolved() ? m_pConsensus.get() : nullptr; }
+    /// The consensus base at position \p q: of the counts there, each of C, G,
+    /// T weighed against A alone, in that order, the first to exceed A wins,
+    /// else A; an uncovered position takes the scaffold's base. Final once
+    /// IsSolved() is true.
+    char ConsensusBase(int q) const;
+    /// The consensus, GenomeLength() bases, made now from the counts; empty
+    /// until IsSolved() is true. The sequencer keeps no copy.
+    std::string ConsensusText() const;
 
 private:
     CSequencer() = default;
@@ -169,8 +171,8 @@ private:
 
     /// A random base other than \p base ('A', 'C', 'G' or 'T'); one or more draws.
     char RandomOtherBase(char base);
-    /// Draws m_pScaffold from the genome: each base substituted at the error rate.
-    void BuildScaffold();
+    /// Draws the scaffold from the genome: each base substituted at the error rate.
+    std::unique_ptr<char[]> BuildScaffold();
     /// Writes a new read of \p nReadSize bases into \p pOut: cut from the
     /// genome at a random start, substituted where a draw falls below
     /// \p dErrorScale - 1, on a random strand.
@@ -189,8 +191,6 @@ private:
     void PlaceRead(const char* pRead, int nReadSize);
     /// Adds one placed read's bases to the counts, depths and histogram.
     void CountPlacement(const char* pRead, int nReadSize, int nStart);
-    /// Makes m_pConsensus from the counts (uncovered positions take the scaffold's base).
-    void BuildConsensus();
     /// Positions at which consensus and genome differ.
     int CountMismatches() const;
 
@@ -201,20 +201,15 @@ private:
     std::atomic<double> m_dAccuracy{0.0};
     /// The genome's bases, taken over from the reader without a copy.
     std::string m_genome;
-    std::unique_ptr<char[]> m_pScaffold;
-    std::unique_ptr<char[]> m_pConsensus;
-    /// Placed bases A, C, G, T of position q at 4q .. 4q + 3, side by side so
-    /// that counting a read runs through one stretch of memory; the depth is
-    /// their sum.
-    LargeArray<std::atomic<int>> m_pCounts;
+    /// Placed bases A, C, G, T of every position; the depth is their sum.
+    CBaseCounts m_counts;
     std::atomic<int64_t> m_nBasesPlaced{0};
     std::atomic<double> m_dCoverage{0.0};
     double m_dTargetCoverage = 0.0;
-    /// Bins of the depth histogram; the writer's view of m_depthHist's size.
-    int m_nHistSize = 0;
     /// The depth histogram, published for readers as one {array, size} record.
     CDepthHistogram m_depthHist;
-    /// The k-mer index over the scaffold, with the scaffold's bit planes.
+    /// The k-mer index over the scaffold, with the scaffold's bit planes (the
+    /// only copy of the scaffold kept).
     CKmerIndex m_index;
     int m_nKeySize = 0;
     int m_nThreads = 1;

@@ -69,15 +69,14 @@ bool CDepthScan::Step(const CSequencer& sequencer, int nPositions)
 {
     const int n = sequencer.GenomeLength();
     if (m_nNext == 0)
-        m_bWithConsensus = sequencer.Consensus() != nullptr;
+        m_bWithConsensus = sequencer.IsSolved();
     const int end = nPositions >= n - m_nNext ? n : m_nNext + nPositions;
     if (m_bWithConsensus) {
         const char* pGenome = sequencer.Genome();
-        const char* pConsensus = sequencer.Consensus();
         for (int q = m_nNext; q < end; ++q) {
             const int depth = sequencer.Depth(q);
             m_runs.Add(depth);
-            if (pConsensus[q] != pGenome[q])
+            if (sequencer.ConsensusBase(q) != pGenome[q])
                 ++m_mismatches[static_cast<size_t>(MismatchDepthBin(depth))];
         }
     } else {

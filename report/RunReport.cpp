@@ -123,9 +123,8 @@ void WriteResult(CTextOut& out, ResultFile kind, const RunSummary& run)
         out.Put('\n');
         break;
     case ResultFile::Consensus:
-        if (const char* pConsensus = s.Consensus())
-            WriteFastaRecord(out, ConsensusHeader(run),
-                             std::string_view(pConsensus, static_cast<size_t>(s.GenomeLength())));
+        if (s.IsSolved())
+            WriteFastaRecord(out, ConsensusHeader(run), s.ConsensusText());
         break;
     case ResultFile::Depths:
         WriteBedGraph(out, DepthTrackLine(run), run.genome.sequenceName, s.GenomeLength(),
@@ -139,7 +138,7 @@ void WriteResult(CTextOut& out, ResultFile kind, const RunSummary& run)
 
 bool SaveResult(ResultFile kind, const std::string& path, const RunSummary& run, std::string& error)
 {
-    if (kind == ResultFile::Consensus && !run.pSequencer->Consensus()) {
+    if (kind == ResultFile::Consensus && !run.pSequencer->IsSolved()) {
         error = "no consensus to write to '" + path + "': the run did not complete";
         return false;
     }

@@ -85,7 +85,7 @@ RunOutcome EngineOutcome(CSequencer& s, bool bCompleted)
     }
     o.scaffold = s.ScaffoldText();
     if (bCompleted) {
-        o.consensus.assign(s.Consensus(), static_cast<size_t>(s.GenomeLength()));
+        o.consensus = s.ConsensusText();
         o.dAccuracy = s.Accuracy();
     }
     o.nFinalRandomState = CSequencerProbe::RandomSource(s).State();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <ostream>
 
 #include <numeric>
@@ -60,11 +62,12 @@ TEST_P(RealRun, CompletesWithConsistentBookkeeping)
     EXPECT_TRUE(s->IsSolved());
     EXPECT_GE(s->Coverage(), s->TargetCoverage());
     ExpectInvariants(*s);
-    ASSERT_NE(s->Consensus(), nullptr);
+    const std::string consensus = s->ConsensusText();
+    ASSERT_EQ(consensus.size(), static_cast<size_t>(s->GenomeLength()));
     const int L = s->GenomeLength();
     int nWrong = 0;
     for (int q = 0; q < L; ++q)
-        nWrong += s->Consensus()[q] != s->Genome()[q];
+        nWrong += consensus[static_cast<size_t>(q)] != s->Genome()[q];
     EXPECT_EQ(nWrong, CSequencerProbe::CountMismatches(*s));
     EXPECT_DOUBLE_EQ(s->Accuracy(), (1.0 - static_cast<double>(nWrong) / L) * 100.0);
 }
@@ -99,8 +102,7 @@ TEST(Run, TargetCoverageZeroCompletesAtOnceWithTheScaffoldAsConsensus)
     EXPECT_EQ(s->Run(bRunning, [&] { ++nLoopEnds; }), RunResult::Completed);
     EXPECT_EQ(nLoopEnds, 1);
     EXPECT_EQ(s->ReadsRead(), 0);
-    const size_t L = static_cast<size_t>(s->GenomeLength());
-    EXPECT_EQ(std::string(s->Consensus(), L), s->ScaffoldText());
+    EXPECT_EQ(s->ConsensusText(), s->ScaffoldText());
     EXPECT_NEAR(s->Accuracy(), 70.0, 1.0);
 }
 
@@ -136,24 +138,29 @@ TEST_P(ConsensusRule, PicksTheFirstOfCGTThatBeatsA)
     const ConsensusCase& k = GetParam();
     auto s = MustCreate("GGGG", MakeParams(0.0, 1, 5, 2, false, 1));
     CSequencerProbe::SetCounts(*s, 1, {k.a, k.c, k.g, k.t});
-    CSequencerProbe::BuildConsensus(*s);
-    EXPECT_EQ(CSequencerProbe::BuiltConsensus(*s)[1], k.base);
-    EXPECT_EQ(CSequencerProbe::BuiltConsensus(*s)[0], 'G');  // uncovered: the scaffold's base
+    const std::string consensus = CSequencerProbe::Consensus(*s);
+    EXPECT_EQ(consensus[1], k.base);
+    EXPECT_EQ(consensus[0], 'G');  // uncovered: the scaffold's base
+    for (int a = 0; a < 4; ++a)
+        EXPECT_EQ(CSequencerProbe::Count(*s, a, 1), (std::array<int, 4>{k.a, k.c, k.g, k.t}[static_cast<size_t>(a)]));
+    EXPECT_EQ(s->Depth(1), k.a + k.c + k.g + k.t);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ConsensusRule,
                          testing::Values(ConsensusCase{3, 3, 3, 3, 'A'}, ConsensusCase{0, 0, 0, 1, 'T'},
                                          ConsensusCase{2, 1, 1, 5, 'T'}, ConsensusCase{1, 2, 5, 0, 'C'},
                                          ConsensusCase{1, 0, 2, 9, 'G'}, ConsensusCase{4, 0, 0, 0, 'A'},
-                                         ConsensusCase{0, 1, 0, 0, 'C'}));
+                                         ConsensusCase{0, 1, 0, 0, 'C'},
+                                         // Counts past a byte: the position's block is widened.
+                                         ConsensusCase{300, 301, 0, 0, 'C'}, ConsensusCase{256, 0, 0, 255, 'A'},
+                                         ConsensusCase{255, 0, 70000, 0, 'G'}));
 
 TEST(Run, UncoveredPositionKeepsTheScaffoldsSubstitution)
 {
     auto s = MustCreate("ACGTACGTAC", MakeParams(0.0, 2, 5, 5, false, 1));
     CSequencerProbe::SetScaffoldBase(*s, 8, 'T');  // a substitution no read covers
     CSequencerProbe::CountPlacement(*s, "ACGTA", 0);
-    CSequencerProbe::BuildConsensus(*s);
-    EXPECT_EQ(std::string(CSequencerProbe::BuiltConsensus(*s), 10), "ACGTACGTTC");
+    EXPECT_EQ(CSequencerProbe::Consensus(*s), "ACGTACGTTC");
     EXPECT_EQ(CSequencerProbe::CountMismatches(*s), 1);
 }
 
@@ -165,7 +172,7 @@ TEST(Run, ClearedFlagBeforeTheFirstReadAbortsWithNothingBuilt)
     EXPECT_EQ(s->Run(bRunning, [&] { ++nLoopEnds; }), RunResult::Aborted);
     EXPECT_EQ(nLoopEnds, 1);
     EXPECT_EQ(s->ReadsRead(), 0);
-    EXPECT_EQ(s->Consensus(), nullptr);
+    EXPECT_EQ(s->ConsensusText(), "");
     EXPECT_FALSE(s->IsSolved());
 }
 
@@ -186,7 +193,7 @@ TEST(Run, ClearingTheFlagMidRunStopsBeforeTheTarget)
     EXPECT_GE(s->ReadsRead(), 50);
     EXPECT_LT(s->Coverage(), s->TargetCoverage());
     EXPECT_FALSE(s->IsSolved());
-    EXPECT_EQ(s->Consensus(), nullptr);
+    EXPECT_EQ(s->ConsensusText(), "");
     ExpectInvariants(*s);
 }
 
@@ -216,7 +223,7 @@ TEST(Run, ReadLimitStopsAfterExactlyThatManyReads)
             ASSERT_EQ(s->Run(bRunning, {}, c.nLimit), c.expected);
             EXPECT_EQ(s->ReadsRead(), c.nReadsRead);
             EXPECT_EQ(s->IsSolved(), c.expected == RunResult::Completed);
-            EXPECT_EQ(s->Consensus() != nullptr, c.expected == RunResult::Completed);
+            EXPECT_EQ(!s->ConsensusText().empty(), c.expected == RunResult::Completed);
             ExpectInvariants(*s);
             const std::vector<int64_t> counters{s->ReadsRead(), s->ReadsMapped(), s->CacheHits(), s->Matches(),
                                                 s->BasesPlaced()};
@@ -252,7 +259,7 @@ RunOutcome RunWithSeed(const std::string& genome, uint32_t nSeed, bool bErrors)
     for (int a = 0; a < 5; ++a)
         for (int q = 0; q < s->GenomeLength(); ++q)
             o.counts.push_back(CSequencerProbe::Count(*s, a, q));
-    o.consensus.assign(s->Consensus(), static_cast<size_t>(s->GenomeLength()));
+    o.consensus = s->ConsensusText();
     o.dAccuracy = s->Accuracy();
     return o;
 }

@@ -24,11 +24,6 @@ int CSequencerProbe::MismatchBudget(const CSequencer& s, int nReadSize)
     return s.MismatchBudget(nReadSize);
 }
 
-void CSequencerProbe::BuildConsensus(CSequencer& s)
-{
-    s.BuildConsensus();
-}
-
 int CSequencerProbe::CountMismatches(const CSequencer& s)
 {
     return s.CountMismatches();
@@ -55,21 +50,30 @@ int CSequencerProbe::Count(const CSequencer& s, int a, int q)
 {
     if (a == 4)
         return s.Depth(q);
-    return s.m_pCounts[4 * static_cast<size_t>(q) + static_cast<size_t>(a)].load(std::memory_order_relaxed);
+    return s.m_counts.Count(q, a);
 }
 
 void CSequencerProbe::SetCounts(CSequencer& s, int q, const std::array<int, 4>& counts)
 {
-    for (size_t a = 0; a < 4; ++a)
-        s.m_pCounts[4 * static_cast<size_t>(q) + a].store(counts[a]);
+    s.m_counts.Set(q, counts);
 }
 
 void CSequencerProbe::SetScaffoldBase(CSequencer& s, int q, char base)
 {
-    s.m_pScaffold[q] = base;
+    // Only the planes change; the index's entries keep the old base's k-mers.
+    const unsigned code = static_cast<unsigned>(PlaneCode(base));
+    const size_t w = static_cast<size_t>(q) >> 6;
+    const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(q) & 63u);
+    for (unsigned p = 0; p < 2; ++p) {
+        uint64_t& word = s.m_index.m_pPlanes[p][w];
+        word = (code >> p) & 1u ? word | bit : word & ~bit;
+    }
 }
 
-const char* CSequencerProbe::BuiltConsensus(const CSequencer& s)
+std::string CSequencerProbe::Consensus(const CSequencer& s)
 {
-    return s.m_pConsensus.get();
+    std::string text(static_cast<size_t>(s.GenomeLength()), 'A');
+    for (int q = 0; q < s.GenomeLength(); ++q)
+        text[static_cast<size_t>(q)] = s.ConsensusBase(q);
+    return text;
 }

@@ -19,7 +19,6 @@ public:
     static void PlaceRead(CSequencer& s, const std::string& read);
     static void CountPlacement(CSequencer& s, const std::string& read, int nStart);
     static int MismatchBudget(const CSequencer& s, int nReadSize);
-    static void BuildConsensus(CSequencer& s);
     static int CountMismatches(const CSequencer& s);
     static std::string ReverseComplement(const std::string& bases);
 
@@ -31,6 +30,6 @@ public:
     /// Sets the four counts at position \p q (A, C, G, T); its depth is their sum.
     static void SetCounts(CSequencer& s, int q, const std::array<int, 4>& counts);
     static void SetScaffoldBase(CSequencer& s, int q, char base);
-    /// The consensus as last built, whether or not a run completed.
-    static const char* BuiltConsensus(const CSequencer& s);
+    /// The consensus of the counts as they stand, whether or not a run completed.
+    static std::string Consensus(const CSequencer& s);
 };

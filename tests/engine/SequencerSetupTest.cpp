@@ -37,7 +37,7 @@ TEST(SequencerSetup, FreshSequencerHasNothingCountedYet)
         EXPECT_EQ(SumOfCounts(*s, a), 0) << "array " << a;
     EXPECT_EQ(s->ReadsRead() + s->ReadsMapped() + s->CacheHits() + s->Matches() + s->BasesPlaced(), 0);
     EXPECT_EQ(s->Coverage(), 0.0);
-    EXPECT_EQ(s->Consensus(), nullptr);
+    EXPECT_EQ(s->ConsensusText(), "");
     EXPECT_FALSE(s->IsSolved());
     EXPECT_EQ(CSequencerProbe::Index(*s).BucketCount(), 1 << 20);
     EXPECT_EQ(s->TargetCoverage(), 5.0);

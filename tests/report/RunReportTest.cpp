@@ -141,7 +141,7 @@ TEST_F(RunReport, ConsensusFastaNamesGenomeSeedAndAccuracy)
         EXPECT_LE(line.size(), 60u);
         bases += line;
     }
-    EXPECT_EQ(bases, std::string(pSequencer->Consensus(), static_cast<size_t>(pSequencer->GenomeLength())));
+    EXPECT_EQ(bases, pSequencer->ConsensusText());
 }
 
 TEST_F(RunReport, SummaryKeepsTheRunnersKeysAndAddsFileAndVersion)
