@@ -3,7 +3,9 @@
 #include "KmerIndex.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,9 +52,10 @@ void FillPlanes(const char* pBases, size_t n, uint64_t* pPlane0, uint64_t* pPlan
 
 namespace {
 
-// The long passes over the 4^k buckets look at the cancel flag once per
-// block of this many buckets (a few milliseconds at k = 15).
+// The long passes look at the cancel flag once per block of this many
+// buckets or starts (a few milliseconds each).
 constexpr size_t kBucketBlock = size_t{1} << 22;
+constexpr int kStartBlock = 1 << 20;
 
 bool Cancelled(const std::atomic<bool>* pCancel)
 {
@@ -66,17 +69,45 @@ void ReportIndexShare(std::atomic<int>* pPercentDone, double dShare)
         pPercentDone->store(50 + static_cast<int>(50.0 * dShare), std::memory_order_relaxed);
 }
 
+int FloorLog2(int64_t n)
+{
+    int b = 0;
+    while ((int64_t{2} << b) <= n)
+        ++b;
+    return b;
+}
+
 }  // namespace
+
+int CKmerIndex::SuffixBits(int64_t nLength, int k)
+{
+    const int nKeyBits = 2 * k;
+    if (nKeyBits <= FloorLog2(std::max<int64_t>(nLength, 1)))
+        return 0;
+    // Groups of about one start or fewer; low bits fit a uint16_t.
+    return std::min(16, nKeyBits - std::min(nKeyBits, FloorLog2(std::max<int64_t>(nLength, 1))));
+}
+
+double CKmerIndex::TableBytes(int64_t nLength, int k)
+{
+    const int nSuffixBits = SuffixBits(nLength, k);
+    const double dOffsets = 4.0 * (std::ldexp(1.0, 2 * k - nSuffixBits) + 1.0);
+    return dOffsets + (nSuffixBits ? 2.0 * static_cast<double>(nLength) : 0.0);
+}
 
 bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel,
                        std::atomic<int>* pPercentDone)
 {
     m_nKeySize = k;
     m_nBucketCount = 1 << (2 * k);
-    const size_t nBuckets = static_cast<size_t>(m_nBucketCount);
-    m_pOffsets = MakeLargeArray<uint32_t>(nBuckets + 1);
+    m_nSuffixBits = SuffixBits(nLength, k);
+    const int sb = m_nSuffixBits;
+    const size_t nGroups = size_t{1} << (2 * k - sb);
+    m_pOffsets = MakeLargeArray<uint32_t>(nGroups + 1);
     const int nStarts = std::max(0, nLength - k + 1);
     m_pEntries = MakeLargeArray<int>(static_cast<size_t>(nStarts));
+    if (sb)
+        m_pSuffixes = MakeLargeArray<uint16_t>(static_cast<size_t>(nStarts));
     const size_t nWords = PlaneWords(static_cast<size_t>(nLength));
     for (auto& pPlane : m_pPlanes)
         pPlane = MakeLargeArray<uint64_t>(nWords);
@@ -86,59 +117,128 @@ bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::ato
 
     // Keys are rolled from one start to the next: shift in the new base's
     // digit, mask off the one that left; equal to Key() at every start as
-    // the scaffold holds bases only. Two passes: count each key's starts
-    // (into the slot after the key), turn the counts into offsets, then enter
-    // the starts in increasing order.
+    // the scaffold holds bases only. Two passes: count each group's starts
+    // (into the slot after the group), turn the counts into offsets, then
+    // enter the starts in increasing order.
     const uint32_t nMask = static_cast<uint32_t>(m_nBucketCount) - 1u;
+    const uint32_t nSuffixMask = (uint32_t{1} << sb) - 1u;
     uint32_t* pOffsets = m_pOffsets.get();
     const auto forEachKey = [&](auto&& visit) {
         uint32_t nKey = static_cast<uint32_t>(Key(pScaffold, k - 1));
-        for (int i = 0; i < nStarts; ++i) {
-            nKey = ((nKey << 2) | static_cast<uint32_t>(KeyDigit(pScaffold[i + k - 1]))) & nMask;
-            visit(i, nKey);
+        for (int nBlock = 0; nBlock < nStarts; nBlock += kStartBlock) {
+            if (Cancelled(pCancel))
+                return false;
+            const int nEnd = nStarts - nBlock > kStartBlock ? nBlock + kStartBlock : nStarts;
+            for (int i = nBlock; i < nEnd; ++i) {
+                nKey = ((nKey << 2) | static_cast<uint32_t>(KeyDigit(pScaffold[i + k - 1]))) & nMask;
+                visit(i, nKey);
+            }
         }
+        return true;
     };
-    forEachKey([&](int, uint32_t nKey) { ++pOffsets[nKey + 1]; });
+    if (!forEachKey([&](int, uint32_t nKey) { ++pOffsets[(nKey >> sb) + 1]; }))
+        return false;
     ReportIndexShare(pPercentDone, 0.2);
     uint32_t nMax = 0;
-    for (size_t nBlock = 1; nBlock <= nBuckets; nBlock += kBucketBlock) {
+    for (size_t nBlock = 1; nBlock <= nGroups; nBlock += kBucketBlock) {
         if (Cancelled(pCancel))
             return false;
-        const size_t nEnd = std::min(nBuckets + 1, nBlock + kBucketBlock);
-        for (size_t b = nBlock; b < nEnd; ++b) {
-            nMax = std::max(nMax, pOffsets[b]);
-            pOffsets[b] += pOffsets[b - 1];
+        const size_t nEnd = std::min(nGroups + 1, nBlock + kBucketBlock);
+        for (size_t g = nBlock; g < nEnd; ++g) {
+            nMax = std::max(nMax, pOffsets[g]);
+            pOffsets[g] += pOffsets[g - 1];
         }
-        ReportIndexShare(pPercentDone, 0.2 + 0.4 * static_cast<double>(nEnd) / static_cast<double>(nBuckets + 1));
+        ReportIndexShare(pPercentDone, 0.2 + 0.3 * static_cast<double>(nEnd) / static_cast<double>(nGroups + 1));
     }
-    m_nMaxBucket = static_cast<int>(nMax);
-    if (Cancelled(pCancel))
-        return false;
-    // Filling advances each bucket's own offset to its end, i.e. to the next
-    // bucket's start; shifting back by one slot restores them.
+    // Filling advances each group's own offset to its end, i.e. to the next
+    // group's start; shifting back by one slot restores them.
     int* pEntries = m_pEntries.get();
-    forEachKey([&](int i, uint32_t nKey) { pEntries[pOffsets[nKey]++] = i; });
+    uint16_t* pSuffixes = m_pSuffixes.get();
+    const bool bFilled = sb ? forEachKey([&](int i, uint32_t nKey) {
+        const uint32_t nAt = pOffsets[nKey >> sb]++;
+        pEntries[nAt] = i;
+        pSuffixes[nAt] = static_cast<uint16_t>(nKey & nSuffixMask);
+    })
+                            : forEachKey([&](int i, uint32_t nKey) { pEntries[pOffsets[nKey]++] = i; });
+    if (!bFilled)
+        return false;
     ReportIndexShare(pPercentDone, 0.7);
-    for (size_t nBlockEnd = nBuckets; nBlockEnd > 0;) {
+    for (size_t nBlockEnd = nGroups; nBlockEnd > 0;) {
         if (Cancelled(pCancel))
             return false;
         const size_t nBlockStart = nBlockEnd > kBucketBlock ? nBlockEnd - kBucketBlock : 0;
-        for (size_t b = nBlockEnd; b > nBlockStart; --b)
-            pOffsets[b] = pOffsets[b - 1];
+        for (size_t g = nBlockEnd; g > nBlockStart; --g)
+            pOffsets[g] = pOffsets[g - 1];
         nBlockEnd = nBlockStart;
         ReportIndexShare(pPercentDone,
-                         0.7 + 0.3 * static_cast<double>(nBuckets - nBlockEnd) / static_cast<double>(nBuckets));
+                         0.7 + 0.15 * static_cast<double>(nGroups - nBlockEnd) / static_cast<double>(nGroups));
     }
     pOffsets[0] = 0;
+    if (sb == 0) {
+        m_nMaxBucket = static_cast<int>(nMax);
+        return true;
+    }
+    // Split keys: each group ordered by its keys' low bits, starts
+    // increasing within a key, and the largest bucket found.
+    std::vector<uint64_t> scratch;
+    int nMaxBucket = 0;
+    for (size_t nBlock = 0; nBlock < nGroups; nBlock += kBucketBlock) {
+        if (Cancelled(pCancel))
+            return false;
+        const size_t nEnd = std::min(nGroups, nBlock + kBucketBlock);
+        for (size_t g = nBlock; g < nEnd; ++g) {
+            const uint32_t b = pOffsets[g];
+            const uint32_t e = pOffsets[g + 1];
+            if (e - b > 1) {
+                scratch.resize(e - b);
+                for (uint32_t j = b; j < e; ++j)
+                    scratch[j - b] = uint64_t{pSuffixes[j]} << 32 | static_cast<uint32_t>(pEntries[j]);
+                std::sort(scratch.begin(), scratch.end());
+                for (uint32_t j = b; j < e; ++j) {
+                    pSuffixes[j] = static_cast<uint16_t>(scratch[j - b] >> 32);
+                    pEntries[j] = static_cast<int>(scratch[j - b] & 0xFFFFFFFFu);
+                }
+            }
+            for (uint32_t j = b; j < e;) {
+                uint32_t n = j + 1;
+                while (n < e && pSuffixes[n] == pSuffixes[j])
+                    ++n;
+                nMaxBucket = std::max(nMaxBucket, static_cast<int>(n - j));
+                j = n;
+            }
+        }
+        ReportIndexShare(pPercentDone, 0.85 + 0.15 * static_cast<double>(nEnd) / static_cast<double>(nGroups));
+    }
+    m_nMaxBucket = nMaxBucket;
     return true;
+}
+
+std::span<const int> CKmerIndex::Bucket(int nKey) const
+{
+    const auto nUKey = static_cast<uint32_t>(nKey);
+    const int* pEntries = m_pEntries.get();
+    uint32_t b = m_pOffsets[nUKey >> m_nSuffixBits];
+    uint32_t e = m_pOffsets[(nUKey >> m_nSuffixBits) + 1];
+    if (m_nSuffixBits) {
+        const uint16_t nSuffix = static_cast<uint16_t>(nUKey & ((1u << m_nSuffixBits) - 1u));
+        while (b < e && m_pSuffixes[b] != nSuffix)
+            ++b;
+        uint32_t n = b;
+        while (n < e && m_pSuffixes[n] == nSuffix)
+            ++n;
+        e = n;
+    }
+    return {pEntries + b, pEntries + e};
 }
 
 SearchIndex CKmerIndex::View() const
 {
     SearchIndex index;
     index.nKeySize = m_nKeySize;
+    index.nSuffixBits = m_nSuffixBits;
     index.pOffsets = m_pOffsets.get();
     index.pEntries = m_pEntries.get();
+    index.pSuffixes = m_pSuffixes.get();
     index.pPlanes[0] = m_pPlanes[0].get();
     index.pPlanes[1] = m_pPlanes[1].get();
     return index;

@@ -47,8 +47,15 @@ void FillPlanes(const char* pBases, size_t n, uint64_t* pPlane0, uint64_t* pPlan
 /// as two bit planes.
 ///
 /// The starts of key b are increasing. Built once, read by any number of
-/// threads. Costs 4^k + 1 offsets of 4 bytes, 4 bytes per start and a
-/// quarter byte per base.
+/// threads. When 4^k is at most the number of bases, the offsets are one
+/// table of 4^k + 1 entries indexed by key. Otherwise a direct table would
+/// cost more than the starts themselves (at k = 15, 4 GB), so the keys are
+/// split: the offsets table is indexed by a key's high bits (a group of at
+/// most a few keys' starts on average) and each start keeps its key's low
+/// bits (at most 16), by which the starts of a group are ordered; a lookup
+/// scans its group. Costs 4 bytes per start, a quarter byte per base, the
+/// offsets (4 bytes each, at most 4 per base or 64 KB) and, split, 2 bytes
+/// per start.
 class CKmerIndex
 {
 public:
@@ -56,10 +63,17 @@ public:
     /// most significant.
     static int Key(const char* pBases, int k);
 
+    /// Low key bits kept per start for a genome of \p nLength bases and key
+    /// size \p k: 0 when the offsets are indexed by the whole key.
+    static int SuffixBits(int64_t nLength, int k);
+    /// Bytes of the offsets and the kept key bits for such a genome.
+    static double TableBytes(int64_t nLength, int k);
+
     /// Indexes the \p nLength bases at \p pScaffold under keys of \p k bases.
     /// Throws std::bad_alloc when the tables do not fit. False, with the
     /// index unfinished, when \p pCancel was found set in one of the long
-    /// passes; \p pPercentDone (optional) takes the load's share from 50 to 100.
+    /// passes (it is looked at every few milliseconds); \p pPercentDone
+    /// (optional) takes the load's share from 50 to 100.
     bool Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel = nullptr,
                std::atomic<int>* pPercentDone = nullptr);
 
@@ -69,11 +83,7 @@ public:
     /// Entries of the largest bucket.
     int MaxBucket() const { return m_nMaxBucket; }
     /// The starts entered under key \p nKey, increasing.
-    std::span<const int> Bucket(int nKey) const
-    {
-        return {m_pEntries.get() + m_pOffsets[static_cast<size_t>(nKey)],
-                m_pEntries.get() + m_pOffsets[static_cast<size_t>(nKey) + 1]};
-    }
+    std::span<const int> Bucket(int nKey) const;
     /// The tables as the search kernels take them.
     SearchIndex View() const;
     /// The scaffold's base at position \p q, from the planes.
@@ -93,9 +103,14 @@ private:
     int m_nKeySize = 0;
     int m_nBucketCount = 0;
     int m_nMaxBucket = 0;
-    /// The starts of key b are m_pEntries[m_pOffsets[b] .. m_pOffsets[b + 1] - 1].
+    /// Low key bits kept per start; 0: the offsets are indexed by the whole key.
+    int m_nSuffixBits = 0;
+    /// The starts of group g (key >> m_nSuffixBits) are
+    /// m_pEntries[m_pOffsets[g] .. m_pOffsets[g + 1] - 1], by key, then start.
     LargeArray<uint32_t> m_pOffsets;
     LargeArray<int> m_pEntries;
+    /// The low m_nSuffixBits bits of each start's key (split keys only).
+    LargeArray<uint16_t> m_pSuffixes;
     /// The scaffold's bases in PlaneCode, bit p of base i at bit i % 64 of
     /// word i / 64 of plane p; zero words after the last base.
     std::array<LargeArray<uint64_t>, 2> m_pPlanes;

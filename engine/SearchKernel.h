@@ -9,9 +9,14 @@
 struct SearchIndex
 {
     int nKeySize = 0;
-    /// Bucket b holds pEntries[pOffsets[b] .. pOffsets[b + 1] - 1], increasing.
+    /// Group g holds pEntries[pOffsets[g] .. pOffsets[g + 1] - 1]: the starts
+    /// of the keys whose bits above the low nSuffixBits are g, by key, then
+    /// by start. With nSuffixBits 0 a group is one key's bucket; otherwise
+    /// pSuffixes holds each start's low key bits.
+    int nSuffixBits = 0;
     const uint32_t* pOffsets = nullptr;
     const int32_t* pEntries = nullptr;
+    const uint16_t* pSuffixes = nullptr;
     /// Plane p holds bit p of each base's PlaneCode (A 0, C 1, G 3, T 2),
     /// base i at bit i % 64 of word i / 64; zero words follow the last base.
     const uint64_t* pPlanes[2] = {nullptr, nullptr};

@@ -41,15 +41,15 @@ double AvailableMemoryBytes()
     return bFound ? dTotal : -1.0;
 }
 
-// What a sequencer of nLength bases and key size k takes at most: 4^k
-// bucket offsets, and per base an index entry (4), four byte-wide counts
+// What a sequencer of nLength bases and key size k takes at most: the
+// index's offsets (4^k of them, or fewer with split keys, which then keep
+// 2 bytes of key per start), and per base an index entry (4), four byte-wide counts
 // (4), the genome (1), the scaffold's two bit planes (a quarter) and, while
 // the index is built, the scaffold's text (1).
 constexpr double kBytesPerBase = 4.0 + 4.0 + 1.0 + 0.25 + 1.0;
 double EstimatedBytes(int64_t nLength, int k)
 {
-    const double dBuckets = std::pow(4.0, k);
-    return dBuckets * 4.0 + static_cast<double>(nLength) * kBytesPerBase;
+    return CKmerIndex::TableBytes(nLength, k) + static_cast<double>(nLength) * kBytesPerBase;
 }
 
 // The bound the memory sets on a genome while it is read, so that a file too
@@ -59,11 +59,17 @@ void SetMemoryBound(const SequencerParams& params, GenomeReadLimits& limits)
     const double dAvailable = AvailableMemoryBytes();
     if (dAvailable < 0.0)
         return;
-    const double dForBases = std::max(0.0, dAvailable - EstimatedBytes(0, params.nKeySize));
-    limits.nMemoryMaxLength = static_cast<int64_t>(std::min(dForBases / kBytesPerBase, 9e18));
+    // A key table of 4^k offsets that the memory cannot hold is split, which
+    // costs up to 4 bytes of offsets and 2 of key a base instead.
+    const double dDirect = 4.0 * std::pow(4.0, params.nKeySize);
+    const bool bSplit = dDirect >= dAvailable;
+    const double dPerBase = bSplit ? kBytesPerBase + 6.0 : kBytesPerBase;
+    const double dForBases = std::max(0.0, dAvailable - (bSplit ? 0.0 : dDirect));
+    limits.nMemoryMaxLength = static_cast<int64_t>(std::min(dForBases / dPerBase, 9e18));
     limits.memoryReason = " (key size " + std::to_string(params.nKeySize) + " needs about " +
-                          std::to_string(static_cast<int>(kBytesPerBase)) + " bytes a base for the index and counts; " +
-                          FormatGigabytes(dAvailable) + " available)";
+                          std::to_string(static_cast<int>(std::lround(dPerBase))) +
+                          " bytes a base for the genome, index and counts; " + FormatGigabytes(dAvailable) +
+                          " available)";
 }
 
 // The parameter checks that need no genome.

@@ -200,7 +200,8 @@ TEST_P(FastPathIdentity, RunEqualsThePlainRunOnEveryPathAndThreadCount)
     ExpectEveryWayEqualsThePlainRun(Genome(GetParam().genome), GetParam());
 }
 
-// Keys from 1 to 12; repeats, low complexity and real genomes; error rates
+// Keys from 1 to 15 (from 8 on, the sample's keys are split); repeats, low
+// complexity and real genomes; error rates
 // from none to every base; reads as short as one base over the key.
 INSTANTIATE_TEST_SUITE_P(
     Genomes, FastPathIdentity,
@@ -208,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IdentityCase{"lambda", 10, 500, 3, 0.30, true, 7},
                     IdentityCase{"lambda", 12, 300, 3, 0.10, true, 99},
                     IdentityCase{"lambda", 8, 150, 4, 0.05, false, 3},
+                    IdentityCase{"lambda", 15, 500, 3, 0.10, false, 21},
+                    IdentityCase{"lambda", 13, 200, 2, 0.05, true, 22},
                     IdentityCase{"repeats", 10, 400, 6, 0.30, false, 1},
                     IdentityCase{"repeats", 6, 200, 3, 0.20, true, 2},
                     IdentityCase{"repeats", 11, 120, 4, 0.0, false, 5},

@@ -109,4 +109,6 @@ TEST_P(IndexOverScaffold, HoldsEveryStartOnceInItsKmersBucket)
     EXPECT_EQ(static_cast<size_t>(CSequencerProbe::Index(*s).MaxBucket()), nLargest);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeySizes, IndexOverScaffold, testing::Values(1, 2, 7, 10));
+// On the 48.5 kb sample, 1 to 7 index whole keys; 8 and 12 split them (1 and
+// 9 low bits kept per start).
+INSTANTIATE_TEST_SUITE_P(KeySizes, IndexOverScaffold, testing::Values(1, 2, 7, 8, 10, 12));

@@ -227,37 +227,46 @@ INSTANTIATE_TEST_SUITE_P(
 #define SEQ_UNDER_SANITIZER 1
 #endif
 
-// Runs in a child process whose address space is capped at 1 GB: exits 0
-// when a key size whose table cannot be had is refused with a message.
-[[noreturn]] void CreateUnderAddressCap(int k)
+// Runs in a child process whose address space is capped at 256 MB: exits 0
+// when a genome whose index and counts cannot be had is refused with a
+// message.
+[[noreturn]] void CreateUnderAddressCap(const std::string& path, int k)
 {
-    const rlimit cap{1L << 30, 1L << 30};
+    const rlimit cap{256L << 20, 256L << 20};
     setrlimit(RLIMIT_AS, &cap);
     std::string error;
     SequencerParams p = kDefaults;
-    p.path = SampleGenomePath();
+    p.path = path;
     p.nKeySize = k;
     const bool bRefused = !CSequencer::Create(p, error);
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(bRefused ? 0 : 1);
 }
 
-class TableTooLarge : public testing::TestWithParam<int>
+class MemoryTooSmall : public testing::TestWithParam<int>
 {
 };
 
-TEST_P(TableTooLarge, IsRefusedNotACrash)
+TEST_P(MemoryTooSmall, IsRefusedNotACrash)
 {
 #ifdef SEQ_UNDER_SANITIZER
     GTEST_SKIP() << "sanitizers reserve more address space than the cap allows";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const int k = GetParam();
-    EXPECT_EXIT(CreateUnderAddressCap(k), testing::ExitedWithCode(0), "key size " + std::to_string(k));
+    // 30 Mb: some 300 MB for genome, index and counts at any key size.
+    const CTempDir dir;
+    std::string genome(30'000'000, 'A');
+    uint32_t x = 1;
+    for (char& c : genome) {
+        x = x * 1664525u + 1013904223u;
+        c = "ACGT"[x >> 30];
+    }
+    const std::string path = dir.Write("big.fa", genome);
+    genome.clear();
+    genome.shrink_to_fit();
+    EXPECT_EXIT(CreateUnderAddressCap(path, GetParam()), testing::ExitedWithCode(0), "memory");
 #endif
 }
 
-// 14 (a 1 GB offset table) passes the memory estimate here and fails to
-// allocate; 15 needs more than the machine has and is refused before any
-// allocation.
-INSTANTIATE_TEST_SUITE_P(KeySizes, TableTooLarge, testing::Values(14, 15));
+// 12 indexes by whole keys, 15 by split keys.
+INSTANTIATE_TEST_SUITE_P(KeySizes, MemoryTooSmall, testing::Values(12, 15));
