@@ -51,6 +51,17 @@ public:
         return static_cast<int>((m_pNarrow[static_cast<size_t>(q)].load(std::memory_order_relaxed) >> (8 * a)) & 0xFFu);
     }
 
+    /// The four counts at position \p q (A, C, G, T).
+    std::array<int, 4> Counts(int q) const
+    {
+        if (const std::atomic<int32_t>* pWide = Wide(q))
+            return {pWide[0].load(std::memory_order_relaxed), pWide[1].load(std::memory_order_relaxed),
+                    pWide[2].load(std::memory_order_relaxed), pWide[3].load(std::memory_order_relaxed)};
+        const uint32_t v = m_pNarrow[static_cast<size_t>(q)].load(std::memory_order_relaxed);
+        return {static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu), static_cast<int>((v >> 16) & 0xFFu),
+                static_cast<int>(v >> 24)};
+    }
+
     /// The sum of the four counts at position \p q.
     int Depth(int q) const
     {

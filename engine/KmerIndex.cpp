@@ -189,7 +189,20 @@ bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::ato
         for (size_t g = nBlock; g < nEnd; ++g) {
             const uint32_t b = pOffsets[g];
             const uint32_t e = pOffsets[g + 1];
-            if (e - b > 1) {
+            if (e - b > 1 && e - b <= 16) {
+                // A short group (the usual one): insertion sort by key bits, then start.
+                for (uint32_t j = b + 1; j < e; ++j) {
+                    const uint16_t nSuffix = pSuffixes[j];
+                    const int nEntry = pEntries[j];
+                    uint32_t i = j;
+                    for (; i > b && pSuffixes[i - 1] > nSuffix; --i) {
+                        pSuffixes[i] = pSuffixes[i - 1];
+                        pEntries[i] = pEntries[i - 1];
+                    }
+                    pSuffixes[i] = nSuffix;
+                    pEntries[i] = nEntry;
+                }
+            } else if (e - b > 16) {
                 scratch.resize(e - b);
                 for (uint32_t j = b; j < e; ++j)
                     scratch[j - b] = uint64_t{pSuffixes[j]} << 32 | static_cast<uint32_t>(pEntries[j]);

@@ -184,10 +184,7 @@ RunResult CSequencer::Run(const std::atomic<bool>& bRunning, const std::function
 
 char CSequencer::ConsensusBase(int q) const
 {
-    const int a = m_counts.Count(q, 0);
-    const int c = m_counts.Count(q, 1);
-    const int g = m_counts.Count(q, 2);
-    const int t = m_counts.Count(q, 3);
+    const auto [a, c, g, t] = m_counts.Counts(q);
     if (a + c + g + t == 0)
         return m_index.Base(q);  // uncovered: the scaffold's base, substitution and all
     // Each of C, G, T is weighed against A alone, in that order; the first

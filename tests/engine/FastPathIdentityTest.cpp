@@ -201,8 +201,8 @@ TEST_P(FastPathIdentity, RunEqualsThePlainRunOnEveryPathAndThreadCount)
 }
 
 // Keys from 1 to 15 (from 8 on, the sample's keys are split); repeats, low
-// complexity and real genomes; error rates
-// from none to every base; reads as short as one base over the key.
+// complexity and real genomes; error rates from none to every base; reads as
+// short as one base over the key.
 INSTANTIATE_TEST_SUITE_P(
     Genomes, FastPathIdentity,
     testing::Values(IdentityCase{"lambda", 10, 500, 5, 0.30, false, 7},
