@@ -13,14 +13,22 @@ char CSequencer::RandomOtherBase(char base)
     return other;
 }
 
-std::unique_ptr<char[]> CSequencer::BuildScaffold()
+std::unique_ptr<char[]> CSequencer::BuildScaffold(const std::atomic<bool>* pCancel)
 {
     auto pScaffold = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(m_nGenomeLength));
     // A draw strictly below t substitutes: probability ceil(t) / 32768.
     const double t = m_dErrorRate * CRandom::kDrawCount - 1.0;
-    for (int i = 0; i < m_nGenomeLength; ++i) {
-        const int r = m_random.Draw();
-        pScaffold[i] = r < t ? RandomOtherBase(m_genome[static_cast<size_t>(i)]) : m_genome[static_cast<size_t>(i)];
+    // The cancel flag is looked at every million bases (a few milliseconds).
+    constexpr int kBlock = 1 << 20;
+    for (int nBlock = 0; nBlock < m_nGenomeLength; nBlock += kBlock) {
+        if (pCancel && pCancel->load(std::memory_order_relaxed))
+            return nullptr;
+        const int nEnd = m_nGenomeLength - nBlock > kBlock ? nBlock + kBlock : m_nGenomeLength;
+        for (int i = nBlock; i < nEnd; ++i) {
+            const int r = m_random.Draw();
+            pScaffold[i] =
+                r < t ? RandomOtherBase(m_genome[static_cast<size_t>(i)]) : m_genome[static_cast<size_t>(i)];
+        }
     }
     return pScaffold;
 }

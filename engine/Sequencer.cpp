@@ -231,9 +231,9 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         s.m_dTargetCoverage = params.nTargetCoverage;
         s.m_depthHist.Reset(nLength);
         // The scaffold's text lives only until the index has its planes.
-        std::unique_ptr<char[]> pScaffold = s.BuildScaffold();
+        std::unique_ptr<char[]> pScaffold = s.BuildScaffold(params.pCancel);
         ReportShare(params, 50);
-        if (Cancelled(params)) {
+        if (!pScaffold || Cancelled(params)) {
             error = kLoadCancelled;
             return nullptr;
         }

@@ -171,8 +171,9 @@ private:
 
     /// A random base other than \p base ('A', 'C', 'G' or 'T'); one or more draws.
     char RandomOtherBase(char base);
-    /// Draws the scaffold from the genome: each base substituted at the error rate.
-    std::unique_ptr<char[]> BuildScaffold();
+    /// Draws the scaffold from the genome: each base substituted at the error
+    /// rate. Null when \p pCancel was found set.
+    std::unique_ptr<char[]> BuildScaffold(const std::atomic<bool>* pCancel = nullptr);
     /// Writes a new read of \p nReadSize bases into \p pOut: cut from the
     /// genome at a random start, substituted where a draw falls below
     /// \p dErrorScale - 1, on a random strand.

@@ -221,7 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
                     IdentityCase{"random", 2, 33, 2, 0.30, true, 6},
                     IdentityCase{"random", 3, 65, 3, 1.0, false, 12},
                     IdentityCase{"random", 5, 97, 3, 0.15, true, 13},
-                    IdentityCase{"random", 7, 255, 2, 0.30, false, 14}));
+                    IdentityCase{"random", 7, 255, 2, 0.30, false, 14},
+                    // Piles deeper than a byte counts.
+                    IdentityCase{"random", 6, 40, 600, 0.30, false, 15},
+                    IdentityCase{"random", 4, 25, 300, 0.10, true, 16}));
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define SEQ_UNDER_SANITIZER 1

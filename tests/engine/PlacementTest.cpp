@@ -165,3 +165,57 @@ TEST(PlaceRead, ReverseStrandReadIsCountedOnTheGenomesStrand)
     }
     EXPECT_EQ(SumOfCounts(*s, 4), 100);
 }
+
+// A pile of reads deeper than a byte counts: the block of positions under
+// it is widened once a count would pass 255, and every count, depth and
+// histogram bin stays exact. The genome spans two blocks of 4096 positions;
+// the pile straddles their border, so one read counts in a widened and a
+// narrow block at once, and a last read lands in the other block only.
+struct PileCase
+{
+    int nDeep;   // reads of "ACGTA..." piled at the border
+    int nStart;  // where the pile starts
+};
+
+class DeepPile : public testing::TestWithParam<PileCase>
+{
+};
+
+TEST_P(DeepPile, CountsEveryBaseExactly)
+{
+    const PileCase& c = GetParam();
+    std::string genome;
+    for (int i = 0; i < 5000; ++i)
+        genome += "ACGT"[i % 4];
+    auto s = MustCreate(genome, MakeParams(0.0, 2, 5, 8, false, 1));
+    const std::string read = genome.substr(static_cast<size_t>(c.nStart), 8);
+    for (int n = 0; n < c.nDeep; ++n)
+        CSequencerProbe::CountPlacement(*s, read, c.nStart);
+    // One more, shifted by half a read: depths nDeep + 1 and 1 beside nDeep.
+    const std::string shifted = genome.substr(static_cast<size_t>(c.nStart) + 4, 8);
+    CSequencerProbe::CountPlacement(*s, shifted, c.nStart + 4);
+
+    std::vector<int> expected(static_cast<size_t>(std::max(c.nDeep + 2, 2)), 0);
+    expected[0] = 5000 - 12;
+    expected[static_cast<size_t>(c.nDeep)] += 4;
+    expected[static_cast<size_t>(c.nDeep) + 1] += 4;
+    expected[1] += 4;
+    for (int q = c.nStart; q < c.nStart + 12; ++q) {
+        const int nDepth = q < c.nStart + 4 ? c.nDeep : q < c.nStart + 8 ? c.nDeep + 1 : 1;
+        const int a = static_cast<int>(std::string("ACGT").find(genome[static_cast<size_t>(q)]));
+        ASSERT_EQ(s->Depth(q), nDepth) << q;
+        ASSERT_EQ(CSequencerProbe::Count(*s, a, q), nDepth) << q;
+    }
+    std::vector<int> bins = Histogram(*s);
+    bins.resize(expected.size());
+    EXPECT_EQ(bins, expected);
+    EXPECT_EQ(SumOfCounts(*s, 4), 8 * (c.nDeep + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DeepPile,
+                         testing::Values(PileCase{254, 4090}, PileCase{255, 4090}, PileCase{256, 4090},
+                                         PileCase{600, 4090}, PileCase{300, 100}, PileCase{1000, 4088}),
+                         [](const testing::TestParamInfo<PileCase>& info) {
+                             return "Deep" + std::to_string(info.param.nDeep) + "_at" +
+                                    std::to_string(info.param.nStart);
+                         });

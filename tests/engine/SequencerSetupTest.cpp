@@ -10,6 +10,8 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
 
 namespace {
@@ -270,3 +272,64 @@ TEST_P(MemoryTooSmall, IsRefusedNotACrash)
 
 // 12 indexes by whole keys, 15 by split keys.
 INSTANTIATE_TEST_SUITE_P(KeySizes, MemoryTooSmall, testing::Values(12, 15));
+
+// The resident peak of this process so far, in bytes (VmHWM).
+double PeakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double dKb = 0.0;
+            status >> dKb;
+            return dKb * 1024.0;
+        }
+        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return -1.0;
+}
+
+// Runs in a fresh child process: loads a 10 Mb random genome and runs it to
+// coverage 1 on two threads; exits 0 when the peak grew by at most 10 bytes
+// a base plus the index's offsets (and a few megabytes of the run's own).
+[[noreturn]] void RunTenMegabases(int k)
+{
+    const double dBefore = PeakResidentBytes();
+    const int L = 10'000'000;
+    std::string genome(static_cast<size_t>(L), 'A');
+    uint32_t x = 7;
+    for (char& c : genome) {
+        x = x * 1664525u + 1013904223u;
+        c = "ACGT"[x >> 30];
+    }
+    SequencerParams p = MakeParams(0.3, k, 1, 500, false, 3);
+    p.nThreads = 2;
+    std::string error;
+    auto s = CSequencer::CreateFromBases(std::move(genome), p, error);
+    if (!s || RunToEnd(*s) != RunResult::Completed) {
+        std::fprintf(stderr, "run failed: %s\n", error.c_str());
+        std::exit(2);
+    }
+    const double dGrowth = PeakResidentBytes() - dBefore;
+    const double dBound = 10.0 * L + CKmerIndex::TableBytes(L, k) + 8e6;
+    std::fprintf(stderr, "peak grew by %.1f MB (%.2f bytes a base); bound %.1f MB\n", dGrowth / 1e6, dGrowth / L,
+                 dBound / 1e6);
+    std::exit(dGrowth <= dBound ? 0 : 1);
+}
+
+class TenMegabases : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(TenMegabases, PeakStaysWithinTenBytesABasePlusTheOffsets)
+{
+#ifdef SEQ_UNDER_SANITIZER
+    GTEST_SKIP() << "sanitizers add their own memory to every allocation";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunTenMegabases(GetParam()), testing::ExitedWithCode(0), "peak grew");
+#endif
+}
+
+// 10 indexes by whole keys (4 MB of offsets), 15 by split ones.
+INSTANTIATE_TEST_SUITE_P(KeySizes, TenMegabases, testing::Values(10, 15));
