@@ -38,8 +38,11 @@ public:
     int Draw()
     {
         m_nState = m_nState * kMultiplier + kIncrement;
-        return static_cast<int>((m_nState >> 16) & 0x7FFFu);
+        return DrawOf(m_nState);
     }
+
+    /// The draw a step to state \p nState gives.
+    static int DrawOf(uint32_t nState) { return static_cast<int>((nState >> 16) & 0x7FFFu); }
 
 private:
     static constexpr uint32_t kMultiplier = 214013u;

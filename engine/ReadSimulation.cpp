@@ -4,6 +4,7 @@
 #include "Sequencer.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -58,9 +59,31 @@ void CSequencer::GenerateReadInto(char* pOut, int nReadSize, double dErrorScale)
             ReverseComplementInto(pSource, nReadSize, pOut);
         return;
     }
-    for (int j = 0; j < nReadSize; ++j) {
-        const int r = m_random.Draw();
-        pOut[j] = r < u ? RandomOtherBase(pSource[j]) : pSource[j];
+    // The per-base draws eight at a time: the next eight states are each
+    // one multiply-add from this one (independent, unlike the draws'
+    // chain), and the bases before the first draw below u are copied at once.
+    // A draw is an integer, so r < u exactly when r < ceil(u).
+    const int nBelow = static_cast<int>(std::ceil(u));
+    for (int j = 0; j < nReadSize;) {
+        const int n = nReadSize - j < kBulkDraws ? nReadSize - j : kBulkDraws;
+        const uint32_t nState = m_random.State();
+        unsigned below = 0;
+        for (int i = 0; i < n; ++i) {
+            const CRandom::Jump& jump = m_bulkJumps[static_cast<size_t>(i)];
+            const int r = CRandom::DrawOf(jump.a * nState + jump.c);
+            below |= static_cast<unsigned>(r < nBelow) << i;
+        }
+        const int nKept = below ? __builtin_ctz(below) : n;
+        std::memcpy(pOut + j, pSource + j, static_cast<size_t>(nKept));
+        if (nKept == n) {
+            m_random.Apply(m_bulkJumps[static_cast<size_t>(n - 1)]);
+            j += n;
+            continue;
+        }
+        // The state after the substituting draw; then the substitute's draws.
+        m_random.Apply(m_bulkJumps[static_cast<size_t>(nKept)]);
+        pOut[j + nKept] = RandomOtherBase(pSource[j + nKept]);
+        j += nKept + 1;
     }
     if (m_random.Draw() % 2 == 0) {
         for (int i = 0, j = nReadSize - 1; i < j; ++i, --j) {

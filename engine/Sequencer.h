@@ -225,6 +225,14 @@ private:
 
     CRandom m_random;
     CRandom::Jump m_readJump;  // the per-base draws of an error-free read
+    /// Jumps of 1 to kBulkDraws draws, for reads with errors.
+    static constexpr int kBulkDraws = 8;
+    const std::array<CRandom::Jump, kBulkDraws> m_bulkJumps = [] {
+        std::array<CRandom::Jump, kBulkDraws> jumps;
+        for (int i = 0; i < kBulkDraws; ++i)
+            jumps[static_cast<size_t>(i)] = CRandom::JumpOf(i + 1);
+        return jumps;
+    }();
     int m_nJumpDraws = -1;     // the read size m_readJump was made for
     uint32_t m_nSeed = 0;
     std::atomic<bool> m_bSolved{false};

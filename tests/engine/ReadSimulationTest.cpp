@@ -148,3 +148,40 @@ TEST(GenerateRead, StartsFavourEvenPositionsWhenTheModulusIsEven)
     }
     EXPECT_NEAR(static_cast<double>(nEven) / nPlaced, 0.75, 0.03);
 }
+
+// Reads with errors against the draws taken one base at a time: two for the
+// start, one per base followed at once by the substitute's draws, one for
+// the strand. Scales around the edges of the threshold (a draw below
+// scale - 1 substitutes): none, only draw 0, all but the last draw, all.
+class ErrorsOnDraws : public testing::TestWithParam<double>
+{
+};
+
+TEST_P(ErrorsOnDraws, EqualTheDrawsTakenOneBaseAtATime)
+{
+    const std::string genome = LoadBases(SampleGenomePath());
+    auto s = MustCreate(genome, MakeParams(0.3, 8, 5, 100, false, 8));
+    const double u = GetParam() - 1.0;
+    for (int nReadSize : {1, 7, 8, 9, 16, 100, 333}) {
+        CRandom plain = CSequencerProbe::RandomSource(*s);
+        const int r1 = plain.Draw();
+        const int r2 = plain.Draw();
+        const int nStart = (r1 * r2) % (static_cast<int>(genome.size()) - nReadSize + 1);
+        std::string expected = genome.substr(static_cast<size_t>(nStart), static_cast<size_t>(nReadSize));
+        for (char& b : expected) {
+            if (plain.Draw() < u) {
+                const char original = b;
+                do
+                    b = "ACGT"[plain.Draw() % 4];
+                while (b == original);
+            }
+        }
+        if (plain.Draw() % 2 == 0)
+            expected = CSequencerProbe::ReverseComplement(expected);
+        EXPECT_EQ(CSequencerProbe::GenerateRead(*s, nReadSize, GetParam()), expected) << nReadSize;
+        EXPECT_EQ(CSequencerProbe::RandomSource(*s).State(), plain.State()) << nReadSize;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ErrorsOnDraws,
+                         testing::Values(1.0, 1.5, 2.0, 0.01 * 32768, 0.3 * 32768, 0.9 * 32768, 32767.5, 32768.0));
