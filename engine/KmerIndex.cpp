@@ -52,10 +52,9 @@ void FillPlanes(const char* pBases, size_t n, uint64_t* pPlane0, uint64_t* pPlan
 
 namespace {
 
-// The long passes look at the cancel flag once per block of this many
-// buckets or starts (a few milliseconds each).
+// The long passes over the groups look at the cancel flag once per block of
+// this many (a few milliseconds); the passes over the starts once per chunk.
 constexpr size_t kBucketBlock = size_t{1} << 22;
-constexpr int kStartBlock = 1 << 20;
 
 bool Cancelled(const std::atomic<bool>* pCancel)
 {
@@ -123,20 +122,38 @@ bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::ato
     const uint32_t nMask = static_cast<uint32_t>(m_nBucketCount) - 1u;
     const uint32_t nSuffixMask = (uint32_t{1} << sb) - 1u;
     uint32_t* pOffsets = m_pOffsets.get();
-    const auto forEachKey = [&](auto&& visit) {
+    // Both passes scatter over tables far larger than the caches, so each
+    // works through the keys of a chunk of starts and fetches the slots it
+    // will touch some starts ahead: dozens of misses in flight instead of one.
+    constexpr int kChunk = 4096;
+    constexpr int kFar = 32;   // the group's offset fetched this many starts ahead
+    constexpr int kNear = 16;  // the entry it points at
+    std::vector<uint32_t> keys(kChunk + kFar);
+    const auto forEachChunk = [&](auto&& visit) {
         uint32_t nKey = static_cast<uint32_t>(Key(pScaffold, k - 1));
-        for (int nBlock = 0; nBlock < nStarts; nBlock += kStartBlock) {
+        for (int c = 0; c < nStarts; c += kChunk) {
             if (Cancelled(pCancel))
                 return false;
-            const int nEnd = nStarts - nBlock > kStartBlock ? nBlock + kStartBlock : nStarts;
-            for (int i = nBlock; i < nEnd; ++i) {
-                nKey = ((nKey << 2) | static_cast<uint32_t>(KeyDigit(pScaffold[i + k - 1]))) & nMask;
-                visit(i, nKey);
+            const int n = std::min(kChunk, nStarts - c);
+            const int nKnown = std::min(kChunk + kFar, nStarts - c);
+            uint32_t r = nKey;
+            for (int j = 0; j < nKnown; ++j) {
+                r = ((r << 2) | static_cast<uint32_t>(KeyDigit(pScaffold[c + j + k - 1]))) & nMask;
+                keys[static_cast<size_t>(j)] = r;
             }
+            nKey = keys[static_cast<size_t>(n - 1)];
+            visit(c, n, nKnown, keys.data());
         }
         return true;
     };
-    if (!forEachKey([&](int, uint32_t nKey) { ++pOffsets[(nKey >> sb) + 1]; }))
+    const auto count = [&](int, int n, int nKnown, const uint32_t* pKeys) {
+        for (int j = 0; j < n; ++j) {
+            if (j + kFar < nKnown)
+                __builtin_prefetch(pOffsets + (pKeys[j + kFar] >> sb) + 1, 1);
+            ++pOffsets[(pKeys[j] >> sb) + 1];
+        }
+    };
+    if (!forEachChunk(count))
         return false;
     ReportIndexShare(pPercentDone, 0.2);
     uint32_t nMax = 0;
@@ -154,12 +171,23 @@ bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::ato
     // group's start; shifting back by one slot restores them.
     int* pEntries = m_pEntries.get();
     uint16_t* pSuffixes = m_pSuffixes.get();
-    const bool bFilled = sb ? forEachKey([&](int i, uint32_t nKey) {
-        const uint32_t nAt = pOffsets[nKey >> sb]++;
-        pEntries[nAt] = i;
-        pSuffixes[nAt] = static_cast<uint16_t>(nKey & nSuffixMask);
-    })
-                            : forEachKey([&](int i, uint32_t nKey) { pEntries[pOffsets[nKey]++] = i; });
+    const auto fill = [&](int c, int n, int nKnown, const uint32_t* pKeys) {
+        for (int j = 0; j < n; ++j) {
+            if (j + kFar < nKnown)
+                __builtin_prefetch(pOffsets + (pKeys[j + kFar] >> sb), 1);
+            if (j + kNear < nKnown) {
+                const uint32_t nAhead = pOffsets[pKeys[j + kNear] >> sb];
+                __builtin_prefetch(pEntries + nAhead, 1);
+                if (sb)
+                    __builtin_prefetch(pSuffixes + nAhead, 1);
+            }
+            const uint32_t nAt = pOffsets[pKeys[j] >> sb]++;
+            pEntries[nAt] = c + j;
+            if (sb)
+                pSuffixes[nAt] = static_cast<uint16_t>(pKeys[j] & nSuffixMask);
+        }
+    };
+    const bool bFilled = forEachChunk(fill);
     if (!bFilled)
         return false;
     ReportIndexShare(pPercentDone, 0.7);
