@@ -3,21 +3,20 @@
 #include "DepthHistogram.h"
 #include "LargeArray.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-/// Count index of a placed base: 'A' 0, 'C' 1, 'G' 2, anything else ('T') 3.
+/// Count index of a placed base letter: 'A' 0, 'C' 1, 'G' 2, 'T' 3. Without
+/// a branch: bits 1 and 2 of the letter are 0, 1, 3, 2 for A, C, G, T, and
+/// folding the high bit into the low one gives the order.
 constexpr int CountIndex(char base)
 {
-    switch (base) {
-    case 'A': return 0;
-    case 'C': return 1;
-    case 'G': return 2;
-    default: return 3;
-    }
+    const int p = (static_cast<unsigned char>(base) >> 1) & 3;
+    return p ^ (p >> 1);
 }
 
 /// \brief The placed bases A, C, G, T of every genome position; the depth
@@ -78,6 +77,27 @@ public:
     /// Sets the counts of position \p q (A, C, G, T), widening its block
     /// when one is above 255. Not safe against concurrent readers.
     void Set(int q, const std::array<int, 4>& counts);
+
+    /// Calls \p visit(q, counts) for q = \p nFrom .. \p nTo - 1 with the four
+    /// counts of position q, looking up each block's width once.
+    template <typename F>
+    void ForEach(int nFrom, int nTo, F&& visit) const
+    {
+        for (int q = nFrom; q < nTo;) {
+            const int nEnd = std::min(nTo, (q | (kBlockSize - 1)) + 1);
+            if (Wide(q)) {
+                for (; q < nEnd; ++q)
+                    visit(q, Counts(q));
+            } else {
+                const std::atomic<uint32_t>* pWord = m_pNarrow.get();
+                for (; q < nEnd; ++q) {
+                    const uint32_t v = pWord[static_cast<size_t>(q)].load(std::memory_order_relaxed);
+                    visit(q, std::array<int, 4>{static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu),
+                                                static_cast<int>((v >> 16) & 0xFFu), static_cast<int>(v >> 24)});
+                }
+            }
+        }
+    }
 
     /// Blocks widened so far.
     int WideBlocks() const { return static_cast<int>(m_wideBlocks.size()); }

@@ -2,6 +2,7 @@
 #include "ReadSlot.h"
 #include "Sequencer.h"
 
+#include <array>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -182,11 +183,14 @@ RunResult CSequencer::Run(const std::atomic<bool>& bRunning, const std::function
     return RunResult::Completed;
 }
 
-char CSequencer::ConsensusBase(int q) const
+namespace {
+
+// The consensus rule on a position's counts; '\0' when it is uncovered.
+char CountedBase(const std::array<int, 4>& counts)
 {
-    const auto [a, c, g, t] = m_counts.Counts(q);
+    const auto [a, c, g, t] = counts;
     if (a + c + g + t == 0)
-        return m_index.Base(q);  // uncovered: the scaffold's base, substitution and all
+        return '\0';
     // Each of C, G, T is weighed against A alone, in that order; the first
     // to exceed A wins. This is not the most frequent base (A 1, C 2, G 5 gives C).
     if (c > a)
@@ -198,20 +202,32 @@ char CSequencer::ConsensusBase(int q) const
     return 'A';
 }
 
+}  // namespace
+
+char CSequencer::ConsensusBase(int q) const
+{
+    const char base = CountedBase(m_counts.Counts(q));
+    return base ? base : m_index.Base(q);  // uncovered: the scaffold's base, substitution and all
+}
+
 std::string CSequencer::ConsensusText() const
 {
     if (!IsSolved())
         return {};
     std::string text(static_cast<size_t>(m_nGenomeLength), 'A');
-    for (int q = 0; q < m_nGenomeLength; ++q)
-        text[static_cast<size_t>(q)] = ConsensusBase(q);
+    m_counts.ForEach(0, m_nGenomeLength, [&](int q, const std::array<int, 4>& counts) {
+        const char base = CountedBase(counts);
+        text[static_cast<size_t>(q)] = base ? base : m_index.Base(q);
+    });
     return text;
 }
 
 int CSequencer::CountMismatches() const
 {
     int nMismatches = 0;
-    for (int q = 0; q < m_nGenomeLength; ++q)
-        nMismatches += ConsensusBase(q) != m_genome[static_cast<size_t>(q)];
+    m_counts.ForEach(0, m_nGenomeLength, [&](int q, const std::array<int, 4>& counts) {
+        const char base = CountedBase(counts);
+        nMismatches += (base ? base : m_index.Base(q)) != m_genome[static_cast<size_t>(q)];
+    });
     return nMismatches;
 }

@@ -8,7 +8,9 @@ namespace {
 
 SimdPath FastestAvailable()
 {
-    if (SimdPathAvailable(SimdPath::Avx512))
+    // Without VPOPCNTDQ the AVX-512 search counts bits by byte tables on the
+    // two 512-bit ports and measures slower than AVX2.
+    if (SimdPathHasBitCount())
         return SimdPath::Avx512;
     if (SimdPathAvailable(SimdPath::Avx2))
         return SimdPath::Avx2;

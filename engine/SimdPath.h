@@ -16,7 +16,8 @@ bool SimdPathAvailable(SimdPath path);
 /// it then does, with the same results.
 bool SimdPathHasBitCount();
 
-/// The path runs use: the fastest the processor has, unless the environment
+/// The path runs use: the fastest the processor has (AVX-512 only with
+/// VPOPCNTDQ, AVX2 otherwise), unless the environment
 /// variable SEQ_SIMD_PATH (portable, avx2 or avx512) or ChooseSimdPath() says
 /// otherwise.
 SimdPath ActiveSimdPath();
