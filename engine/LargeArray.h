@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -27,6 +28,19 @@ struct LargeArrayDeleter
 template <typename T>
 using LargeArray = std::unique_ptr<T[], LargeArrayDeleter<T>>;
 
+/// True when a value-initialised T is all zero bytes and needs no
+/// constructor run: plain numbers and pointers, and atomics of them (whose
+/// default constructor value-initialises, so it is not trivial, but writes
+/// nothing a zero page does not already hold).
+template <typename T>
+struct ZeroPageIsValue : std::is_trivially_default_constructible<T>
+{
+};
+template <typename T>
+struct ZeroPageIsValue<std::atomic<T>> : std::bool_constant<std::is_integral_v<T> || std::is_pointer_v<T>>
+{
+};
+
 /// \p nCount value-initialised elements (zero for numbers and pointers).
 /// Throws std::bad_alloc when the memory cannot be had.
 template <typename T>
@@ -41,10 +55,11 @@ LargeArray<T> MakeLargeArray(size_t nCount)
         throw std::bad_alloc();
     madvise(p, nBytes, MADV_HUGEPAGE);
     // Fresh anonymous pages read as zero already, which is the value of a
-    // value-initialised number or pointer, so their pages are left untouched
-    // until used; other types are constructed in place.
+    // value-initialised number, pointer or atomic of one, so their pages are
+    // left untouched until used (a table of counts costs nothing before the
+    // run); other types are constructed in place.
     T* pArray = static_cast<T*>(p);
-    if constexpr (!std::is_trivially_default_constructible_v<T>)
+    if constexpr (!ZeroPageIsValue<T>::value)
         std::uninitialized_value_construct_n(pArray, nCount);
     return LargeArray<T>(pArray, LargeArrayDeleter<T>{nCount});
 }
