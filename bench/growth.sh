@@ -31,8 +31,8 @@ genome() {
 }
 
 printf '%-8s %-4s %-4s %10s %8s %9s %9s %12s\n' genome k cov "peak MB" "B/base" "load s" "run s" "reads/s"
-for spec in "${runs[@]}"; do
-    IFS=: read -r mb k cov <<<"$spec"
+for run in "${runs[@]}"; do
+    IFS=: read -r mb k cov <<<"$run"
     file="$(genome "$mb")"
     out="$( { /usr/bin/time -f 'wall=%e maxrss=%M' "$cli" "$file" --seed 1 --threads 2 --key-size "$k" \
               --coverage "$cov" --json; } 2>&1 )"

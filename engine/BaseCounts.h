@@ -56,9 +56,7 @@ public:
         if (const std::atomic<int32_t>* pWide = Wide(q))
             return {pWide[0].load(std::memory_order_relaxed), pWide[1].load(std::memory_order_relaxed),
                     pWide[2].load(std::memory_order_relaxed), pWide[3].load(std::memory_order_relaxed)};
-        const uint32_t v = m_pNarrow[static_cast<size_t>(q)].load(std::memory_order_relaxed);
-        return {static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu), static_cast<int>((v >> 16) & 0xFFu),
-                static_cast<int>(v >> 24)};
+        return Unpack(m_pNarrow[static_cast<size_t>(q)].load(std::memory_order_relaxed));
     }
 
     /// The sum of the four counts at position \p q.
@@ -90,11 +88,8 @@ public:
                     visit(q, Counts(q));
             } else {
                 const std::atomic<uint32_t>* pWord = m_pNarrow.get();
-                for (; q < nEnd; ++q) {
-                    const uint32_t v = pWord[static_cast<size_t>(q)].load(std::memory_order_relaxed);
-                    visit(q, std::array<int, 4>{static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu),
-                                                static_cast<int>((v >> 16) & 0xFFu), static_cast<int>(v >> 24)});
-                }
+                for (; q < nEnd; ++q)
+                    visit(q, Unpack(pWord[static_cast<size_t>(q)].load(std::memory_order_relaxed)));
             }
         }
     }
@@ -103,6 +98,13 @@ public:
     int WideBlocks() const { return static_cast<int>(m_wideBlocks.size()); }
 
 private:
+    /// The four byte counts of a narrow word, A first.
+    static std::array<int, 4> Unpack(uint32_t v)
+    {
+        return {static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu), static_cast<int>((v >> 16) & 0xFFu),
+                static_cast<int>(v >> 24)};
+    }
+
     static int ByteSum(uint32_t v)
     {
         const uint32_t pairs = (v & 0x00FF00FFu) + ((v >> 8) & 0x00FF00FFu);

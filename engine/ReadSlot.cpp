@@ -45,10 +45,12 @@ CReadSlot::CReadSlot(const CKmerIndex& index, int nReadSize, int nBudget, int nG
             m_read.pPlanes[nStrand][p] = m_planes[nStrand][p].data();
         }
     }
-    // The mask is the plane of a read of bases that all differ in both planes from 'A'.
-    std::vector<uint64_t> ones((static_cast<size_t>(nReadSize) + 63) / 64 + 1, 0);
-    for (int j = 0; j < nReadSize; ++j)
-        ones[static_cast<size_t>(j / 64)] |= uint64_t{1} << (j % 64);
+    // One bit a base, shifted as the planes are.
+    std::vector<uint64_t> ones(static_cast<size_t>(m_read.nWords), 0);
+    for (int w = 0; w * 64 < nReadSize; ++w) {
+        const int nBases = nReadSize - w * 64;
+        ones[static_cast<size_t>(w)] = nBases >= 64 ? ~uint64_t{0} : (uint64_t{1} << nBases) - 1;
+    }
     m_masks.assign(nCopies, 0);
     Shift(ones.data(), m_read.nWords, m_read.nStride, m_masks.data());
     m_read.pWordMasks = m_masks.data();
