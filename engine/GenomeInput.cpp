@@ -106,6 +106,22 @@ int64_t GzipTextSize(const std::string& path)
 
 }  // namespace
 
+std::string GenomeStem(std::string_view fileName)
+{
+    auto dropEnding = [&fileName](std::string_view ending) {
+        if (fileName.size() > ending.size() && fileName.ends_with(ending)) {
+            fileName.remove_suffix(ending.size());
+            return true;
+        }
+        return false;
+    };
+    dropEnding(".gz");
+    for (std::string_view ending : kFastaEndings)
+        if (dropEnding(ending))
+            break;
+    return std::string(fileName);
+}
+
 bool CBaseFilter::Append(const char* pText, size_t nBytes, std::string& genome)
 {
     if (m_pRefusal)

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// \brief Keeps the bases of genome text, read piece by piece.
@@ -34,6 +36,13 @@ private:
     bool m_bSeenText = false;      // a non-blank character seen in the file
     const char* m_pRefusal = nullptr;
 };
+
+/// The endings of FASTA file names; a genome file may add ".gz" after one.
+inline constexpr std::array<std::string_view, 5> kFastaEndings{".fa", ".fasta", ".fna", ".ffn", ".fas"};
+
+/// \p fileName without ".gz" and then without one FASTA ending: the name
+/// the files made from a genome are named after ("ecoli.fa.gz" -> "ecoli").
+std::string GenomeStem(std::string_view fileName);
 
 /// The longest genome a sequencer holds: its length is a 32-bit int.
 inline constexpr int64_t kMaxGenomeLength = std::numeric_limits<int32_t>::max();

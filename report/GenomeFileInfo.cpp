@@ -1,5 +1,7 @@
 #include "GenomeFileInfo.h"
 
+#include "GenomeInput.h"
+
 #include <zlib.h>
 
 #include <memory>
@@ -69,20 +71,10 @@ std::string PrintableFileName(const std::string& path)
     return name;
 }
 
-// The file name without ".gz" and then one FASTA ending, blanks made '_'.
-std::string NameFromFile(std::string name)
+// The genome's stem with blanks made '_'.
+std::string NameFromFile(const std::string& fileName)
 {
-    auto dropEnding = [&name](const std::string& ending) {
-        if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
-            name.resize(name.size() - ending.size());
-            return true;
-        }
-        return false;
-    };
-    dropEnding(".gz");
-    for (const char* pEnding : {".fa", ".fasta", ".fna", ".fas", ".txt"})
-        if (dropEnding(pEnding))
-            break;
+    std::string name = GenomeStem(fileName);
     for (char& c : name)
         if (c == ' ' || c == '\t')
             c = '_';

@@ -261,3 +261,20 @@ TEST(GenomeFile, MessageStaysOnOneLineWhateverTheFileIsCalled)
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_NE(error.find("two\\x0Alines\\x1B.fa"), std::string::npos) << error;
 }
+
+TEST(GenomeStem, DropsGzipThenOneFastaEnding)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"ecoli_NC_008253.fa.gz", "ecoli_NC_008253"},
+        {"lambda_virus.fa", "lambda_virus"},
+        {"x.fasta.gz", "x"},
+        {"x.ffn", "x"},
+        {"x.fa.fa", "x.fa"},      // one ending only
+        {"x.gz", "x"},            // gzip of an unnamed kind
+        {"x.txt", "x.txt"},       // not a FASTA ending
+        {".fa", ".fa"},           // nothing would be left
+        {"genome", "genome"},
+    };
+    for (const auto& [pName, pStem] : cases)
+        EXPECT_EQ(GenomeStem(pName), pStem) << pName;
+}
