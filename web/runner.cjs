@@ -49,7 +49,7 @@ function parse(argv) {
 async function main() {
   const o = parse(process.argv.slice(2));
   const createSequencerModule = require(path.resolve(o.moduleDir, 'sequencer.js'));
-  const host = require(path.resolve(o.moduleDir, 'engine-host.js'));
+  const host = require(path.resolve(o.moduleDir, 'engine-host.js')).SequencerHost;
   // Given its bytes, the module fetches nothing (node's fetch takes no file paths).
   const module = await createSequencerModule({ wasmBinary: fs.readFileSync(path.resolve(o.moduleDir, 'sequencer.wasm')) });
   let bytes = fs.readFileSync(o.genome);

@@ -37,6 +37,7 @@
   }
 
   const host = { placeGenome, loadGenome, runInSlices };
-  if (typeof module === 'object' && module.exports) module.exports = host;
-  else root.SequencerHost = host;
-})(typeof self !== 'undefined' ? self : this);
+  // A Worker's global, or node's exports.
+  if (root) root.SequencerHost = host;
+  else exports.SequencerHost = host;
+})(typeof self !== 'undefined' ? self : null);

@@ -1,0 +1,87 @@
+// The engine's Worker: holds the WebAssembly module and the one sequencer,
+// runs it in slices of about 45 ms, and posts the window's figures after each
+// (about 20 times a second). Messages between two slices are read before the
+// next one, so ABORT stops the run within a slice.
+'use strict';
+importScripts('sequencer.js', 'engine-host.js');
+
+const kSliceMs = 45;
+let module = null;
+let running = false;
+let abortAsked = false;
+let mapColumns = 0;
+const ready = createSequencerModule().then((m) => { module = m; });
+
+function post(type, data, transfer) {
+  self.postMessage(Object.assign({ type }, data), transfer || []);
+}
+
+function snapshot() {
+  const s = module.snapshot(mapColumns);
+  return [s, [s.histogram.buffer, s.mapDepths.buffer]];
+}
+
+// Lets the messages that came during a slice (an abort) be read.
+const yieldToMessages = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+async function run() {
+  running = true;
+  abortAsked = false;
+  await SequencerHost.runInSlices(module, kSliceMs, async (ended) => {
+    if (!ended) {
+      const [s, transfer] = snapshot();
+      post('progress', { snapshot: s }, transfer);
+      await yieldToMessages();
+      if (abortAsked) module.abort();
+    }
+  });
+  running = false;
+  const [s, transfer] = snapshot();
+  post('ended', { snapshot: s, aborted: !s.solved }, transfer);
+}
+
+const handlers = {
+  check(m) {
+    const p = m.params;
+    post('checked', { id: m.id, error: module.checkParameters(p.errorRate, p.keySize, p.coverage, p.readSize, p.errors) });
+  },
+  load(m) {
+    let error;
+    try {
+      error = SequencerHost.loadGenome(module, m.path, new Uint8Array(m.bytes), m.params);
+    } catch (e) {
+      error = 'not enough memory in the browser for this genome';
+    }
+    post('loaded', { error, snapshot: error ? null : module.snapshot(mapColumns) });
+  },
+  run(m) {
+    mapColumns = m.columns;
+    if (!running) run();
+  },
+  columns(m) {
+    mapColumns = m.columns;
+  },
+  abort() {
+    abortAsked = true;
+  },
+  reset() {
+    module.reset();
+  },
+  file(m) {
+    post('file', { id: m.id, kind: m.kind, text: module.resultText(m.kind) });
+  },
+  model(m) {
+    post('model', { id: m.id, model: module.model() });
+  },
+  poissonTable(m) {
+    const values = [];
+    for (let d = 0; d < m.count; ++d) values.push(module.poisson(d, m.c));
+    post('poissonTable', { id: m.id, values });
+  },
+};
+
+self.onmessage = async (e) => {
+  await ready;
+  handlers[e.data.type](e.data);
+};
+ready.then(() => post('ready', { version: module.engineVersion() }));
