@@ -1,0 +1,163 @@
+// The served page in headless chromium: a run named by the address, driven
+// through the Main Button and saved through the results menu; ABORT in the
+// middle of a run; refusals of a bad file and a bad address value; the
+// pictures drawn.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { siteDir, nativeSummary, nativeRefusal, withoutTime, repoDir } = require('./support.cjs');
+const { serveSite, launchChromium, waitForView } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+
+let site, chromium;
+test.before(async () => {
+  site = await serveSite(siteDir);
+  chromium = await launchChromium();
+});
+test.after(async () => {
+  if (chromium) await chromium.close();
+  if (site) site.close();
+});
+
+const STATE_LOADED = 1, STATE_RUNNING = 2, STATE_FINISHED = 3;
+const stateIs = (state) => `window.sequencerView && window.sequencerView.state === ${state} && !window.sequencerView.busy`;
+
+async function openPage(query) {
+  const page = await chromium.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(site.url + (query || ''));
+  page.errors = errors;
+  return page;
+}
+
+// The message box's text once it shows; closed with OK.
+async function takeMessage(page) {
+  await page.waitForSelector('#messageBox[open]', { timeout: 60000 });
+  const text = await page.textContent('#messageText');
+  await page.click('#messageOk');
+  return text;
+}
+
+// Share of a canvas's pixels that pass a test of their red, green and blue.
+function shareOfPixels(page, id, test) {
+  return page.evaluate(({ id, test }) => {
+    const pass = new Function('r', 'g', 'b', `return ${test};`);
+    const c = document.getElementById(id);
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (pass(d[i], d[i + 1], d[i + 2])) ++n;
+    return n / (d.length / 4);
+  }, { id, test });
+}
+
+test('a run named by the address goes through the Main Button and saves the native runner\'s summary', async () => {
+  const p = { errorRate: 0.25, keySize: 11, coverage: 6, readSize: 400, errors: true, seed: 7 };
+  const page = await openPage('?genome=data/lambda_virus.fa&error-rate=0.25&key-size=11&coverage=6&read-size=400&errors=yes&seed=7');
+  await waitForView(page, stateIs(STATE_LOADED), 30000);
+  // The boxes show the address's values; the button is named by its face.
+  assert.strictEqual(await page.inputValue('#IDC_KEY_SIZE'), '11');
+  assert.strictEqual(await page.inputValue('#IDC_READ_HAS_ERRORS'), 'Yes');
+  await page.getByRole('button', { name: 'SEQ. GENOME', exact: true }).click();
+  await waitForView(page, stateIs(STATE_FINISHED));
+  assert.match(await page.textContent('#IDC_STATUS_TEXT'), /^The Genome Was Solved: \d+\.\d{3}% Accurate\.$/);
+  await page.getByRole('button', { name: 'RESET', exact: true }).waitFor();
+
+  // The pictures: the data line (yellow) on the chart, red columns on the map.
+  // The data line (yellow) on the chart; the map's columns in shades of
+  // red (255, c, c), most of them deep.
+  assert.ok(await shareOfPixels(page, 'IDC_CHART', 'r > 240 && g > 240 && b < 20') > 0.005, 'no data line on the chart');
+  assert.ok(await shareOfPixels(page, 'IDC_GENOME_MAP', 'r > 240 && g < 128 && g === b') > 0.3, 'no covered columns on the map');
+  assert.match(await page.textContent('#IDC_CHART_TEXT'), /^Coverage distribution, positions per depth: depth 0: \d+/);
+
+  // Right-click on a panel, then the entry: an ordinary download.
+  await page.click('#IDC_COVERAGE', { button: 'right' });
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('menuitem', { name: 'Save Summary (JSON)...' }).click(),
+  ]);
+  assert.strictEqual(download.suggestedFilename(), 'lambda_virus-summary.json');
+  const saved = JSON.parse(fs.readFileSync(await download.path(), 'utf8'));
+  assert.deepStrictEqual(withoutTime(saved), withoutTime(nativeSummary('data/lambda_virus.fa', p, repoDir)));
+
+  // The link repeats the run: the same parameters and seed.
+  await page.click('#menuButton');
+  await page.getByRole('menuitem', { name: 'Copy Link to This Run' }).waitFor();
+  const link = await page.evaluate(() => runLink());
+  assert.strictEqual(new URL(link).search,
+                     '?genome=data/lambda_virus.fa&error-rate=0.25&key-size=11&coverage=6&read-size=400&errors=yes&seed=7');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('ABORT in the middle of an E. coli run stops it and says so', async () => {
+  const page = await openPage();
+  await page.click('text=Load ecoli_NC_008253.fa.gz');
+  await waitForView(page, stateIs(STATE_LOADED), 60000);
+  await page.click('#IDC_MAIN_BUTTON');
+  await waitForView(page, 'window.sequencerView.snapshot && window.sequencerView.snapshot.readsRead > 500');
+  // Live figures while it runs: the button is ABORT, the reads count up.
+  await page.getByRole('button', { name: 'ABORT', exact: true }).click();
+  assert.strictEqual(await takeMessage(page), 'Sequence Thread Aborted.');
+  await waitForView(page, stateIs(STATE_FINISHED));
+  assert.strictEqual(await page.textContent('#IDC_STATUS_TEXT'), 'The Genome Was Not Solved. Sequencing Aborted.');
+  const s = await page.evaluate(() => window.sequencerView.snapshot);
+  assert.ok(s.coverage > 0 && s.coverage < 5, `coverage ${s.coverage}`);
+  // The consensus is offered only after a completed run; the summary is.
+  await page.click('#menuButton');
+  assert.ok(await page.getByRole('menuitem', { name: 'Save Consensus (FASTA)...' }).isDisabled());
+  assert.ok(await page.getByRole('menuitem', { name: 'Save Summary (JSON)...' }).isEnabled());
+  await page.keyboard.press('Escape');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('bad input is refused with the desktop\'s messages', async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-web-bad-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const cases = [
+    // [what, address, file to pick (name, text) or null, the native runner's arguments for its message]
+    ['a FASTQ file', '', ['reads.fq', '@r1\nACGT\n+\nIIII\n'], ['reads.fq', '--seed', '1']],
+    ['a file without a base', '', ['empty.fa', '>only a header\n'], ['empty.fa', '--seed', '1']],
+    ['a key size in the address out of range', '?key-size=16', null, ['--key-size', '16', '--seed', '1']],
+    ['an error rate in the address out of range', '?genome=data/lambda_virus.fa&error-rate=1.5', null,
+     ['--error-rate', '1.5', '--seed', '1']],
+    ['a read size above the genome\'s length', '?genome=data/lambda_virus.fa&read-size=60000', null,
+     ['data/lambda_virus.fa', '--read-size', '60000', '--seed', '1']],
+  ];
+  for (const [what, query, file, nativeArgs] of cases) {
+    if (file) fs.writeFileSync(path.join(dir, file[0]), file[1]);
+    const expected = 'The genome was not loaded: ' + nativeRefusal(nativeArgs, file ? dir : repoDir);
+    const page = await openPage(query);
+    if (file) {
+      await page.waitForFunction(() => window.sequencerView);
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'),
+                                           page.getByRole('button', { name: 'LOAD GENOME', exact: true }).click()]);
+      await chooser.setFiles(path.join(dir, file[0]));
+    }
+    assert.strictEqual(await takeMessage(page), expected, what);
+    assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0, what);
+    assert.strictEqual(await page.textContent('#IDC_STATUS_TEXT'), 'No Genome Loaded', what);
+    await page.close();
+  }
+  // A value the boxes cannot hold at all.
+  const page = await openPage('?seed=-3');
+  assert.strictEqual(await takeMessage(page), 'The genome was not loaded: seed -3 is outside the allowed range 0..4294967295');
+  await page.close();
+});
+
+test('the keyboard reaches the controls in the desktop\'s order', async () => {
+  const page = await openPage();
+  await page.waitForFunction(() => window.sequencerView);
+  const order = [];
+  for (let i = 0; i < 9; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
+  }
+  assert.deepStrictEqual(order.slice(0, 6), ['IDC_MAIN_BUTTON', 'IDC_ERROR_RATE', 'IDC_KEY_SIZE', 'IDC_TARGET_COVERAGE',
+                                             'IDC_READ_SIZE', 'IDC_READ_HAS_ERRORS']);
+  assert.deepStrictEqual(order.slice(6), ['menuButton', 'Load lambda_virus.fa', 'Load ecoli_NC_008253.fa.gz']);
+  await page.close();
+});
