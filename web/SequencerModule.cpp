@@ -108,6 +108,12 @@ void Abort()
         g_run.dSeconds = std::chrono::duration<double>(Clock::now() - *g_run.started).count();
 }
 
+// The module's heap: what the browser holds for it (it grows, never shrinks).
+double MemoryBytes()
+{
+    return static_cast<double>(__builtin_wasm_memory_size(0)) * 65536.0;
+}
+
 // The figures the window shows: the counters, the histogram's bins and the
 // depth at each of \p nColumns map columns' positions.
 emscripten::val Snapshot(int nColumns)
@@ -125,6 +131,7 @@ emscripten::val Snapshot(int nColumns)
     out.set("matches", static_cast<double>(s->Matches()));
     out.set("basesPlaced", static_cast<double>(s->BasesPlaced()));
     out.set("ended", g_run.bEnded);
+    out.set("memoryBytes", MemoryBytes());
     out.set("solved", s->IsSolved());
     out.set("accuracy", s->Accuracy());
     out.set("seconds", g_run.bEnded ? g_run.dSeconds
@@ -241,4 +248,5 @@ EMSCRIPTEN_BINDINGS(sequencer)
     emscripten::function("model", &Model);
     emscripten::function("poisson", &PoissonAt);
     emscripten::function("engineVersion", &Version);
+    emscripten::function("memoryBytes", &MemoryBytes);
 }

@@ -161,3 +161,22 @@ test('the keyboard reaches the controls in the desktop\'s order', async () => {
   assert.deepStrictEqual(order.slice(6), ['menuButton', 'Load lambda_virus.fa', 'Load ecoli_NC_008253.fa.gz']);
   await page.close();
 });
+
+test('a genome too large for the browser\'s memory is refused while it is read', async (t) => {
+  // 300 MB of text in a small gzip file: past what a tab's 2 GiB heap holds
+  // at about 11 bytes a base.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-web-large-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const file = path.join(dir, 'large.fa.gz');
+  fs.writeFileSync(file, require('zlib').gzipSync(Buffer.alloc(300 * 1000 * 1000, 'A'), { level: 1 }));
+  const page = await openPage();
+  await page.waitForFunction(() => window.sequencerView);
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#IDC_MAIN_BUTTON')]);
+  await chooser.setFiles(file);
+  assert.match(await takeMessage(page),
+               /^The genome was not loaded: genome file 'large\.fa\.gz' holds more than \d+ bytes of text, more than the browser's memory holds/);
+  // The page answers again, nothing loaded.
+  assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0);
+  assert.strictEqual(await page.textContent('#IDC_STATUS_TEXT'), 'No Genome Loaded');
+  await page.close();
+});

@@ -252,10 +252,22 @@ function schedulePaint() {
   paintQueued = true;
   requestAnimationFrame(() => { paintQueued = false; paint(); });
 }
+// What each control last showed: a control is drawn again only when its
+// picture would change (a new text, new figures, a new state or scale).
+const shown = {};
+function pictureKey(name, texts) {
+  if (kLabels[name]) return `${scale}`;
+  if (name === 'IDC_CHART' || name === 'IDC_GENOME_MAP') return [scale, view.state, view.showExpected, view.snapshot];
+  return `${scale}|${view.state}|${texts[name]}`;
+}
+const sameKey = (a, b) => (Array.isArray(a) ? Array.isArray(b) && a.every((x, i) => x === b[i]) : a === b);
 function paint() {
   const t0 = performance.now();
   const texts = panelTexts();
   for (const [name] of kFrames) {
+    const key = pictureKey(name, texts);
+    if (sameKey(key, shown[name])) continue;
+    shown[name] = key;
     paintFrame(name, painterOf(name, texts));
     const sr = $(name + '_TEXT');
     const text = name === 'IDC_CHART' ? describeChart() : name === 'IDC_GENOME_MAP' ? describeMap()
@@ -287,9 +299,10 @@ function layout() {
   const left = Math.max(0, (window.innerWidth - kWindow.w * scale) / 2);
   dialog.style.transform = `translate(${left}px, 0) scale(${scale})`;
   const dpr = window.devicePixelRatio || 1;
-  for (const f of Object.values(frames)) {
+  for (const [name, f] of Object.entries(frames)) {
     f.canvas.width = Math.round(f.w * scale * dpr);
     f.canvas.height = Math.round(f.h * scale * dpr);
+    delete shown[name];
   }
   paint();
 }
@@ -345,14 +358,18 @@ async function loadGenome(source) {
   schedulePaint();
   try {
     const params = readParameters();
-    const bytes = await readGenomeBytes(source, params.keySize);
+    // Reading the file is the first half of a load, the engine's load the second.
+    const bytes = await readGenomeBytes(source, params.keySize, (share) => {
+      const percent = Math.min(50, Math.trunc(share * 50));
+      if (percent !== view.loadingPercent) { view.loadingPercent = percent; schedulePaint(); }
+    });
     view.loadingPercent = 50;
     paint();
     const seed = source.seed !== undefined ? source.seed : crypto.getRandomValues(new Uint32Array(1))[0];
     const answer = await loadInWorker(source.path, bytes, Object.assign({ seed }, params));
     if (answer.error) throw new Error(answer.error);
     Object.assign(view, { state: STATE_LOADED, fileName: source.path, linkable: !!source.url, seed, params,
-                          snapshot: answer.snapshot, elapsed: 0 });
+                          snapshot: answer.snapshot, elapsed: 0, loadedAt: performance.now() });
   } catch (e) {
     view.loadingPercent = null;
     view.busy = false;
@@ -379,25 +396,34 @@ const quoted = (path) => `'${path}'`;
 // The genome's text: a file (picked or dropped) or an address; a gzip
 // stream decompressed on the way. Stops at the first piece past what the
 // browser's memory can hold, so a huge file never freezes the tab.
-async function readGenomeBytes(source, keySize) {
+async function readGenomeBytes(source, keySize, onShare) {
   const table = 4 * Math.pow(4, Math.max(1, Math.min(15, keySize)));
   const maxBytes = Math.floor((kHeapBytes - Math.min(table, kHeapBytes / 2) - 64 * 1024 * 1024) / kBytesPerBase);
-  let stream;
-  if (source.file) stream = source.file.stream();
+  let stream, size = 0;
+  if (source.file) { stream = source.file.stream(); size = source.file.size; }
   else {
     let response;
     try { response = await fetch(source.url); } catch (e) { throw new Error(`cannot read genome file ${quoted(source.path)}: ${e.message}`); }
     if (!response.ok) throw new Error(`cannot read genome file ${quoted(source.path)}: ${response.status} ${response.statusText}`);
     stream = response.body;
+    size = Number(response.headers.get('Content-Length')) || 0;
   }
+  let read = 0;
   const reader = stream.getReader();
   const first = await reader.read();
   const head = first.done ? new Uint8Array(0) : first.value;
+  read = head.length;
   const gzip = head.length >= 2 && head[0] === 0x1f && head[1] === 0x8b;
   // The first piece goes back in front of the rest.
   let text = new ReadableStream({
     start(c) { if (head.length) c.enqueue(head); },
-    async pull(c) { const { done, value } = await reader.read(); if (done) c.close(); else c.enqueue(value); },
+    async pull(c) {
+      const { done, value } = await reader.read();
+      if (done) { c.close(); return; }
+      read += value.length;
+      if (size) onShare(read / size);
+      c.enqueue(value);
+    },
   });
   if (gzip) text = text.pipeThrough(new DecompressionStream('gzip'));
   const pieces = [];
