@@ -22,14 +22,16 @@ function serveSite(siteDir) {
   });
 }
 
-// A fresh profile each time (Playwright passes it as --user-data-dir).
-async function launchChromium() {
+// A fresh profile each time (Playwright passes it as --user-data-dir);
+// deviceScaleFactor 2 stands for a high-density screen.
+async function launchChromium(deviceScaleFactor = 1) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.SEQ_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     acceptDownloads: true,
     viewport: { width: 1366, height: 768 },
+    deviceScaleFactor,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
