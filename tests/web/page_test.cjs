@@ -33,6 +33,12 @@ async function openPage(query) {
   return page;
 }
 
+// A panel's text for screen readers, once the page has drawn what it holds.
+async function shownText(page, name) {
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  return page.textContent(`#${name}_TEXT`);
+}
+
 // The message box's text once it shows; closed with OK.
 async function takeMessage(page) {
   await page.waitForSelector('#messageBox[open]', { timeout: 60000 });
@@ -62,7 +68,7 @@ test('a run named by the address goes through the Main Button and saves the nati
   assert.strictEqual(await page.inputValue('#IDC_READ_HAS_ERRORS'), 'Yes');
   await page.getByRole('button', { name: 'SEQ. GENOME', exact: true }).click();
   await waitForView(page, stateIs(STATE_FINISHED));
-  assert.match(await page.textContent('#IDC_STATUS_TEXT'), /^The Genome Was Solved: \d+\.\d{3}% Accurate\.$/);
+  assert.match(await shownText(page, 'IDC_STATUS'), /^The Genome Was Solved: \d+\.\d{3}% Accurate\.$/);
   await page.getByRole('button', { name: 'RESET', exact: true }).waitFor();
 
   // The pictures: the data line (yellow) on the chart, red columns on the map.
@@ -70,7 +76,7 @@ test('a run named by the address goes through the Main Button and saves the nati
   // red (255, c, c), most of them deep.
   assert.ok(await shareOfPixels(page, 'IDC_CHART', 'r > 240 && g > 240 && b < 20') > 0.005, 'no data line on the chart');
   assert.ok(await shareOfPixels(page, 'IDC_GENOME_MAP', 'r > 240 && g < 128 && g === b') > 0.3, 'no covered columns on the map');
-  assert.match(await page.textContent('#IDC_CHART_TEXT'), /^Coverage distribution, positions per depth: depth 0: \d+/);
+  assert.match(await shownText(page, 'IDC_CHART'), /^Coverage distribution, positions per depth: depth 0: \d+/);
 
   // Right-click on a panel, then the entry: an ordinary download.
   await page.click('#IDC_COVERAGE', { button: 'right' });
@@ -102,7 +108,7 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   await page.getByRole('button', { name: 'ABORT', exact: true }).click();
   assert.strictEqual(await takeMessage(page), 'Sequence Thread Aborted.');
   await waitForView(page, stateIs(STATE_FINISHED));
-  assert.strictEqual(await page.textContent('#IDC_STATUS_TEXT'), 'The Genome Was Not Solved. Sequencing Aborted.');
+  assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'The Genome Was Not Solved. Sequencing Aborted.');
   const s = await page.evaluate(() => window.sequencerView.snapshot);
   assert.ok(s.coverage > 0 && s.coverage < 5, `coverage ${s.coverage}`);
   // The consensus is offered only after a completed run; the summary is.
@@ -110,6 +116,13 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   assert.ok(await page.getByRole('menuitem', { name: 'Save Consensus (FASTA)...' }).isDisabled());
   assert.ok(await page.getByRole('menuitem', { name: 'Save Summary (JSON)...' }).isEnabled());
   await page.keyboard.press('Escape');
+  // RESET discards the run and the genome; another genome loads after it.
+  await page.getByRole('button', { name: 'RESET', exact: true }).click();
+  assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');
+  assert.strictEqual(await shownText(page, 'IDC_FILE_NAME'), 'N / A');
+  await page.click('text=Load lambda_virus.fa');
+  await waitForView(page, stateIs(STATE_LOADED), 30000);
+  assert.strictEqual(await shownText(page, 'IDC_GENOME_SIZE'), '48502');
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
@@ -139,7 +152,7 @@ test('bad input is refused with the desktop\'s messages', async (t) => {
     }
     assert.strictEqual(await takeMessage(page), expected, what);
     assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0, what);
-    assert.strictEqual(await page.textContent('#IDC_STATUS_TEXT'), 'No Genome Loaded', what);
+    assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded', what);
     await page.close();
   }
   // A value the boxes cannot hold at all.
@@ -177,6 +190,6 @@ test('a genome too large for the browser\'s memory is refused while it is read',
                /^The genome was not loaded: genome file 'large\.fa\.gz' holds more than \d+ bytes of text, more than the browser's memory holds/);
   // The page answers again, nothing loaded.
   assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0);
-  assert.strictEqual(await page.textContent('#IDC_STATUS_TEXT'), 'No Genome Loaded');
+  assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');
   await page.close();
 });

@@ -10,6 +10,7 @@ let module = null;
 let running = false;
 let abortAsked = false;
 let mapColumns = 0;
+let genomePath = null;  // the loaded genome's text in the module's file system
 const ready = createSequencerModule().then((m) => { module = m; });
 
 function post(type, data, transfer) {
@@ -40,18 +41,27 @@ async function run() {
   post('ended', { snapshot: s, aborted: !s.solved }, transfer);
 }
 
+// The sequencer and its genome's text go; the heap keeps its size for the next.
+function dropGenome() {
+  module.reset();
+  if (genomePath) module.FS.unlink(genomePath);
+  genomePath = null;
+}
+
 const handlers = {
   check(m) {
     const p = m.params;
     post('checked', { id: m.id, error: module.checkParameters(p.errorRate, p.keySize, p.coverage, p.readSize, p.errors) });
   },
   load(m) {
+    dropGenome();
     let error;
     try {
       error = SequencerHost.loadGenome(module, m.path, new Uint8Array(m.bytes), m.params);
     } catch (e) {
       error = 'not enough memory in the browser for this genome';
     }
+    if (!error) genomePath = m.path;
     post('loaded', { error, snapshot: error ? null : module.snapshot(mapColumns) });
   },
   run(m) {
@@ -65,7 +75,7 @@ const handlers = {
     abortAsked = true;
   },
   reset() {
-    module.reset();
+    dropGenome();
   },
   file(m) {
     post('file', { id: m.id, kind: m.kind, text: module.resultText(m.kind) });
