@@ -79,14 +79,41 @@ test('a run named by the address goes through the Main Button and saves the nati
   assert.match(await shownText(page, 'IDC_CHART'), /^Coverage distribution, positions per depth: depth 0: \d+/);
 
   // Right-click on a panel, then the entry: an ordinary download.
-  await page.click('#IDC_COVERAGE', { button: 'right' });
-  const [download] = await Promise.all([
-    page.waitForEvent('download'),
-    page.getByRole('menuitem', { name: 'Save Summary (JSON)...' }).click(),
-  ]);
-  assert.strictEqual(download.suggestedFilename(), 'lambda_virus-summary.json');
-  const saved = JSON.parse(fs.readFileSync(await download.path(), 'utf8'));
-  assert.deepStrictEqual(withoutTime(saved), withoutTime(nativeSummary('data/lambda_virus.fa', p, repoDir)));
+  const save = async (entry) => {
+    await page.click('#IDC_COVERAGE', { button: 'right' });
+    const [download] = await Promise.all([page.waitForEvent('download'),
+                                          page.getByRole('menuitem', { name: entry }).click()]);
+    return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+  };
+  const summary = await save('Save Summary (JSON)...');
+  assert.strictEqual(summary.name, 'lambda_virus-summary.json');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-web-saved-'));
+  const native = (ending) => fs.readFileSync(path.join(dir, `native.${ending}`));
+  try {
+    const nativeFiles = ['--consensus', path.join(dir, 'native.fa'), '--depth', path.join(dir, 'native.bedgraph'),
+                         '--histogram', path.join(dir, 'native.tsv')];
+    assert.deepStrictEqual(withoutTime(JSON.parse(summary.bytes)),
+                           withoutTime(nativeSummary('data/lambda_virus.fa', p, repoDir, nativeFiles)));
+    // The other files: the native runner's bytes.
+    for (const [entry, name, ending] of [['Save Consensus (FASTA)...', 'lambda_virus-consensus.fa', 'fa'],
+                                         ['Save Depths (bedGraph)...', 'lambda_virus-depth.bedgraph', 'bedgraph'],
+                                         ['Save Histogram (TSV)...', 'lambda_virus-histogram.tsv', 'tsv']]) {
+      const saved = await save(entry);
+      assert.strictEqual(saved.name, name);
+      assert.ok(saved.bytes.equals(native(ending)), `${name} differs from the native runner's`);
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  // The pictures: PNG files of the window's and the panels' design sizes.
+  for (const [entry, name, w, h] of [['Save Window Picture...', 'lambda_virus-window.png', 1044, 822],
+                                     ['Save Chart Picture...', 'lambda_virus-chart.png', 463, 362],
+                                     ['Save Map Picture...', 'lambda_virus-map.png', 997, 84]]) {
+    const picture = await save(entry);
+    assert.strictEqual(picture.name, name);
+    assert.strictEqual(picture.bytes.toString('latin1', 1, 4), 'PNG', name);
+    assert.deepStrictEqual([picture.bytes.readUInt32BE(16), picture.bytes.readUInt32BE(20)], [w, h], name);
+  }
 
   // The link repeats the run: the same parameters and seed.
   await page.click('#menuButton');

@@ -9,7 +9,8 @@ const kWindow = { w: 1044, h: 822 };
 const kTitle = 'Genome';
 const kButtonWords = ['LOAD GENOME', 'SEQ. GENOME', 'ABORT', 'RESET'];
 const kButtonFaces = ['IDB_LOAD_GENOME', 'IDB_SEQ_GENOME', 'IDB_ABORT', 'IDB_RESET'];
-const kSamples = ['data/lambda_virus.fa', 'data/ecoli_NC_008253.fa.gz'];
+// The faces loaded once, so that a picture of the window always has its button.
+const buttonFaces = kButtonFaces.map((name) => Object.assign(new Image(), { src: `faces/${name}.png` }));
 const kNotAvailable = 'N / A';
 const kNotYet = '\u2013';
 // A browser tab's WebAssembly heap stops at 2 GiB; the engine takes about
@@ -329,9 +330,10 @@ function buildFrames() {
 }
 
 // ---- Message boxes. ----
-function messageBox(text) {
+function messageBox(text, title = kTitle) {
   return new Promise((resolve) => {
     const box = $('messageBox');
+    $('messageTitle').textContent = title;
     $('messageText').textContent = text;
     box.returnValue = '';
     box.addEventListener('close', () => resolve(), { once: true });
@@ -547,7 +549,7 @@ function windowPicture() {
     g.fillText(box.value, box.offsetLeft + 4, box.offsetTop + 5);
   }
   const button = $('IDC_MAIN_BUTTON');
-  g.drawImage($('mainButtonFace'), button.offsetLeft + 2, button.offsetTop);
+  g.drawImage(buttonFaces[view.state], button.offsetLeft + 2, button.offsetTop);
   for (const [name, x, y] of kFrames) {
     const { cw, ch } = frames[name];
     g.fillStyle = '#a0a0a0'; g.fillRect(x, y, cw + 2, ch + 2);
@@ -779,7 +781,7 @@ function install() {
       e.preventDefault();
       if (view.state === STATE_NO_GENOME && !view.busy) loadGenome(null);
     } else if (e.key === 'F2') { e.preventDefault(); openDetails(); }
-    else if (e.key === 'F1') { e.preventDefault(); messageBox($('helpText').textContent); }
+    else if (e.key === 'F1') { e.preventDefault(); messageBox($('helpText').textContent, 'How to use'); }
   });
   // A file dropped anywhere loads as LOAD GENOME would (no genome loaded).
   window.addEventListener('dragover', (e) => { e.preventDefault(); });
