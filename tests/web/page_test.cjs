@@ -115,6 +115,19 @@ test('a run named by the address goes through the Main Button and saves the nati
     assert.deepStrictEqual([picture.bytes.readUInt32BE(16), picture.bytes.readUInt32BE(20)], [w, h], name);
   }
 
+  // Show Expected Depths draws the Poisson line (blue) over the chart;
+  // Run Details (F2) lists the observed figures beside the expected ones.
+  assert.strictEqual(await shareOfPixels(page, 'IDC_CHART', 'r < 10 && g > 160 && g < 190 && b > 240'), 0);
+  await page.click('#menuButton');
+  await page.getByRole('menuitemcheckbox', { name: 'Show Expected Depths' }).click();
+  await shownText(page, 'IDC_CHART');
+  assert.ok(await shareOfPixels(page, 'IDC_CHART', 'r < 10 && g > 160 && g < 190 && b > 240') > 0.001, 'no expected depths');
+  await page.keyboard.press('F2');
+  const meanDepth = page.locator('#runDetailsRows tr', { hasText: 'Mean depth c' });
+  await meanDepth.locator('td').first().filter({ hasText: /^\d+\.\d\d$/ }).waitFor();
+  assert.match(await page.locator('#runDetailsRows tr', { hasText: 'Accuracy' }).textContent(), /^Accuracy\d+\.\d{3}%/);
+  await page.click('#runDetailsClose');
+
   // The link repeats the run: the same parameters and seed.
   await page.click('#menuButton');
   await page.getByRole('menuitem', { name: 'Copy Link to This Run' }).waitFor();
@@ -218,5 +231,19 @@ test('a genome too large for the browser\'s memory is refused while it is read',
   // The page answers again, nothing loaded.
   assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0);
   assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');
+  await page.close();
+});
+
+test('a genome file dropped on the page loads as LOAD GENOME would', async () => {
+  const page = await openPage('?seed=5');
+  await page.waitForFunction(() => window.sequencerView);
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(new File(['>dropped test genome\n' + 'ACGTTGCAAGGCTTAACCGG'.repeat(100) + '\n'], 'dropped.fa'));
+    document.getElementById('IDC_CHART').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  });
+  await waitForView(page, stateIs(STATE_LOADED), 30000);
+  assert.strictEqual(await shownText(page, 'IDC_FILE_NAME'), 'dropped.fa');
+  assert.strictEqual(await shownText(page, 'IDC_GENOME_SIZE'), '2000');
   await page.close();
 });
