@@ -306,6 +306,15 @@ const Painters = (() => {
     const t = trunc(d * (1 / s) * 255);
     return 255 - Math.max(0, Math.min(255, t));
   }
+  let strip = null;
+  function stripCanvas(width) {
+    if (!strip || strip.width !== width) {
+      strip = document.createElement('canvas');
+      strip.width = width;
+      strip.height = 1;
+    }
+    return strip;
+  }
   // map: null (no genome) or { depths (one per column), target }.
   function drawGenomeMap(g, w, h, map) {
     rectangle(g, 0, 0, w - 1, h - 1, colours.mapBackground, colours.mapBackground);
@@ -314,14 +323,22 @@ const Painters = (() => {
     rectangle(g, b.left - 4, b.top - 4, b.right + 4, b.bottom + 4, rgb(255, 255, 255), rgb(255, 255, 255));
     const columns = b.right - b.left + 1;
     const depths = map.depths;
-    for (let j = 0; j < columns && depths && depths.length; ++j) {
-      // The depths come sampled for the columns the screen has; a picture of
-      // another width takes the nearest of them.
-      const depth = depths[Math.min(depths.length - 1, Math.trunc((j * depths.length) / columns))];
-      const c = mapShade(depth, map.target);
-      g.fillStyle = rgb(255, c, c);
-      g.fillRect(b.left + j, b.top, 1, b.bottom - b.top);
+    if (!depths || !depths.length) return;
+    // One pixel a column in a strip, stretched down the map's rows in one
+    // step (a rectangle a column costs far more).
+    const strip = new ImageData(columns, 1);
+    for (let j = 0; j < columns; ++j) {
+      // The depths come sampled for the map's columns; a picture of another
+      // width takes the nearest of them.
+      const c = mapShade(depths[Math.min(depths.length - 1, Math.trunc((j * depths.length) / columns))], map.target);
+      strip.data.set([255, c, c, 255], 4 * j);
     }
+    const canvas = stripCanvas(columns);
+    canvas.getContext('2d').putImageData(strip, 0, 0);
+    const smoothing = g.imageSmoothingEnabled;
+    g.imageSmoothingEnabled = false;
+    g.drawImage(canvas, 0, 0, columns, 1, b.left, b.top, columns, b.bottom - b.top);
+    g.imageSmoothingEnabled = smoothing;
   }
 
   return { colours, stateColours, font, formatNumber, elapsedTimeText, drawPanelText, drawCoverageChart,

@@ -22,8 +22,13 @@ function snapshot() {
   return [s, [s.histogram.buffer, s.mapDepths.buffer]];
 }
 
-// Lets the messages that came during a slice (an abort) be read.
-const yieldToMessages = () => new Promise((resolve) => setTimeout(resolve, 0));
+// Lets the messages that came during a slice (an abort) be read: a message
+// to ourselves queues behind them (a timer would be held back 4 ms or more
+// once nested).
+const channel = new MessageChannel();
+const waiting = [];
+channel.port1.onmessage = () => waiting.shift()();
+const yieldToMessages = () => new Promise((resolve) => { waiting.push(resolve); channel.port2.postMessage(0); });
 
 async function run() {
   running = true;
