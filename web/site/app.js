@@ -790,6 +790,10 @@ function install() {
     const file = e.dataTransfer.files[0];
     if (file && view.state === STATE_NO_GENOME && !view.busy) loadGenome({ file, path: file.name });
   });
+  // Leaving the page with a genome loaded discards the run: the browser asks first.
+  window.addEventListener('beforeunload', (e) => {
+    if (view.state !== STATE_NO_GENOME) { e.preventDefault(); e.returnValue = ''; }
+  });
   window.addEventListener('resize', layout);
   layout();
   startFromAddress();
