@@ -62,12 +62,13 @@ std::string ShortestDecimal(double d)
         if (std::strtod(sci, nullptr) == std::fabs(d))
             break;
     }
-    // sci is "D.DDDDe+XX" (or "De+XX"): its digits and exponent.
+    // sci is "D.DDDDe+XX" (or "De+XX"; the point is the locale's, a comma
+    // in some): its digits and exponent.
     const char* pE = std::strchr(sci, 'e');
     const int nExponent = std::atoi(pE + 1);
     std::string digits;
     for (const char* p = sci; p < pE; ++p)
-        if (*p != '.')
+        if (*p >= '0' && *p <= '9')
             digits += *p;
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();

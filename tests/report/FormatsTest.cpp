@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <cstring>
 #include <ostream>
@@ -147,4 +150,33 @@ TEST(ShortestDecimal, WritesWhatToCharsWrites)
         ASSERT_EQ(ShortestDecimal(d), expected(d)) << "bits of " << expected(d);
     EXPECT_EQ(ShortestDecimal(1.0 / 0.0), "inf");
     EXPECT_EQ(CJsonObject::Number(0.0 / 0.0), "null");
+}
+
+// The desktop program runs in the user's locale (Qt sets it), where printf
+// may write a decimal comma; the numbers of a summary stay JSON's.
+TEST(ShortestDecimal, IsTheSameInALocaleWithADecimalComma)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "seq-formats-locale";
+    bool bComma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    if (!bComma) {
+        // Made for the test when the machine has no German locale installed.
+        std::filesystem::create_directories(dir);
+        const std::string make = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        if (std::system(make.c_str()) == 0) {
+            setenv("LOCPATH", dir.c_str(), 1);
+            bComma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        }
+    }
+    if (!bComma || std::string(std::localeconv()->decimal_point) != ",") {
+        std::setlocale(LC_ALL, before.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma";
+    }
+    const std::vector<std::string> texts = {ShortestDecimal(0.3), ShortestDecimal(5.010102676178302),
+                                            ShortestDecimal(1e-05), ShortestDecimal(2.5e+300),
+                                            CJsonObject::Number(98.78561708795513)};
+    std::setlocale(LC_ALL, before.c_str());
+    unsetenv("LOCPATH");
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0.3", "5.010102676178302", "1e-05", "2.5e+300", "98.78561708795513"}));
 }
