@@ -12,6 +12,8 @@ function serveSite(siteDir) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', siteDir],
                          { stdio: ['ignore', 'pipe', 'pipe'] });
+    // A run that fails half-way leaves no server behind.
+    process.on('exit', () => server.kill());
     let seen = '';
     server.stdout.on('data', (d) => {
       seen += d;
