@@ -144,11 +144,24 @@ private:
     std::atomic<bool> m_bStop{false};
 };
 
+double CSequencer::ReadErrorScale() const
+{
+    // With errors off the scale is -1, below every draw: no read base is substituted.
+    return m_bReadHasErrors ? m_dErrorRate * CRandom::kDrawCount : -1.0;
+}
+
+void CSequencer::Solve()
+{
+    const int nMismatches = CountMismatches();
+    m_dAccuracy.store((1.0 - static_cast<double>(nMismatches) / m_nGenomeLength) * 100.0,
+                      std::memory_order_relaxed);
+    m_bSolved.store(true, std::memory_order_release);
+}
+
 RunResult CSequencer::Run(const std::atomic<bool>& bRunning, const std::function<void()>& onLoopEnd,
                           int64_t nReadLimit)
 {
-    // With errors off the scale is -1, below every draw: no read base is substituted.
-    const double dErrorScale = m_bReadHasErrors ? m_dErrorRate * CRandom::kDrawCount : -1.0;
+    const double dErrorScale = ReadErrorScale();
     bool bReachedTarget = false;
     bool bAtReadLimit = false;
     {
@@ -176,11 +189,38 @@ RunResult CSequencer::Run(const std::atomic<bool>& bRunning, const std::function
     if (!bReachedTarget)
         return RunResult::Aborted;
 
-    const int nMismatches = CountMismatches();
-    m_dAccuracy.store((1.0 - static_cast<double>(nMismatches) / m_nGenomeLength) * 100.0,
-                      std::memory_order_relaxed);
-    m_bSolved.store(true, std::memory_order_release);
+    Solve();
     return RunResult::Completed;
+}
+
+std::optional<RunResult> CSequencer::RunSlice(int64_t nMaxReads)
+{
+    if (IsSolved())
+        return RunResult::Completed;
+    // One read at a time, as a one-thread run draws, searches and counts
+    // them: the generator stands where that run's would between any two reads.
+    if (!m_pSliceSlot)
+        m_pSliceSlot = MakeSlot(m_nReadSize);
+    CReadSlot& slot = *m_pSliceSlot;
+    const double dErrorScale = ReadErrorScale();
+    const SimdPath path = ActiveSimdPath();
+    for (int64_t n = 0; Coverage() < m_dTargetCoverage; ++n) {
+        if (n == nMaxReads)
+            return std::nullopt;
+        GenerateReadInto(slot.Bases(), m_nReadSize, dErrorScale);
+        slot.Prepare();
+        SearchSlot(slot, path);
+        CommitSlot(slot);
+    }
+    m_pSliceSlot.reset();
+    Solve();
+    return RunResult::Completed;
+}
+
+RunResult CSequencer::EndSlices()
+{
+    m_pSliceSlot.reset();
+    return IsSolved() ? RunResult::Completed : RunResult::Aborted;
 }
 
 namespace {

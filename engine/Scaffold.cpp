@@ -15,7 +15,8 @@ char CSequencer::RandomOtherBase(char base)
 
 std::unique_ptr<char[]> CSequencer::BuildScaffold(const std::atomic<bool>* pCancel)
 {
-    auto pScaffold = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(m_nGenomeLength));
+    // Every byte is written below, so none is cleared first.
+    std::unique_ptr<char[]> pScaffold(new char[static_cast<size_t>(m_nGenomeLength)]);
     // A draw strictly below t substitutes: probability ceil(t) / 32768.
     const double t = m_dErrorRate * CRandom::kDrawCount - 1.0;
     // The cancel flag is looked at every million bases (a few milliseconds).

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "GenomeInput.h"
+#include "ReadSlot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -112,6 +112,19 @@ public:
     RunResult Run(const std::atomic<bool>& bRunning, const std::function<void()>& onLoopEnd = {},
                   int64_t nReadLimit = 0);
 
+    /// \brief The same run in slices, on the calling thread alone: counts up
+    /// to \p nMaxReads more reads and returns, keeping its place.
+    ///
+    /// Empty while the run goes on; Completed once the coverage has reached
+    /// the target (the consensus's accuracy set as Run() sets it). Slices of
+    /// any sizes give exactly the results of one uninterrupted Run(). Use
+    /// either this or Run() on a sequencer, not both.
+    std::optional<RunResult> RunSlice(int64_t nMaxReads);
+
+    /// \brief Ends a run in slices as an abort ends Run(): nothing is built.
+    /// Returns Aborted, or Completed when the last slice had completed it.
+    RunResult EndSlices();
+
     // ---- Painter-side reads: safe from any thread during a run. ----
     int GenomeLength() const { return m_nGenomeLength; }
     double TargetCoverage() const { return m_dTargetCoverage; }
@@ -194,6 +207,10 @@ private:
     void CountPlacement(const char* pRead, int nReadSize, int nStart);
     /// Positions at which consensus and genome differ.
     int CountMismatches() const;
+    /// A completed run's end: the accuracy set, the sequencer solved.
+    void Solve();
+    /// The substitution scale of this sequencer's reads (-1: error-free).
+    double ReadErrorScale() const;
 
     // ---- State, under the names the desktop program uses. ----
     SequencerParams m_params;
@@ -234,6 +251,8 @@ private:
         return jumps;
     }();
     int m_nJumpDraws = -1;     // the read size m_readJump was made for
+    /// The one read slot of a run in slices, made by its first slice.
+    std::unique_ptr<CReadSlot> m_pSliceSlot;
     uint32_t m_nSeed = 0;
     std::atomic<bool> m_bSolved{false};
 };

@@ -1,7 +1,9 @@
 #include "Formats.h"
 
-#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 void CJsonObject::AddRaw(std::string_view key, std::string_view jsonText)
 {
@@ -43,14 +45,69 @@ void CJsonObject::AddIntegers(std::string_view key, std::span<const int> values)
     AddRaw(key, array + "]");
 }
 
+std::string ShortestDecimal(double d)
+{
+    if (d != d)
+        return "nan";
+    if (d - d != 0.0)
+        return d < 0 ? "-inf" : "inf";
+    std::string text = std::signbit(d) ? "-" : "";
+    if (d == 0.0)
+        return text + "0";
+    // The fewest significant digits that read back as the same double; printf
+    // rounds correctly, so the first precision that reads back is the one.
+    char sci[40];
+    for (int nPrecision = 0; nPrecision < 17; ++nPrecision) {
+        std::snprintf(sci, sizeof sci, "%.*e", nPrecision, std::fabs(d));
+        if (std::strtod(sci, nullptr) == std::fabs(d))
+            break;
+    }
+    // sci is "D.DDDDe+XX" (or "De+XX"; the point is the locale's, a comma
+    // in some): its digits and exponent.
+    const char* pE = std::strchr(sci, 'e');
+    const int nExponent = std::atoi(pE + 1);
+    std::string digits;
+    for (const char* p = sci; p < pE; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int nDigits = static_cast<int>(digits.size());
+
+    // Scientific as printf writes it: "D.DDDe-05", at least two exponent digits.
+    std::string scientific = digits;
+    if (nDigits > 1)
+        scientific.insert(1, 1, '.');
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "e%c%02d", nExponent < 0 ? '-' : '+', std::abs(nExponent));
+    scientific += exponent;
+    // Fixed with the same digits.
+    std::string fixed;
+    if (nExponent < 0) {
+        fixed.assign("0.");
+        fixed.append(static_cast<size_t>(-nExponent - 1), '0');
+        fixed.append(digits);
+    }
+    else if (nExponent + 1 >= nDigits) {
+        // A whole number is written with its exact digits, as many as the
+        // shortest ones with their zeros (to_chars does so too).
+        char whole[400];
+        std::snprintf(whole, sizeof whole, "%.0f", std::fabs(d));
+        fixed.assign(whole);
+    } else {
+        fixed.assign(digits);
+        fixed.insert(static_cast<size_t>(nExponent + 1), 1, '.');
+    }
+    // The shorter form; fixed on a tie.
+    return text + (scientific.size() < fixed.size() ? scientific : fixed);
+}
+
 std::string CJsonObject::Number(double d)
 {
-    char text[32];
-    const auto [p, ec] = std::to_chars(text, text + sizeof text, d);
     // JSON has no infinity or NaN.
-    if (ec != std::errc() || d != d || d - d != 0.0)
+    if (d != d || d - d != 0.0)
         return "null";
-    return std::string(text, p);
+    return ShortestDecimal(d);
 }
 
 std::string CJsonObject::Quoted(std::string_view text)

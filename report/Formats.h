@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+/// \brief The shortest decimal text that reads back as \p d, fixed or
+/// scientific whichever is shorter (fixed on a tie), as std::to_chars
+/// writes it without a format: "0.3", "1e-05", "48502", "-0", "inf".
+std::string ShortestDecimal(double d);
+
 /// \brief One JSON object, built key by key in the order added.
 ///
 /// Values are written as JSON text: numbers in the shortest form that reads

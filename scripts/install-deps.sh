@@ -14,6 +14,9 @@ packages=(
   xvfb xauth
   snakemake python3-matplotlib
 )
+# The browser edition: emscripten (its optimiser needs Debian's acorn for
+# node), Debian's chromium for the page's tests, node (with npm) for playwright-core.
+packages+=(emscripten node-acorn chromium nodejs)
 # Packaging: the Debian package (dpkg-shlibdeps, file), the checks of the
 # desktop entry, the metainfo, the manual pages and the shell completion.
 packages+=(dpkg-dev file desktop-file-utils appstream man-db bash-completion)

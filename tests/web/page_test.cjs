@@ -1,0 +1,249 @@
+// The served page in headless chromium: a run named by the address, driven
+// through the Main Button and saved through the results menu; ABORT in the
+// middle of a run; refusals of a bad file and a bad address value; the
+// pictures drawn.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { siteDir, nativeSummary, nativeRefusal, withoutTime, repoDir } = require('./support.cjs');
+const { serveSite, launchChromium, waitForView } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+
+let site, chromium;
+test.before(async () => {
+  site = await serveSite(siteDir);
+  chromium = await launchChromium();
+});
+test.after(async () => {
+  if (chromium) await chromium.close();
+  if (site) site.close();
+});
+
+const STATE_LOADED = 1, STATE_RUNNING = 2, STATE_FINISHED = 3;
+const stateIs = (state) => `window.sequencerView && window.sequencerView.state === ${state} && !window.sequencerView.busy`;
+
+async function openPage(query) {
+  const page = await chromium.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(site.url + (query || ''));
+  page.errors = errors;
+  return page;
+}
+
+// A panel's text for screen readers, once the page has drawn what it holds.
+async function shownText(page, name) {
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  return page.textContent(`#${name}_TEXT`);
+}
+
+// The message box's text once it shows; closed with OK.
+async function takeMessage(page) {
+  await page.waitForSelector('#messageBox[open]', { timeout: 60000 });
+  const text = await page.textContent('#messageText');
+  await page.click('#messageOk');
+  return text;
+}
+
+// Share of a canvas's pixels that pass a test of their red, green and blue.
+function shareOfPixels(page, id, test) {
+  return page.evaluate(({ id, test }) => {
+    const pass = new Function('r', 'g', 'b', `return ${test};`);
+    const c = document.getElementById(id);
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (pass(d[i], d[i + 1], d[i + 2])) ++n;
+    return n / (d.length / 4);
+  }, { id, test });
+}
+
+test('a run named by the address goes through the Main Button and saves the native runner\'s summary', async () => {
+  const p = { errorRate: 0.25, keySize: 11, coverage: 6, readSize: 400, errors: true, seed: 7 };
+  const page = await openPage('?genome=data/lambda_virus.fa&error-rate=0.25&key-size=11&coverage=6&read-size=400&errors=yes&seed=7');
+  await waitForView(page, stateIs(STATE_LOADED), 30000);
+  // The boxes show the address's values; the button is named by its face.
+  assert.strictEqual(await page.inputValue('#IDC_KEY_SIZE'), '11');
+  assert.strictEqual(await page.inputValue('#IDC_READ_HAS_ERRORS'), 'Yes');
+  await page.getByRole('button', { name: 'SEQ. GENOME', exact: true }).click();
+  await waitForView(page, stateIs(STATE_FINISHED));
+  assert.match(await shownText(page, 'IDC_STATUS'), /^The Genome Was Solved: \d+\.\d{3}% Accurate\.$/);
+  await page.getByRole('button', { name: 'RESET', exact: true }).waitFor();
+
+  // The pictures: the data line (yellow) on the chart, red columns on the map.
+  // The data line (yellow) on the chart; the map's columns in shades of
+  // red (255, c, c), most of them deep.
+  assert.ok(await shareOfPixels(page, 'IDC_CHART', 'r > 240 && g > 240 && b < 20') > 0.005, 'no data line on the chart');
+  assert.ok(await shareOfPixels(page, 'IDC_GENOME_MAP', 'r > 240 && g < 128 && g === b') > 0.3, 'no covered columns on the map');
+  assert.match(await shownText(page, 'IDC_CHART'), /^Coverage distribution, positions per depth: depth 0: \d+/);
+
+  // Right-click on a panel, then the entry: an ordinary download.
+  const save = async (entry) => {
+    await page.click('#IDC_COVERAGE', { button: 'right' });
+    const [download] = await Promise.all([page.waitForEvent('download'),
+                                          page.getByRole('menuitem', { name: entry }).click()]);
+    return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+  };
+  const summary = await save('Save Summary (JSON)...');
+  assert.strictEqual(summary.name, 'lambda_virus-summary.json');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-web-saved-'));
+  const native = (ending) => fs.readFileSync(path.join(dir, `native.${ending}`));
+  try {
+    const nativeFiles = ['--consensus', path.join(dir, 'native.fa'), '--depth', path.join(dir, 'native.bedgraph'),
+                         '--histogram', path.join(dir, 'native.tsv')];
+    assert.deepStrictEqual(withoutTime(JSON.parse(summary.bytes)),
+                           withoutTime(nativeSummary('data/lambda_virus.fa', p, repoDir, nativeFiles)));
+    // The other files: the native runner's bytes.
+    for (const [entry, name, ending] of [['Save Consensus (FASTA)...', 'lambda_virus-consensus.fa', 'fa'],
+                                         ['Save Depths (bedGraph)...', 'lambda_virus-depth.bedgraph', 'bedgraph'],
+                                         ['Save Histogram (TSV)...', 'lambda_virus-histogram.tsv', 'tsv']]) {
+      const saved = await save(entry);
+      assert.strictEqual(saved.name, name);
+      assert.ok(saved.bytes.equals(native(ending)), `${name} differs from the native runner's`);
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  // The pictures: PNG files of the window's and the panels' design sizes.
+  for (const [entry, name, w, h] of [['Save Window Picture...', 'lambda_virus-window.png', 1044, 822],
+                                     ['Save Chart Picture...', 'lambda_virus-chart.png', 463, 362],
+                                     ['Save Map Picture...', 'lambda_virus-map.png', 997, 84]]) {
+    const picture = await save(entry);
+    assert.strictEqual(picture.name, name);
+    assert.strictEqual(picture.bytes.toString('latin1', 1, 4), 'PNG', name);
+    assert.deepStrictEqual([picture.bytes.readUInt32BE(16), picture.bytes.readUInt32BE(20)], [w, h], name);
+  }
+
+  // Show Expected Depths draws the Poisson line (blue) over the chart;
+  // Run Details (F2) lists the observed figures beside the expected ones.
+  assert.strictEqual(await shareOfPixels(page, 'IDC_CHART', 'r < 10 && g > 160 && g < 190 && b > 240'), 0);
+  await page.click('#menuButton');
+  await page.getByRole('menuitemcheckbox', { name: 'Show Expected Depths' }).click();
+  await shownText(page, 'IDC_CHART');
+  assert.ok(await shareOfPixels(page, 'IDC_CHART', 'r < 10 && g > 160 && g < 190 && b > 240') > 0.001, 'no expected depths');
+  await page.keyboard.press('F2');
+  const meanDepth = page.locator('#runDetailsRows tr', { hasText: 'Mean depth c' });
+  await meanDepth.locator('td').first().filter({ hasText: /^\d+\.\d\d$/ }).waitFor();
+  assert.match(await page.locator('#runDetailsRows tr', { hasText: 'Accuracy' }).textContent(), /^Accuracy\d+\.\d{3}%/);
+  await page.click('#runDetailsClose');
+
+  // The link repeats the run: the same parameters and seed.
+  await page.click('#menuButton');
+  await page.getByRole('menuitem', { name: 'Copy Link to This Run' }).waitFor();
+  const link = await page.evaluate(() => runLink());
+  assert.strictEqual(new URL(link).search,
+                     '?genome=data/lambda_virus.fa&error-rate=0.25&key-size=11&coverage=6&read-size=400&errors=yes&seed=7');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('ABORT in the middle of an E. coli run stops it and says so', async () => {
+  const page = await openPage();
+  await page.click('text=Load ecoli_NC_008253.fa.gz');
+  await waitForView(page, stateIs(STATE_LOADED), 60000);
+  await page.click('#IDC_MAIN_BUTTON');
+  await waitForView(page, 'window.sequencerView.snapshot && window.sequencerView.snapshot.readsRead > 500');
+  // Live figures while it runs: the button is ABORT, the reads count up.
+  await page.getByRole('button', { name: 'ABORT', exact: true }).click();
+  assert.strictEqual(await takeMessage(page), 'Sequence Thread Aborted.');
+  await waitForView(page, stateIs(STATE_FINISHED));
+  assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'The Genome Was Not Solved. Sequencing Aborted.');
+  const s = await page.evaluate(() => window.sequencerView.snapshot);
+  assert.ok(s.coverage > 0 && s.coverage < 5, `coverage ${s.coverage}`);
+  // The consensus is offered only after a completed run; the summary is.
+  await page.click('#menuButton');
+  assert.ok(await page.getByRole('menuitem', { name: 'Save Consensus (FASTA)...' }).isDisabled());
+  assert.ok(await page.getByRole('menuitem', { name: 'Save Summary (JSON)...' }).isEnabled());
+  await page.keyboard.press('Escape');
+  // RESET discards the run and the genome; another genome loads after it.
+  await page.getByRole('button', { name: 'RESET', exact: true }).click();
+  assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');
+  assert.strictEqual(await shownText(page, 'IDC_FILE_NAME'), 'N / A');
+  await page.click('text=Load lambda_virus.fa');
+  await waitForView(page, stateIs(STATE_LOADED), 30000);
+  assert.strictEqual(await shownText(page, 'IDC_GENOME_SIZE'), '48502');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('bad input is refused with the desktop\'s messages', async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-web-bad-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const cases = [
+    // [what, address, file to pick (name, text) or null, the native runner's arguments for its message]
+    ['a FASTQ file', '', ['reads.fq', '@r1\nACGT\n+\nIIII\n'], ['reads.fq', '--seed', '1']],
+    ['a file without a base', '', ['empty.fa', '>only a header\n'], ['empty.fa', '--seed', '1']],
+    ['a key size in the address out of range', '?key-size=16', null, ['--key-size', '16', '--seed', '1']],
+    ['an error rate in the address out of range', '?genome=data/lambda_virus.fa&error-rate=1.5', null,
+     ['--error-rate', '1.5', '--seed', '1']],
+    ['a read size above the genome\'s length', '?genome=data/lambda_virus.fa&read-size=60000', null,
+     ['data/lambda_virus.fa', '--read-size', '60000', '--seed', '1']],
+  ];
+  for (const [what, query, file, nativeArgs] of cases) {
+    if (file) fs.writeFileSync(path.join(dir, file[0]), file[1]);
+    const expected = 'The genome was not loaded: ' + nativeRefusal(nativeArgs, file ? dir : repoDir);
+    const page = await openPage(query);
+    if (file) {
+      await page.waitForFunction(() => window.sequencerView);
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'),
+                                           page.getByRole('button', { name: 'LOAD GENOME', exact: true }).click()]);
+      await chooser.setFiles(path.join(dir, file[0]));
+    }
+    assert.strictEqual(await takeMessage(page), expected, what);
+    assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0, what);
+    assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded', what);
+    await page.close();
+  }
+  // A value the boxes cannot hold at all.
+  const page = await openPage('?seed=-3');
+  assert.strictEqual(await takeMessage(page), 'The genome was not loaded: seed -3 is outside the allowed range 0..4294967295');
+  await page.close();
+});
+
+test('the keyboard reaches the controls in the desktop\'s order', async () => {
+  const page = await openPage();
+  await page.waitForFunction(() => window.sequencerView);
+  const order = [];
+  for (let i = 0; i < 9; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
+  }
+  assert.deepStrictEqual(order.slice(0, 6), ['IDC_MAIN_BUTTON', 'IDC_ERROR_RATE', 'IDC_KEY_SIZE', 'IDC_TARGET_COVERAGE',
+                                             'IDC_READ_SIZE', 'IDC_READ_HAS_ERRORS']);
+  assert.deepStrictEqual(order.slice(6), ['menuButton', 'Load lambda_virus.fa', 'Load ecoli_NC_008253.fa.gz']);
+  await page.close();
+});
+
+test('a genome too large for the browser\'s memory is refused while it is read', async (t) => {
+  // 300 MB of text in a small gzip file: past what a tab's 2 GiB heap holds
+  // at about 11 bytes a base.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-web-large-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const file = path.join(dir, 'large.fa.gz');
+  fs.writeFileSync(file, require('zlib').gzipSync(Buffer.alloc(300 * 1000 * 1000, 'A'), { level: 1 }));
+  const page = await openPage();
+  await page.waitForFunction(() => window.sequencerView);
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#IDC_MAIN_BUTTON')]);
+  await chooser.setFiles(file);
+  assert.match(await takeMessage(page),
+               /^The genome was not loaded: genome file 'large\.fa\.gz' holds more than \d+ bytes of text, more than the browser's memory holds/);
+  // The page answers again, nothing loaded.
+  assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0);
+  assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');
+  await page.close();
+});
+
+test('a genome file dropped on the page loads as LOAD GENOME would', async () => {
+  const page = await openPage('?seed=5');
+  await page.waitForFunction(() => window.sequencerView);
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(new File(['>dropped test genome\n' + 'ACGTTGCAAGGCTTAACCGG'.repeat(100) + '\n'], 'dropped.fa'));
+    document.getElementById('IDC_CHART').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  });
+  await waitForView(page, stateIs(STATE_LOADED), 30000);
+  assert.strictEqual(await shownText(page, 'IDC_FILE_NAME'), 'dropped.fa');
+  assert.strictEqual(await shownText(page, 'IDC_GENOME_SIZE'), '2000');
+  await page.close();
+});

@@ -1,0 +1,66 @@
+// The browser edition's figures, in headless chromium on this machine:
+//  - E. coli at the defaults, one run in the page's Worker (the summary's
+//    seconds) against the native runner on the portable path, same seed;
+//  - from navigation to a loaded sample genome (lambda);
+//  - the module's heap after an E. coli run;
+//  - one repaint of the page during an E. coli run.
+// Medians over seeds; every figure is printed.
+//   node web/tools/bench.cjs SITE_DIR NATIVE_RUNNER [RUNS]
+'use strict';
+const { execFileSync } = require('child_process');
+const path = require('path');
+const { serveSite, launchChromium, waitForView } = require('./browser.cjs');
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const n = s.length; return n % 2 ? s[(n - 1) / 2] : (s[n / 2 - 1] + s[n / 2]) / 2; };
+const quantile = (xs, q) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(q * s.length))]; };
+
+async function main() {
+  const [siteDir, nativeRunner, runsText] = process.argv.slice(2);
+  const runs = Number(runsText || 5);
+  const repoDir = path.resolve(__dirname, '..', '..');
+  const site = await serveSite(siteDir);
+  const chromium = await launchChromium();
+  try {
+    const loads = [];
+    for (let i = 0; i < runs; ++i) {
+      const page = await chromium.newPage();
+      await page.goto(`${site.url}?genome=data/lambda_virus.fa&seed=${i + 1}`);
+      await waitForView(page, 'window.sequencerView && window.sequencerView.state === 1', 30000);
+      loads.push(await page.evaluate(() => window.sequencerView.loadedAt));
+      await page.close();
+    }
+    console.log(`navigation to loaded lambda: median ${median(loads).toFixed(0)} ms (${loads.map((x) => x.toFixed(0)).join(', ')})`);
+
+    const ratios = [], webSeconds = [], nativeSeconds = [], memory = [], paints = [];
+    for (let i = 0; i < runs; ++i) {
+      const seed = 7 + i;
+      const page = await chromium.newPage();
+      await page.goto(`${site.url}?genome=data/ecoli_NC_008253.fa.gz&seed=${seed}`);
+      await waitForView(page, 'window.sequencerView && window.sequencerView.state === 1', 60000);
+      await page.click('#IDC_MAIN_BUTTON');
+      await waitForView(page, 'window.sequencerView.state === 3 && !window.sequencerView.busy', 300000);
+      const r = await page.evaluate(() => ({ s: window.sequencerView.snapshot, paints: window.sequencerPaintTimes }));
+      await page.close();
+      const native = JSON.parse(execFileSync(nativeRunner, ['data/ecoli_NC_008253.fa.gz', '--seed', String(seed), '--threads', '1', '--json'],
+                                             { cwd: repoDir, env: Object.assign({}, process.env, { SEQ_SIMD_PATH: 'portable' }), encoding: 'utf8' }));
+      if (native.reads_read !== r.s.readsRead) throw new Error(`seed ${seed}: the runs differ`);
+      webSeconds.push(r.s.seconds);
+      nativeSeconds.push(native.seconds);
+      ratios.push(r.s.seconds / native.seconds);
+      memory.push(r.s.memoryBytes / (1024 * 1024));
+      paints.push(...r.paints);
+      console.log(`E. coli seed ${seed}: page worker ${r.s.seconds.toFixed(2)} s, native portable ${native.seconds.toFixed(2)} s, ` +
+                  `ratio ${(r.s.seconds / native.seconds).toFixed(2)}, heap ${(r.s.memoryBytes / 1048576).toFixed(0)} MiB, ` +
+                  `${r.paints.length} repaints`);
+    }
+    console.log(`E. coli run, page worker / native portable: median ratio ${median(ratios).toFixed(2)} ` +
+                `(worker median ${median(webSeconds).toFixed(2)} s, native median ${median(nativeSeconds).toFixed(2)} s)`);
+    console.log(`heap after an E. coli run: median ${median(memory).toFixed(0)} MiB`);
+    console.log(`repaint during an E. coli run: median ${median(paints).toFixed(2)} ms, 95th percentile ` +
+                `${quantile(paints, 0.95).toFixed(2)} ms, longest ${Math.max(...paints).toFixed(2)} ms (${paints.length} repaints)`);
+  } finally {
+    await chromium.close();
+    site.close();
+  }
+}
+main().catch((e) => { console.error(e); process.exit(1); });

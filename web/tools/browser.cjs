@@ -1,0 +1,56 @@
+// Serves the built site and opens it in Debian's chromium, headless: shared
+// by the page's tests, the screenshot and the benchmark.
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+// Python's static server on a free port of 127.0.0.1, as scripts/web.sh serves.
+function serveSite(siteDir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', siteDir],
+                         { stdio: ['ignore', 'pipe', 'pipe'] });
+    // A run that fails half-way leaves no server behind.
+    process.on('exit', () => server.kill());
+    let seen = '';
+    server.stdout.on('data', (d) => {
+      seen += d;
+      const m = /port (\d+)/.exec(seen);
+      if (m) resolve({ url: `http://127.0.0.1:${m[1]}/`, close: () => server.kill() });
+    });
+    server.on('exit', (code) => reject(new Error(`http.server ended (${code}): ${seen}`)));
+  });
+}
+
+// A fresh profile each time (Playwright passes it as --user-data-dir);
+// deviceScaleFactor 2 stands for a high-density screen.
+async function launchChromium(deviceScaleFactor = 1) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.SEQ_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    acceptDownloads: true,
+    viewport: { width: 1366, height: 768 },
+    deviceScaleFactor,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  return {
+    context,
+    newPage: async (viewport) => {
+      const page = await context.newPage();
+      if (viewport) await page.setViewportSize(viewport);
+      return page;
+    },
+    close: async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); },
+  };
+}
+
+// Waits until the page's view satisfies the test.
+async function waitForView(page, test, timeout = 120000) {
+  await page.waitForFunction(test, null, { timeout, polling: 50 });
+}
+
+module.exports = { serveSite, launchChromium, waitForView };

@@ -1,0 +1,31 @@
+// The README's pictures of the page: a completed run of the sample genome in
+// headless chromium (1366 x 768 unless given); with "menu", Run Details and
+// the results menu open over it.
+//   node web/tools/screenshot.cjs SITE_DIR OUT.png [WIDTH HEIGHT SCALE [menu]]
+'use strict';
+const { serveSite, launchChromium, waitForView } = require('./browser.cjs');
+
+async function main() {
+  const [siteDir, out, width, height, scale, menu] = process.argv.slice(2);
+  const site = await serveSite(siteDir);
+  const chromium = await launchChromium(Number(scale || 1));
+  try {
+    const page = await chromium.newPage();
+    await page.setViewportSize({ width: Number(width || 1366), height: Number(height || 768) });
+    await page.goto(`${site.url}?genome=data/lambda_virus.fa&seed=7`);
+    await waitForView(page, 'window.sequencerView && window.sequencerView.state === 1', 30000);
+    await page.click('#IDC_MAIN_BUTTON');
+    await waitForView(page, 'window.sequencerView.state === 3 && !window.sequencerView.busy');
+    if (menu === 'menu') {
+      await page.keyboard.press('F2');
+      await page.waitForSelector('#runDetailsRows tr');
+      await page.click('#IDC_CHART', { button: 'right', position: { x: 200, y: 150 } });
+    }
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await page.screenshot({ path: out });
+  } finally {
+    await chromium.close();
+    site.close();
+  }
+}
+main().catch((e) => { console.error(e); process.exit(1); });
