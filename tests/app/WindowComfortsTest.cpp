@@ -328,22 +328,26 @@ TEST(KeyboardTest, F1ShowsHowToUse)
 
 // ---- The file dialog. ----
 
-TEST(FileDialogTest, FiltersGenomeFirstThenFastaAndGzipThenAllFiles)
+TEST(FileDialogTest, FiltersGenomeFirstThenFastaAndGzipSelectedThenAllFiles)
 {
     QStringList filters;
+    QString selected;
     QTimer user;
     user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             filters = dialog->nameFilters();
+            selected = dialog->selectedNameFilter();
             dialog->reject();
         }
     });
     user.start();
     EXPECT_EQ(ChooseGenomeFile(nullptr), std::nullopt);
-    EXPECT_EQ(filters, (QStringList{"Genome (*.fa)",
-                                    "FASTA and gzip (*.fa *.fasta *.fna *.ffn *.fa.gz *.fasta.gz *.fna.gz)",
-                                    "All Files (*)"}));
+    const QString fastaAndGzip = "FASTA and gzip (*.fa *.fasta *.fna *.ffn *.fas "
+                                 "*.fa.gz *.fasta.gz *.fna.gz *.ffn.gz *.fas.gz)";
+    EXPECT_EQ(filters, (QStringList{"Genome (*.fa)", fastaAndGzip, "All Files (*)"}));
+    // The bundled E. coli genome (.fa.gz) shows without changing the filter.
+    EXPECT_EQ(selected, fastaAndGzip);
 }
 
 }  // namespace
