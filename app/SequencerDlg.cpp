@@ -112,6 +112,8 @@ void CSequencerDlg::FitToScreen(const QSize& available)
         std::vector<QWidget*> tabOrder;
         for (QWidget* pWidget = nextInFocusChain(); pWidget && pWidget != this; pWidget = pWidget->nextInFocusChain())
             tabOrder.push_back(pWidget);
+        // The control with the focus loses it when it moves: it gets it back.
+        QWidget* const pFocus = focusWidget();
         m_pContent = new QWidget;
         m_pContent->setObjectName("DialogContent");
         m_pContent->setFixedSize(natural);
@@ -129,11 +131,15 @@ void CSequencerDlg::FitToScreen(const QSize& available)
         m_pScrollArea = new QScrollArea;
         m_pScrollArea->setObjectName("DialogScrollArea");
         m_pScrollArea->setFrameShape(QFrame::NoFrame);
+        // Tab goes from control to control as before, never to the area.
+        m_pScrollArea->setFocusPolicy(Qt::NoFocus);
         m_pScrollArea->setWidgetResizable(false);
         m_pScrollArea->setWidget(m_pContent);
         auto* pLayout = new QVBoxLayout(this);
         pLayout->setContentsMargins(0, 0, 0, 0);
         pLayout->addWidget(m_pScrollArea);
+        if (pFocus)
+            pFocus->setFocus();
     }
     // A scroll bar takes room across the other direction, which may then
     // need one too.

@@ -183,7 +183,10 @@ TEST_F(RunControllerTest, RunThatEndsAtOnceStaysFinished)
         // for it (and for the threads), then let anything else posted run.
         ASSERT_TRUE(driver.WaitForState(STATE_FINISHED)) << "attempt " << attempt;
         EXPECT_TRUE(dlg.TickerThread()->HasEnded() && dlg.SequenceThread()->HasEnded());
-        QTest::qWait(20);
+        // Every call the threads posted came before their ends were heard of;
+        // anything still queued runs now.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         ASSERT_EQ(dlg.State(), STATE_FINISHED) << "attempt " << attempt;
         EXPECT_TRUE(dlg.IsSolved());
         EXPECT_EQ(dlg.Sequencer()->ReadsRead(), 0);
