@@ -74,13 +74,14 @@ std::vector<ChartTick> YTicks(double dYMax)
     return ticks;
 }
 
-std::vector<bool> XLabelsDrawn(const std::vector<std::pair<int, int>>& spans)
+std::vector<bool> XLabelsDrawn(const std::vector<std::pair<int, int>>& spans, int nMinGap)
 {
     const size_t n = spans.size();
     std::vector<bool> drawn(n, true);
-    // A label covers left .. left + width - 1; two overlap when they share a pixel.
-    const auto overlap = [&spans](size_t a, size_t b) {
-        return spans[b].first < spans[a].first + spans[a].second && spans[a].first < spans[b].first + spans[b].second;
+    // A label covers left .. left + width - 1; two run together when fewer
+    // than nMinGap pixels lie between them (a < b, left to right).
+    const auto overlap = [&spans, nMinGap](size_t a, size_t b) {
+        return spans[b].first < spans[a].first + spans[a].second + nMinGap;
     };
     bool bCrowded = false;
     for (size_t i = 1; i < n; ++i)

@@ -154,7 +154,8 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
         const int cx = Measure(canvas, xLabels.back()).cx;
         xSpans.emplace_back(XTickLeft(layout, tick.dFraction, cx), cx);
     }
-    const std::vector<bool> xDrawn = XLabelsDrawn(xSpans);
+    // Apart by at least a space's width, so no two read as one.
+    const std::vector<bool> xDrawn = XLabelsDrawn(xSpans, Measure(canvas, QStringLiteral(" ")).cx);
     for (size_t i = 0; i < xLabels.size(); ++i)
         if (xDrawn[i])
             canvas.TextOut(xSpans[i].first, layout.m_nXLabelTop, xLabels[i]);

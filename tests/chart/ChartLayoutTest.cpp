@@ -103,7 +103,7 @@ class XLabelsDrawnTest : public ::testing::TestWithParam<XLabelCase>
 
 TEST_P(XLabelsDrawnTest, LabelsThatWouldRunTogetherAreLeftOut)
 {
-    EXPECT_EQ(XLabelsDrawn(GetParam().spans), GetParam().drawn);
+    EXPECT_EQ(XLabelsDrawn(GetParam().spans, 0), GetParam().drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,6 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         XLabelCase{"One", {{0, 12}}, {true}},
         XLabelCase{"None", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChartLayoutTest, XLabelsCloserThanTheGapRunTogether)
+{
+    // Two pixels apart: apart enough for a gap of 2, not for 3.
+    const std::vector<std::pair<int, int>> spans{{0, 10}, {12, 10}, {24, 10}, {36, 10}, {48, 10}};
+    EXPECT_EQ(XLabelsDrawn(spans, 2), (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ(XLabelsDrawn(spans, 3), (std::vector<bool>{true, false, true, false, true}));
+}
 
 TEST(ChartLayoutTest, XLabelsAreCentredOnTheirFraction)
 {
