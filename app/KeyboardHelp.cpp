@@ -50,8 +50,8 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
-        // Two pixels of black, three in from the button's edge, inside its
-        // raised border and around its face.
+        // Two pixels of black just inside the striped border of the face
+        // picture, around its word: clear on every face colour.
         QPainter painter(this);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
@@ -64,7 +64,7 @@ protected:
     }
 
 private:
-    static constexpr int kInset = 3;
+    static constexpr int kInset = 10;
     static constexpr int kWidth = 2;
 
     void Follow()
@@ -91,7 +91,7 @@ QString HowToUseText()
            "Tab\tthe next control\n"
            "F1\tthis help\n"
            "F2\trun details: the run beside what theory expects\n"
-           "Escape\tquit (asks first when a genome is loaded); with Run Details open, close it first\n\n"
+           "Escape\tclose Run Details; else quit (asks first with a genome loaded)\n\n"
            "Results (right-click the window for this menu):\n" +
            CResultsMenu::KeysText();
 }

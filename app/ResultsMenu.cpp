@@ -66,7 +66,7 @@ QString CResultsMenu::KeysText()
 {
     QStringList lines;
     for (const Entry& entry : kEntries)
-        lines << QString("%1\t%2").arg(QLatin1String(entry.pShortcut), QString::fromUtf8(entry.pText).remove("..."));
+        lines << QString("%1 (%2)").arg(QString::fromUtf8(entry.pText).remove("..."), QLatin1String(entry.pShortcut));
     return lines.join('\n');
 }
 

@@ -65,8 +65,8 @@ public:
     void WaitForWrite();
     bool IsWriting() const { return m_pWriter != nullptr; }
 
-    /// \brief The entries and their shortcuts, one a line ("Ctrl+Shift+W\t
-    /// Save Window Picture"), for the help.
+    /// \brief The entries and their shortcuts, one a line ("Save Window
+    /// Picture (Ctrl+Shift+W)"), for the help.
     static QString KeysText();
 
     /// \brief Appends entries made elsewhere (the run details and the

@@ -81,8 +81,10 @@ int ShootLaptop()
     dlg.SetFileChooser([](QWidget*) { return std::optional<QString>(GenomeFolder() + "/lambda_virus.fa"); });
     dlg.move(0, 0);
     dlg.show();
-    if (!QTest::qWaitForWindowExposed(&dlg))
-        std::fprintf(stderr, "comfort-screenshots: the window did not show\n");
+    // Active, so the Main Button's focus mark shows.
+    dlg.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dlg))
+        std::fprintf(stderr, "comfort-screenshots: the window did not become active\n");
     qobject_cast<QLineEdit*>(dlg.Control("IDC_TARGET_COVERAGE"))->setText("1");
     dlg.OnMainButton();  // LOAD GENOME
     dlg.OnMainButton();  // SEQ. GENOME

@@ -463,8 +463,8 @@ TEST(KeyboardTest, AfterALoadEnterOrSpaceStartsTheRun)
 
 TEST(KeyboardTest, HelpListsTheResultsMenuAndItsShortcuts)
 {
-    for (const char* line : {"Ctrl+Shift+W\tSave Window Picture", "Ctrl+Shift+C\tCopy Window Picture",
-                             "Ctrl+Shift+J\tSave Summary (JSON)", "Ctrl+Shift+F\tSave Consensus (FASTA)"})
+    for (const char* line : {"Save Window Picture (Ctrl+Shift+W)", "Copy Window Picture (Ctrl+Shift+C)",
+                             "Save Summary (JSON) (Ctrl+Shift+J)", "Save Consensus (FASTA) (Ctrl+Shift+F)"})
         EXPECT_TRUE(HowToUseText().contains(line)) << line;
     EXPECT_TRUE(HowToUseText().contains("right-click"));
 }
