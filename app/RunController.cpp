@@ -8,6 +8,7 @@
 #include "ElapsedTime.h"
 #include "GenomeInput.h"
 #include "GuiThread.h"
+#include "BusyScope.h"
 #include "ResultsMenu.h"
 #include "Run.h"
 #include "WorkerThread.h"
@@ -21,24 +22,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
-namespace {
-
-/// Sets a flag for the lifetime of a scope.
-class CBusyScope
-{
-public:
-    explicit CBusyScope(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
-    ~CBusyScope() { m_flag = m_previous; }
-    CBusyScope(const CBusyScope&) = delete;
-    CBusyScope& operator=(const CBusyScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_previous;
-};
-
-}  // namespace
 
 QString GenomeFolder()
 {
@@ -258,28 +241,6 @@ void CSequencerDlg::OnWorkerEnded()
     }
 }
 
-void CSequencerDlg::StopRun(bool bClosing)
-{
-    if (!m_pRun)
-        return;
-    CBusyScope busy(m_bBusy);
-    m_bClosing = bClosing;
-    m_pRun->RequestStop();
-    // Every thread's end is posted here and wakes the wait; the run says
-    // ended once both ends have come.
-    m_wait.Until([this] { return m_pRun->ThreadsEnded(); });
-    m_pRun->ReleaseThreads();
-    m_bClosing = false;
-}
-
-void CSequencerDlg::StopRunForClose()
-{
-    // The window is going: the aborted run ends without its message box.
-    StopRun(true);
-    if (State() == STATE_RUNNING)
-        SetRunState(STATE_FINISHED);
-}
-
 void CSequencerDlg::OnRunCompleted()
 {
     // The state's owner is the GUI thread. An abort or a close that comes
@@ -306,29 +267,4 @@ void CSequencerDlg::ShowAbortMessageNow()
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), "Sequence Thread Aborted.", QMessageBox::Ok, this);
     box.setObjectName("AbortMessage");
     box.exec();
-}
-
-double CSequencerDlg::Elapsed() const
-{
-    return m_pRun ? m_pRun->Elapsed() : 0.0;
-}
-
-bool CSequencerDlg::IsRunning() const
-{
-    return m_pRun && m_pRun->IsRunning();
-}
-
-bool CSequencerDlg::IsTicking() const
-{
-    return m_pRun && m_pRun->IsTicking();
-}
-
-const CWorkerThread* CSequencerDlg::TickerThread() const
-{
-    return m_pRun ? m_pRun->TickerThread() : nullptr;
-}
-
-const CWorkerThread* CSequencerDlg::SequenceThread() const
-{
-    return m_pRun ? m_pRun->SequenceThread() : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "ui_IDD_MAIN_DIALOG.h"
 
+#include "BusyScope.h"
 #include "ElapsedTime.h"
 #include "GuiThread.h"
 #include "ResultsMenu.h"
@@ -182,6 +183,53 @@ void CSequencerDlg::SetRunState(RunState state)
     ShowButtonFace();
     emit RunViewChanged();
     OnPaint();
+}
+
+void CSequencerDlg::StopRun(bool bClosing)
+{
+    if (!m_pRun)
+        return;
+    CBusyScope busy(m_bBusy);
+    m_bClosing = bClosing;
+    m_pRun->RequestStop();
+    // Every thread's end is posted here and wakes the wait; the run says
+    // ended once both ends have come.
+    m_wait.Until([this] { return m_pRun->ThreadsEnded(); });
+    m_pRun->ReleaseThreads();
+    m_bClosing = false;
+}
+
+void CSequencerDlg::StopRunForClose()
+{
+    // The window is going: the aborted run ends without its message box.
+    StopRun(true);
+    if (State() == STATE_RUNNING)
+        SetRunState(STATE_FINISHED);
+}
+
+double CSequencerDlg::Elapsed() const
+{
+    return m_pRun ? m_pRun->Elapsed() : 0.0;
+}
+
+bool CSequencerDlg::IsRunning() const
+{
+    return m_pRun && m_pRun->IsRunning();
+}
+
+bool CSequencerDlg::IsTicking() const
+{
+    return m_pRun && m_pRun->IsTicking();
+}
+
+const CWorkerThread* CSequencerDlg::TickerThread() const
+{
+    return m_pRun ? m_pRun->TickerThread() : nullptr;
+}
+
+const CWorkerThread* CSequencerDlg::SequenceThread() const
+{
+    return m_pRun ? m_pRun->SequenceThread() : nullptr;
 }
 
 void CSequencerDlg::SetLoadStep(LoadStep step)
