@@ -102,8 +102,10 @@ void CSequencerDlg::FitToScreen(const QSize& available)
 {
     // The dialog's own size, as laid out: the scroll area's content keeps it.
     const QSize natural = m_pContent ? m_pContent->size() : size();
-    // The frame the window system adds (known once the window was shown).
-    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    // The frame the window system adds: known once the window was shown,
+    // before that taken as a title bar.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size()
+                                    : QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const QSize room = available - frame;
     if (!m_pScrollArea && natural.width() <= room.width() && natural.height() <= room.height())
         return;

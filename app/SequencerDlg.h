@@ -130,7 +130,8 @@ public:
     QWidget* Control(const char* name) const;
 
     /// \brief Fits the window into a screen's available area of \p available
-    /// pixels (frame included, once shown): at its natural size when it
+    /// pixels (the window frame included; before the window shows, a title
+    /// bar is allowed for): at its natural size when it
     /// fits, otherwise smaller, the dialog at its natural size inside a
     /// scroll area. The program calls it before the window first shows, with
     /// the screen's available area.
