@@ -2,10 +2,9 @@
 
 #include "ResultsMenu.h"
 
-#include "SequencerDlg.h"
-
 #include "AtomicFile.h"
 #include "FrameControl.h"
+#include "GenomeInput.h"
 #include "GuiThread.h"
 #include "WorkerThread.h"
 
@@ -15,14 +14,12 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 
-#include <cstring>
 #include <map>
 
 namespace {
@@ -44,13 +41,34 @@ bool Always(const RunView&)
     return true;
 }
 
-QImage PanelPicture(const CSequencerDlg& dlg, const char* pControl)
+/// The picture format a file name asks for: JPEG for ".jpg" and ".jpeg",
+/// PNG otherwise.
+const char* PictureFormat(const QString& path)
 {
-    const auto* pPanel = qobject_cast<const CFrameControl*>(dlg.Control(pControl));
-    return pPanel ? pPanel->LastImage() : QImage();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == "jpg" || suffix == "jpeg" ? "JPEG" : "PNG";
 }
 
 }  // namespace
+
+const CResultsMenu::Entry CResultsMenu::kEntries[] = {
+    {"Save Window Picture...", "Ctrl+Shift+W", &Always, &CResultsMenu::SaveWindowPicture},
+    {"Save Chart Picture...", "Ctrl+Shift+H", &Always, &CResultsMenu::SaveChartPicture},
+    {"Save Map Picture...", "Ctrl+Shift+M", &Always, &CResultsMenu::SaveMapPicture},
+    {"Copy Window Picture", "Ctrl+Shift+C", &Always, &CResultsMenu::CopyWindowPicture},
+    {"Save Consensus (FASTA)...", "Ctrl+Shift+F", &RunCompleted, &CResultsMenu::SaveConsensus, true},
+    {"Save Depths (bedGraph)...", "Ctrl+Shift+D", &RunEnded, &CResultsMenu::SaveDepths},
+    {"Save Histogram (TSV)...", "Ctrl+Shift+T", &RunEnded, &CResultsMenu::SaveHistogram},
+    {"Save Summary (JSON)...", "Ctrl+Shift+J", &RunEnded, &CResultsMenu::SaveSummary},
+};
+
+QString CResultsMenu::KeysText()
+{
+    QStringList lines;
+    for (const Entry& entry : kEntries)
+        lines << QString("%1 (%2)").arg(QString::fromUtf8(entry.pText).remove("..."), QLatin1String(entry.pShortcut));
+    return lines.join('\n');
+}
 
 std::optional<QString> ChooseSavePath(QWidget* parent, const CResultsMenu::SaveRequest& request)
 {
@@ -60,28 +78,20 @@ std::optional<QString> ChooseSavePath(QWidget* parent, const CResultsMenu::SaveR
     return path;
 }
 
-CResultsMenu::CResultsMenu(CSequencerDlg& dlg)
-    : QObject(&dlg), m_dlg(dlg), m_chooseFile(&ChooseSavePath), m_lastFolder(QDir::currentPath())
+CResultsMenu::CResultsMenu(QWidget& window, std::function<RunView()> runView, std::function<QImage()> windowPicture)
+    : QObject(&window),
+      m_window(window),
+      m_runView(std::move(runView)),
+      m_windowPicture(std::move(windowPicture)),
+      m_chooseFile(&ChooseSavePath),
+      m_lastFolder(QDir::currentPath())
 {
     setObjectName("ResultsMenu");
     // The one list of entries: the menu and the shortcuts are made from it.
-    AddEntry({"Save Window Picture...", QKeySequence("Ctrl+Shift+W"), &Always,
-              [this] { SavePicture("Save Window Picture", "-window.png", [this] { return m_dlg.grab().toImage(); }); }});
-    AddEntry({"Save Chart Picture...", QKeySequence("Ctrl+Shift+H"), &Always,
-              [this] { SavePicture("Save Chart Picture", "-chart.png", [this] { return PanelPicture(m_dlg, "IDC_CHART"); }); }});
-    AddEntry({"Save Map Picture...", QKeySequence("Ctrl+Shift+M"), &Always,
-              [this] { SavePicture("Save Map Picture", "-map.png", [this] { return PanelPicture(m_dlg, "IDC_GENOME_MAP"); }); }});
-    AddEntry({"Copy Window Picture", QKeySequence("Ctrl+Shift+C"), &Always, [this] { CopyWindowPicture(); }});
-    AddEntry({"Save Consensus (FASTA)...", QKeySequence("Ctrl+Shift+F"), &RunCompleted,
-              [this] { SaveTable(ResultFile::Consensus); }, true});
-    AddEntry({"Save Depths (bedGraph)...", QKeySequence("Ctrl+Shift+D"), &RunEnded,
-              [this] { SaveTable(ResultFile::Depths); }});
-    AddEntry({"Save Histogram (TSV)...", QKeySequence("Ctrl+Shift+T"), &RunEnded,
-              [this] { SaveTable(ResultFile::Histogram); }});
-    AddEntry({"Save Summary (JSON)...", QKeySequence("Ctrl+Shift+J"), &RunEnded,
-              [this] { SaveTable(ResultFile::Summary); }});
+    for (const Entry& entry : kEntries)
+        AddEntry(entry);
     UpdateEnabled();
-    dlg.installEventFilter(this);
+    window.installEventFilter(this);
 }
 
 CResultsMenu::~CResultsMenu()
@@ -98,15 +108,15 @@ void CResultsMenu::AddEntry(const Entry& entry)
         m_actions.push_back(pSeparator);
     }
     auto* pAction = new QAction(QString::fromUtf8(entry.pText), this);
-    pAction->setShortcut(entry.shortcut);
+    pAction->setShortcut(QKeySequence(QLatin1String(entry.pShortcut)));
     pAction->setShortcutContext(Qt::WindowShortcut);
     connect(pAction, &QAction::triggered, this, [this, applies = entry.applies, trigger = entry.trigger] {
         // A shortcut may come between a state change and its update: look again.
-        if (applies(m_dlg.CurrentView()))
-            trigger();
+        if (applies(m_runView()))
+            (this->*trigger)();
     });
     // In the window, so that its shortcuts work without the menu.
-    m_dlg.addAction(pAction);
+    m_window.addAction(pAction);
     m_actions.push_back(pAction);
     m_guarded.push_back(pAction);
     m_applies.push_back(entry.applies);
@@ -122,7 +132,7 @@ void CResultsMenu::AddEntries(const std::vector<QAction*>& actions)
 
 void CResultsMenu::UpdateEnabled()
 {
-    const RunView view = m_dlg.CurrentView();
+    const RunView view = m_runView();
     for (size_t i = 0; i < m_guarded.size(); ++i)
         m_guarded[i]->setEnabled(m_applies[i](view));
 }
@@ -130,7 +140,7 @@ void CResultsMenu::UpdateEnabled()
 QMenu* CResultsMenu::Popup(const QPoint& globalPos)
 {
     UpdateEnabled();
-    auto* pMenu = new QMenu(&m_dlg);
+    auto* pMenu = new QMenu(&m_window);
     pMenu->setObjectName("ResultsContextMenu");
     pMenu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction* pAction : m_actions)
@@ -142,7 +152,7 @@ QMenu* CResultsMenu::Popup(const QPoint& globalPos)
 bool CResultsMenu::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     // A right-click on a panel that has no menu of its own reaches the window.
-    if (pWatched == &m_dlg && pEvent->type() == QEvent::ContextMenu) {
+    if (pWatched == &m_window && pEvent->type() == QEvent::ContextMenu) {
         Popup(static_cast<QContextMenuEvent*>(pEvent)->globalPos());
         return true;
     }
@@ -151,20 +161,22 @@ bool CResultsMenu::eventFilter(QObject* pWatched, QEvent* pEvent)
 
 QString CResultsMenu::BaseName() const
 {
-    const QString path = m_dlg.CurrentView().fileName;
+    const QString path = m_runView().fileName;
     if (path.isEmpty())
         return "sequencer";
-    QString name = QFileInfo(path).fileName();
-    for (const char* pEnding : {".gz", ".fa", ".fasta", ".fna"})
-        if (name.endsWith(pEnding))
-            name.chop(static_cast<int>(strlen(pEnding)));
-    return name;
+    return QString::fromStdString(GenomeStem(QFileInfo(path).fileName().toStdString()));
+}
+
+QImage CResultsMenu::PanelPicture(const char* pControl) const
+{
+    const auto* pPanel = m_window.findChild<const CFrameControl*>(QString::fromLatin1(pControl));
+    return pPanel ? pPanel->LastImage() : QImage();
 }
 
 std::optional<QString> CResultsMenu::AskForPath(const char* pTitle, const QString& filter, const QString& suggestedName)
 {
     const std::optional<QString> path =
-        m_chooseFile(&m_dlg, SaveRequest{pTitle, filter, QDir(m_lastFolder).filePath(suggestedName)});
+        m_chooseFile(&m_window, SaveRequest{pTitle, filter, QDir(m_lastFolder).filePath(suggestedName)});
     if (path)
         m_lastFolder = QFileInfo(*path).absolutePath();
     return path;
@@ -172,26 +184,43 @@ std::optional<QString> CResultsMenu::AskForPath(const char* pTitle, const QStrin
 
 void CResultsMenu::CopyWindowPicture()
 {
-    QGuiApplication::clipboard()->setImage(m_dlg.grab().toImage());
+    QGuiApplication::clipboard()->setImage(m_windowPicture());
 }
 
-void CResultsMenu::SavePicture(const char* pTitle, const char* pSuffix, const std::function<QImage()>& picture)
+// Each picture is taken when the entry is chosen, before the save dialog
+// covers the window.
+void CResultsMenu::SaveWindowPicture()
 {
-    // The picture is taken when the entry is chosen, before the dialog covers the window.
-    const QImage image = picture();
-    const std::optional<QString> path = AskForPath(pTitle, "PNG Picture (*.png)", BaseName() + pSuffix);
+    SavePicture("Save Window Picture", "-window.png", m_windowPicture());
+}
+
+void CResultsMenu::SaveChartPicture()
+{
+    SavePicture("Save Chart Picture", "-chart.png", PanelPicture("IDC_CHART"));
+}
+
+void CResultsMenu::SaveMapPicture()
+{
+    SavePicture("Save Map Picture", "-map.png", PanelPicture("IDC_GENOME_MAP"));
+}
+
+void CResultsMenu::SavePicture(const char* pTitle, const char* pSuffix, const QImage& image)
+{
+    const std::optional<QString> path =
+        AskForPath(pTitle, "PNG Picture (*.png);;JPEG Picture (*.jpg *.jpeg)", BaseName() + pSuffix);
     if (!path)
         return;
-    StartWrite(*path, [image, target = path->toStdString()](std::string& error) {
-        QByteArray png;
-        QBuffer buffer(&png);
+    const char* pFormat = PictureFormat(*path);
+    StartWrite(*path, [image, pFormat, target = path->toStdString()](std::string& error) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (image.isNull() || !image.save(&buffer, "PNG")) {
-            error = "cannot make a PNG picture for '" + target + "'";
+        if (image.isNull() || !image.save(&buffer, pFormat)) {
+            error = std::string("cannot make a ") + pFormat + " picture for '" + target + "'";
             return false;
         }
-        return WriteFileAtomically(target, [&png](CTextOut& out) {
-            out.Write(std::string_view(png.constData(), static_cast<size_t>(png.size())));
+        return WriteFileAtomically(target, [&bytes](CTextOut& out) {
+            out.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         }, error);
     });
 }
@@ -215,15 +244,15 @@ void CResultsMenu::SaveTable(ResultFile kind)
     if (!path)
         return;
     // Looked at again after the dialog: the window's events went on meanwhile.
-    const RunView view = m_dlg.CurrentView();
+    const RunView view = m_runView();
     if (!RunEnded(view))
         return;
-    const RunSummary run{view.pSequencer, view.bSolved, view.dElapsed, {}};
-    StartWrite(*path, [run, kind, genomePath = view.fileName.toStdString(),
-                       target = path->toStdString()](std::string& error) {
-        RunSummary named = run;
-        named.genome = DescribeGenomeFile(genomePath);
-        return SaveResult(kind, target, named, error);
+    RunSummary run{view.pSequencer, view.bSolved, view.dElapsed,
+                   view.pGenomeFile ? *view.pGenomeFile : GenomeFileInfo{}};
+    // The window's ABORT, beside the runner's own stops.
+    run.pStopped = view.bSolved ? nullptr : "aborted";
+    StartWrite(*path, [run = std::move(run), kind, target = path->toStdString()](std::string& error) {
+        return SaveResult(kind, target, run, error);
     });
 }
 
@@ -250,13 +279,12 @@ void CResultsMenu::OnWriteEnded()
         return;
     m_pWriter.reset();  // ended: the join takes no time
     QApplication::restoreOverrideCursor();
-    if (m_pWaitLoop)
-        m_pWaitLoop->quit();
+    m_writeWait.Wake();
     const QString error = QString::fromStdString(m_writeError);
     emit SaveEnded(m_writePath, m_bWriteOk, error);
     if (!m_bWriteOk) {
-        QMessageBox box(QMessageBox::Warning, m_dlg.windowTitle(), QString("The file was not saved: %1").arg(error),
-                        QMessageBox::Ok, &m_dlg);
+        QMessageBox box(QMessageBox::Warning, m_window.windowTitle(), QString("The file was not saved: %1").arg(error),
+                        QMessageBox::Ok, &m_window);
         box.setObjectName("SaveFailedMessage");
         box.exec();
     }
@@ -264,12 +292,6 @@ void CResultsMenu::OnWriteEnded()
 
 void CResultsMenu::WaitForWrite()
 {
-    // The writer's end posts OnWriteEnded, which quits the loop; a write that
-    // ends before the loop starts has posted it already.
-    while (m_pWriter) {
-        QEventLoop loop;
-        m_pWaitLoop = &loop;
-        loop.exec();
-        m_pWaitLoop = nullptr;
-    }
+    // The writer's end posts OnWriteEnded, which wakes the wait.
+    m_writeWait.Until([this] { return m_pWriter == nullptr; });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NestedWait.h"
 #include "RunReport.h"
 #include "RunView.h"
 
@@ -14,10 +15,8 @@
 #include <optional>
 #include <vector>
 
-class CSequencerDlg;
 class CWorkerThread;
 class QAction;
-class QEventLoop;
 class QMenu;
 class QWidget;
 
@@ -25,13 +24,15 @@ class QWidget;
 /// on the window's panels) and shortcuts that save its pictures and the run's
 /// files through the report library.
 ///
-/// Pictures can be saved at any time; the run's tables only once a run has
-/// ended (the consensus only after a completed one), from the sequencer the
-/// panels show. Entries that do not apply are shown disabled. Files are
-/// written off the GUI thread under a busy cursor, one at a time; the window
-/// calls WaitForWrite() before it frees what a write reads (RESET, ABORT,
-/// close). A save dialog starts in the folder used last (for the life of the
-/// program only). It reads the window only through CSequencerDlg::CurrentView().
+/// Pictures can be saved at any time (PNG, or JPEG for a ".jpg" or ".jpeg"
+/// name); the run's tables only once a run has ended (the consensus only
+/// after a completed one), from the sequencer the panels show. Entries that
+/// do not apply are shown disabled; the window says when to look again
+/// (UpdateEnabled). Files are written off the GUI thread under a busy
+/// cursor, one at a time; the window calls WaitForWrite() before it frees
+/// what a write reads (RESET, ABORT, close). A save dialog starts in the
+/// folder used last (for the life of the program only). It knows the window
+/// only as a widget, the run only through the run-view callback.
 class CResultsMenu : public QObject
 {
     Q_OBJECT
@@ -47,19 +48,26 @@ public:
     /// Returns the chosen path, or nothing when the user cancels.
     using SaveChooser = std::function<std::optional<QString>(QWidget* parent, const SaveRequest& request)>;
 
-    explicit CResultsMenu(CSequencerDlg& dlg);
+    /// \p window gets the entries as actions (for their shortcuts) and the
+    /// context menu; \p runView reads the run as the window's panels show
+    /// it; \p windowPicture is the whole window's picture.
+    CResultsMenu(QWidget& window, std::function<RunView()> runView, std::function<QImage()> windowPicture);
     ~CResultsMenu() override;
 
     /// \brief Replaces the save dialog (for tests).
     void SetSaveChooser(SaveChooser chooser) { m_chooseFile = std::move(chooser); }
 
-    /// \brief Enables each entry by the window's state. GUI thread; called on
-    /// every state change and before the menu shows.
+    /// \brief Enables each entry by the run's view. GUI thread; called on
+    /// every change of the run's view and before the menu shows.
     void UpdateEnabled();
     /// \brief Returns once no write is in progress, keeping the GUI thread's
     /// events going meanwhile.
     void WaitForWrite();
     bool IsWriting() const { return m_pWriter != nullptr; }
+
+    /// \brief The entries and their shortcuts, one a line ("Save Window
+    /// Picture (Ctrl+Shift+W)"), for the help.
+    static QString KeysText();
 
     /// \brief Appends entries made elsewhere (the run details and the
     /// expected depths), after a separator; they are always enabled.
@@ -82,33 +90,46 @@ private:
     struct Entry
     {
         const char* pText;
-        QKeySequence shortcut;
-        std::function<bool(const RunView&)> applies;
-        std::function<void()> trigger;
+        const char* pShortcut;
+        bool (*applies)(const RunView&);
+        void (CResultsMenu::*trigger)();
         bool bSeparatorBefore = false;
     };
+    /// The entries in the menu's order; the shortcuts and the help are made
+    /// from the same list.
+    static const Entry kEntries[];
     void AddEntry(const Entry& entry);
 
-    void SavePicture(const char* pTitle, const char* pSuffix, const std::function<QImage()>& picture);
+    void SaveWindowPicture();
+    void SaveChartPicture();
+    void SaveMapPicture();
+    void SaveConsensus() { SaveTable(ResultFile::Consensus); }
+    void SaveDepths() { SaveTable(ResultFile::Depths); }
+    void SaveHistogram() { SaveTable(ResultFile::Histogram); }
+    void SaveSummary() { SaveTable(ResultFile::Summary); }
+    void SavePicture(const char* pTitle, const char* pSuffix, const QImage& image);
     void SaveTable(ResultFile kind);
     void CopyWindowPicture();
     std::optional<QString> AskForPath(const char* pTitle, const QString& filter, const QString& suggestedName);
     void StartWrite(const QString& path, std::function<bool(std::string& error)> write);
     void OnWriteEnded();
     QString BaseName() const;
+    QImage PanelPicture(const char* pControl) const;
 
-    CSequencerDlg& m_dlg;
+    QWidget& m_window;
+    std::function<RunView()> m_runView;
+    std::function<QImage()> m_windowPicture;
     SaveChooser m_chooseFile;
     QString m_lastFolder;
     std::vector<QAction*> m_actions;
-    std::vector<std::function<bool(const RunView&)>> m_applies;  // beside each action that can be disabled
+    std::vector<bool (*)(const RunView&)> m_applies;  // beside each action that can be disabled
     std::vector<QAction*> m_guarded;
 
     std::unique_ptr<CWorkerThread> m_pWriter;
     QString m_writePath;
     std::string m_writeError;
     bool m_bWriteOk = false;
-    QEventLoop* m_pWaitLoop = nullptr;
+    CNestedWait m_writeWait;
 };
 
 /// \brief The standard save dialog for a request.

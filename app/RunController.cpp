@@ -4,16 +4,17 @@
 
 #include "ui_IDD_MAIN_DIALOG.h"
 
-#include "Clock.h"
 #include "DataDir.h"
 #include "ElapsedTime.h"
+#include "GenomeInput.h"
 #include "GuiThread.h"
+#include "BusyScope.h"
 #include "ResultsMenu.h"
+#include "Run.h"
 #include "WorkerThread.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -22,35 +23,28 @@
 
 #include <algorithm>
 
-namespace {
-
-/// Sets a flag for the lifetime of a scope.
-class CBusyScope
-{
-public:
-    explicit CBusyScope(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
-    ~CBusyScope() { m_flag = m_previous; }
-    CBusyScope(const CBusyScope&) = delete;
-    CBusyScope& operator=(const CBusyScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_previous;
-};
-
-}  // namespace
-
 QString GenomeFolder()
 {
     return QFile::decodeName(FindDataDir().c_str());
 }
 
+QString FastaAndGzipFilter()
+{
+    QStringList patterns;
+    for (const std::string_view ending : kFastaEndings)
+        patterns << QString("*%1").arg(QLatin1String(ending.data(), static_cast<qsizetype>(ending.size())));
+    for (const std::string_view ending : kFastaEndings)
+        patterns << QString("*%1.gz").arg(QLatin1String(ending.data(), static_cast<qsizetype>(ending.size())));
+    return QString("FASTA and gzip (%1)").arg(patterns.join(' '));
+}
+
 std::optional<QString> ChooseGenomeFile(QWidget* parent)
 {
-    QFileDialog dialog(parent, QString(), GenomeFolder(),
-                       "Genome (*.fa);;"
-                       "FASTA and gzip (*.fa *.fasta *.fna *.ffn *.fa.gz *.fasta.gz *.fna.gz);;"
-                       "All Files (*)");
+    QFileDialog dialog(parent, QString(), GenomeFolder());
+    const QString fastaAndGzip = FastaAndGzipFilter();
+    dialog.setNameFilters({"Genome (*.fa)", fastaAndGzip, "All Files (*)"});
+    // The bundled genomes include a gzip one, which "Genome (*.fa)" hides.
+    dialog.selectNameFilter(fastaAndGzip);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix("fa");
@@ -96,7 +90,7 @@ void CSequencerDlg::OnMainButton()
             // After a completed run nothing has waited for the threads: the
             // ticker may be in its last tick and the sequencing thread in its
             // last repaint, both reading the sequencer about to be deleted.
-            WaitForEnd({m_pTickerThread.get(), m_pSequenceThread.get()});
+            StopRun(false);
             ResetRun();
             SetRunState(STATE_NO_GENOME);
             break;
@@ -134,6 +128,7 @@ void CSequencerDlg::LoadGenome(std::optional<QString> path)
 void CSequencerDlg::LoadGenomeFile(const QString& path)
 {
     m_pFileName = std::make_unique<QString>(path);
+    m_genomeFile = {};
     m_nLoadPercent = 0;
     m_bCancelLoad = false;
     SetLoadStep(LoadStep::Reading);
@@ -144,6 +139,7 @@ void CSequencerDlg::LoadGenomeFile(const QString& path)
         // Refused or given up: nothing is loaded and the parameters can be
         // mended.
         m_pFileName.reset();
+        m_genomeFile = {};
         SetRunState(STATE_NO_GENOME);
         if (!m_bCancelLoad)
             ShowLoadRefused(QString::fromStdString(engineError));
@@ -151,6 +147,9 @@ void CSequencerDlg::LoadGenomeFile(const QString& path)
     }
     m_pSequencer = std::move(pSequencer);
     SetRunState(STATE_LOADED);
+    // The button lost the focus while disabled for the load: Enter or Space
+    // now starts the run.
+    m_ui->IDC_MAIN_BUTTON->setFocus();
 }
 
 void CSequencerDlg::ShowLoadRefused(const QString& why)
@@ -175,10 +174,20 @@ std::unique_ptr<CSequencer> CSequencerDlg::BuildSequencer(const SequencerParams&
     connect(&progress, &QTimer::timeout, this, &CSequencerDlg::OnPaint);
     progress.start();
     std::unique_ptr<CSequencer> pSequencer;
+    GenomeFileInfo genomeFile;
     {
-        CWorkerThread loader([&] { pSequencer = CSequencer::Create(loadParams, error); }, WorkerEndNotice());
-        WaitForEnd({&loader});
+        // The file's names for the run's files are read once, here.
+        CWorkerThread loader(
+            [&] {
+                pSequencer = CSequencer::Create(loadParams, error);
+                if (pSequencer)
+                    genomeFile = DescribeGenomeFile(loadParams.path);
+            },
+            GuiThreadNotice(this, &CSequencerDlg::OnWorkerEnded));
+        m_wait.Until([&] { return loader.HasEnded(); });
     }
+    if (pSequencer)
+        m_genomeFile = std::move(genomeFile);
     progress.stop();
     QApplication::restoreOverrideCursor();
     return pSequencer;
@@ -186,113 +195,76 @@ std::unique_ptr<CSequencer> CSequencerDlg::BuildSequencer(const SequencerParams&
 
 void CSequencerDlg::StartRun()
 {
-    m_bRunning = true;
-    m_bTicking = true;
-    m_bRunThreadsEnded = false;
-    m_dStartTime = ClockMs() * 0.001;
     // The state says "running" before the threads start: the end of a short
     // run is posted to this thread and comes after it.
     SetRunState(STATE_RUNNING);
-
-    auto pTicker = std::make_unique<TickerThreadParams>(
-        TickerThreadParams{this, &m_bTicking, &m_dStartTime, &m_dElapsed, m_ui->IDC_ELAPSED});
-    m_pTickerThread = std::make_unique<CWorkerThread>(
-        [p = std::move(pTicker)]() mutable { TickerThreadProc(std::move(p)); }, WorkerEndNotice());
-
-    auto pParams = std::make_unique<SequenceThreadParams>(
-        SequenceThreadParams{this, m_pSequencer.get(), &m_bRunning, &m_bTicking, &m_bSolved});
-    m_pSequenceThread = std::make_unique<CWorkerThread>(
-        [p = std::move(pParams)]() mutable { SequenceThreadProc(std::move(p)); }, WorkerEndNotice());
+    CRun::Callbacks callbacks;
+    callbacks.repaint = [this] { OnPaint(); };
+    callbacks.onCompleted = [this] { OnRunCompleted(); };
+    callbacks.onAborted = [this] { ShowAbortMessage(); };
+    callbacks.onThreadEnded = [this] { OnWorkerEnded(); };
+    m_pRun = std::make_unique<CRun>(std::move(callbacks));
+    // The painters read the run through the window from the first tick.
+    m_pRun->Start(*m_pSequencer, *m_ui->IDC_ELAPSED);
 }
 
 void CSequencerDlg::AbortRun()
 {
-    m_bRunning = false;
-    m_bTicking = false;
     // The sequencing thread finishes its read, then has the GUI thread show
-    // "Sequence Thread Aborted." and waits for the box to close: the wait
-    // here keeps the GUI thread's events going.
-    WaitForEnd({m_pTickerThread.get(), m_pSequenceThread.get()});
-    m_pTickerThread.reset();
-    m_pSequenceThread.reset();
-    m_bRunThreadsEnded = true;
+    // "Sequence Thread Aborted." and waits for the box to close.
+    StopRun(false);
     // The final elapsed time stays on show.
     SetRunState(STATE_FINISHED);
 }
 
 void CSequencerDlg::ResetRun()
 {
-    m_bRunning = false;
-    m_bTicking = false;
-    m_bSolved = false;
     m_pFileName.reset();
+    m_genomeFile = {};
     // Only ever called with no worker left that could read the sequencer.
+    m_pRun.reset();
     m_pSequencer.reset();
-    m_pSequenceThread.reset();
-    m_pTickerThread.reset();
-    m_dElapsed = 0.0;
-}
-
-std::function<void()> CSequencerDlg::WorkerEndNotice()
-{
-    return [this] {
-        // The window may be gone by the time the GUI thread gets to it.
-        RunOnGuiThread([pDlg = QPointer<CSequencerDlg>(this)] {
-            if (pDlg)
-                pDlg->OnWorkerEnded();
-        });
-    };
 }
 
 void CSequencerDlg::OnWorkerEnded()
 {
-    if (m_pWaitLoop) {
-        m_pWaitLoop->quit();
+    if (m_wait.Wake())
         return;
-    }
     // A completed run ends with no click: the ticker's last repaint may have
     // read the state before the sequencing thread changed it and reached the
     // panels after that thread's final one. Once both have ended, one more
-    // repaint shows the run's end for good.
-    const bool bTickerEnded = !m_pTickerThread || m_pTickerThread->HasEnded();
-    const bool bSequenceEnded = !m_pSequenceThread || m_pSequenceThread->HasEnded();
-    if (bTickerEnded && bSequenceEnded) {
-        m_bRunThreadsEnded = true;
-        // The run's files carry the final elapsed time: offered from now on.
-        m_pResultsMenu->UpdateEnabled();
+    // repaint shows the run's end for good, and the run's files (which carry
+    // the final elapsed time) are offered from then on.
+    if (m_pRun && m_pRun->ThreadsEnded()) {
+        emit RunViewChanged();
         OnPaint();
     }
 }
 
-void CSequencerDlg::WaitForEnd(std::initializer_list<const CWorkerThread*> threads)
+void CSequencerDlg::OnRunCompleted()
 {
-    const auto ended = [&] {
-        return std::all_of(threads.begin(), threads.end(),
-                           [](const CWorkerThread* pThread) { return !pThread || pThread->HasEnded(); });
-    };
-    // Every worker's end posts OnWorkerEnded, which quits the loop; a thread
-    // that ends after the test below posts after it, so no end is missed.
-    while (!ended()) {
-        QEventLoop loop;
-        m_pWaitLoop = &loop;
-        loop.exec();
-        m_pWaitLoop = nullptr;
-    }
+    // The state's owner is the GUI thread. An abort or a close that comes
+    // first waits for this thread's end in an event loop, which runs this
+    // call; then the run is finished already.
+    RunOnGuiThread([pDlg = QPointer<CSequencerDlg>(this)] {
+        if (pDlg && pDlg->State() == STATE_RUNNING)
+            pDlg->SetRunState(STATE_FINISHED);
+    });
 }
 
-void CSequencerDlg::StopRunForClose()
+void CSequencerDlg::ShowAbortMessage()
 {
-    if (!m_pTickerThread && !m_pSequenceThread)
+    // The box belongs to the main window, so the GUI thread shows it; this
+    // thread waits until the user has closed it. The GUI thread is then in
+    // the abort's wait, which keeps its events going.
+    RunOnGuiThreadAndWait([this] { ShowAbortMessageNow(); });
+}
+
+void CSequencerDlg::ShowAbortMessageNow()
+{
+    if (m_bClosing)
         return;
-    CBusyScope busy(m_bBusy);
-    // The window is going: the aborted run ends without its message box.
-    m_bClosing = true;
-    m_bRunning = false;
-    m_bTicking = false;
-    WaitForEnd({m_pTickerThread.get(), m_pSequenceThread.get()});
-    m_pTickerThread.reset();
-    m_pSequenceThread.reset();
-    m_bClosing = false;
-    if (State() == STATE_RUNNING)
-        SetRunState(STATE_FINISHED);
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), "Sequence Thread Aborted.", QMessageBox::Ok, this);
+    box.setObjectName("AbortMessage");
+    box.exec();
 }

@@ -43,35 +43,68 @@ const char* const kTheory =
 
 }  // namespace
 
+QString WrapHint(const QString& text, int nWidth)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > nWidth) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines.join('\n');
+}
+
 std::vector<RunDetailsRow> MakeRunDetailsRows(const RunModel& m, bool bRunStarted)
 {
     // The first column's texts never change; the figures are "–" until the
     // run has something to show for them.
     std::vector<RunDetailsRow> rows;
-    const auto add = [&](QString label, std::optional<QString> observed, std::optional<QString> expected) {
+    const auto add = [&](QString label, std::optional<QString> observed, std::optional<QString> expected,
+                         const char* pHint) {
         rows.push_back({std::move(label), bRunStarted && observed ? *observed : kNotYet,
-                        bRunStarted && expected ? *expected : kNotYet});
+                        bRunStarted && expected ? *expected : kNotYet, WrapHint(QString::fromUtf8(pHint))});
     };
-    add(QStringLiteral("Mean depth c"), FormatNumber(m.dMeanDepth, 2), FormatNumber(m.c, 2));
-    add(QStringLiteral("Depth standard deviation"), FormatNumber(m.dDepthSd, 2), FormatNumber(m.dExpectedDepthSd, 2));
-    add(QStringLiteral("Share at depth 0"), Percent(m.dObservedDepth0Share), Percent(m.dExpectedDepth0Share));
+    add(QStringLiteral("Mean depth c"), FormatNumber(m.dMeanDepth, 2), FormatNumber(m.c, 2),
+        "Mean depth c: bases placed divided by the genome's length, the reads covering an average position. "
+        "Observed from the depths; expected is the same c, which every other expected figure is computed from.");
+    add(QStringLiteral("Depth standard deviation"), FormatNumber(m.dDepthSd, 2), FormatNumber(m.dExpectedDepthSd, 2),
+        "How far the depths spread around c. Reads start at random places, so the depth at a position is "
+        "Poisson with mean c, whose standard deviation is \u221ac.");
+    add(QStringLiteral("Share at depth 0"), Percent(m.dObservedDepth0Share), Percent(m.dExpectedDepth0Share),
+        "The genome's share that no read covers. Poisson: P(depth = 0) = e^-c (0.67% at c = 5).");
+    const char* const pAtLeastHint =
+        "The genome's share covered at least this many times. Poisson: 1 minus the chances of every depth below "
+        "it, P(depth < k) = sum of e^-c c^d / d! for d < k.";
     for (size_t i = 0; i < 4; ++i) {
         if (i < m.atLeast.size())
             add(DepthLabel(m.atLeast[i].nDepth, i == 3), Percent(m.atLeast[i].dObserved),
-                Percent(m.atLeast[i].dExpected));
+                Percent(m.atLeast[i].dExpected), pAtLeastHint);
         else
             add(i == 3 ? QStringLiteral("Share at depth \u2265 the target") : DepthLabel(i == 0 ? 1 : 5 * i, false),
-                std::nullopt, std::nullopt);
+                std::nullopt, std::nullopt, pAtLeastHint);
     }
     const std::optional<QString> islands = m.runs ? std::optional(Count(m.runs->nIslands)) : std::nullopt;
     const std::optional<QString> gaps = m.runs ? std::optional(Count(m.runs->nGaps)) : std::nullopt;
-    add(QStringLiteral("Covered islands"), islands, FormatNumber(m.dExpectedIslands, 1));
-    add(QStringLiteral("Uncovered gaps"), gaps, FormatNumber(m.dExpectedIslands, 1));
-    add(QStringLiteral("Reads placed at more than one start"), Count(m.nRepeatPlacements), std::nullopt);
+    add(QStringLiteral("Covered islands"), islands, FormatNumber(m.dExpectedIslands, 1),
+        "Islands: runs of covered positions with no uncovered one between. A read ends an island unless another "
+        "starts within its length, so N placements leave about N e^-c of them (Lander-Waterman).");
+    add(QStringLiteral("Uncovered gaps"), gaps, FormatNumber(m.dExpectedIslands, 1),
+        "Gaps: runs of uncovered positions. Between two islands lies one gap, so about as many as islands: "
+        "N e^-c.");
+    add(QStringLiteral("Reads placed at more than one start"), Count(m.nRepeatPlacements), std::nullopt,
+        "Reads that verified at more than one place (repeats in the genome); each place counts the read. The "
+        "model has no figure for it.");
     const auto accuracy = [](std::optional<double> a) {
         return a ? std::optional(FormatNumber(*a, 3) + QStringLiteral("%")) : std::nullopt;
     };
-    add(QStringLiteral("Accuracy"), accuracy(m.accuracy), accuracy(m.predictedAccuracy));
+    add(QStringLiteral("Accuracy"), accuracy(m.accuracy), accuracy(m.predictedAccuracy),
+        "The consensus's share of bases equal to the true genome. Predicted for error-free reads: 1 - f0 e, as an "
+        "uncovered position (share f0) keeps the scaffold's base, wrong at the error rate e.");
     for (int d = 0; d < kMismatchDepthBins; ++d) {
         const QString label = QStringLiteral("Mismatches at depth ") + Count(d) +
                               (d == kMismatchDepthBins - 1 ? QStringLiteral("+") : QString());
@@ -80,7 +113,9 @@ std::vector<RunDetailsRow> MakeRunDetailsRows(const RunModel& m, bool bRunStarte
         // Only uncovered positions have a model: the scaffold's errors.
         const std::optional<QString> expected =
             d == 0 && m.mismatches ? std::optional(FormatNumber(m.dExpectedDepth0Mismatches, 1)) : std::nullopt;
-        add(label, observed, expected);
+        add(label, observed, expected,
+            "Consensus bases that differ from the true genome, by the depth of their position. At depth 0 the "
+            "scaffold's base stands, wrong at the error rate e: expected f0 G e of them (G the genome's length).");
     }
     return rows;
 }
@@ -193,6 +228,8 @@ void CRunDetailsDlg::Refresh()
     }
     for (size_t i = 0; i < m_rows.size() && i < m_labels.size(); ++i) {
         m_labels[i][0]->setText(m_rows[i].label);
+        for (QLabel* pLabel : m_labels[i])
+            pLabel->setToolTip(m_rows[i].hint);
         m_labels[i][1]->setText(m_rows[i].observed);
         m_labels[i][2]->setText(m_rows[i].expected);
     }

@@ -30,7 +30,14 @@ struct RunDetailsRow
     QString label;
     QString observed;
     QString expected;
+    /// What the figure and its formula mean: the row's hover hint.
+    QString hint;
 };
+
+/// \brief \p text broken into lines of at most about \p nWidth characters
+/// at its spaces (a word longer than that keeps a line of its own): the
+/// form of every hover hint.
+QString WrapHint(const QString& text, int nWidth = 60);
 
 /// Rows that do not apply yet show this.
 inline const QString kNotYet = QStringLiteral("\u2013");

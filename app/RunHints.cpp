@@ -42,7 +42,7 @@ const std::pair<const char*, const char*> kHints[] = {
     {"IDC_CHART_TITLE", "How many positions are covered how many times."},
     {"IDC_GENOME_MAP",
      "Genome map: the genome from left to right, top to bottom; white is uncovered, deeper red more reads, "
-     "full red at the target depth."},
+     "full red from nine tenths of the target depth (from depth 1 when the target is below 10/9)."},
     {"IDC_STATUS", "The run's state: what the Main Button did last and, at the end, the accuracy."},
     {"IDC_FILE_NAME", "The genome file loaded."},
     {"IDC_GENOME_SIZE", "The genome's length in bases (letters other than A, C, G, T are left out)."},
@@ -66,7 +66,7 @@ void AddRunHints(QWidget& window)
     const auto find = [&window](const char* name) { return window.findChild<QWidget*>(QString::fromLatin1(name)); };
     for (const auto& [name, hint] : kHints)
         if (QWidget* pControl = find(name))
-            pControl->setToolTip(QString::fromUtf8(hint));
+            pControl->setToolTip(WrapHint(QString::fromUtf8(hint)));
     for (const auto& [label, control] : kLabelOf)
         if (QWidget* pLabel = find(label); pLabel && find(control))
             pLabel->setToolTip(find(control)->toolTip());

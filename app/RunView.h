@@ -7,6 +7,7 @@
 #include <optional>
 
 class CSequencer;
+struct GenomeFileInfo;
 
 /// \brief One reading of the main window's run state: what a repaint shows.
 ///
@@ -21,6 +22,9 @@ struct RunView
     const CSequencer* pSequencer = nullptr;
     /// Full path of the loaded genome file; empty with no genome.
     QString fileName;
+    /// The loaded genome file as described at its load; set with the
+    /// sequencer, and lives as long.
+    const GenomeFileInfo* pGenomeFile = nullptr;
     /// The last run reached its target coverage (read after the state, which
     /// is set after it: a finished state is never seen without its result).
     bool bSolved = false;

@@ -3,6 +3,8 @@
 #include "SequencerDlg.h"
 #include "SplashDlg.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <memory>
@@ -15,6 +17,10 @@ bool CSequencerApp::InitInstance()
         splash.exec();
     }
     auto pMainDlg = std::make_unique<CSequencerDlg>();
+    // On a screen smaller than the window (a 1366 x 768 laptop) the dialog
+    // shows at its natural size in a scroll area.
+    if (const QScreen* pScreen = QGuiApplication::primaryScreen())
+        pMainDlg->FitToScreen(pScreen->availableGeometry().size());
     if (!m_startGenome.isEmpty()) {
         // Loaded as LOAD GENOME with that file would, once the window shows:
         // refusals are told as usual.

@@ -2,9 +2,11 @@
 
 #include "ui_IDD_MAIN_DIALOG.h"
 
+#include "BusyScope.h"
 #include "ElapsedTime.h"
 #include "GuiThread.h"
 #include "ResultsMenu.h"
+#include "Run.h"
 #include "RunTheory.h"
 #include "StateColours.h"
 #include "WorkerThread.h"
@@ -17,7 +19,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -52,7 +61,10 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     // A genome file dropped on the window loads it (GenomeDrop.cpp).
     setAcceptDrops(true);
     InstallShortcuts();
-    m_pResultsMenu = new CResultsMenu(*this);
+    // The results menu reads the run as the panels do, and is told of every
+    // change of what they show.
+    m_pResultsMenu = new CResultsMenu(*this, [this] { return CurrentView(); }, [this] { return WindowPicture(); });
+    connect(this, &CSequencerDlg::RunViewChanged, m_pResultsMenu, &CResultsMenu::UpdateEnabled);
     // The details window reads the sequencer on this thread, where a reset
     // deletes it; it takes the pointer afresh every time.
     m_pTheory = std::make_unique<CRunTheory>(
@@ -75,13 +87,7 @@ void CSequencerDlg::OnInitDialog()
     setWindowIcon(QIcon(QPixmap(":/res/IDR_MAINFRAME.png")));
     SetDialogTitle();
 
-    m_ui->IDC_ERROR_RATE->setText("0.30");
-    m_ui->IDC_KEY_SIZE->setText(QString::number(10));
-    m_ui->IDC_TARGET_COVERAGE->setText(QString::number(5));
-    m_ui->IDC_READ_SIZE->setText(QString::number(500));
-    m_ui->IDC_READ_HAS_ERRORS->addItem("Yes");
-    m_ui->IDC_READ_HAS_ERRORS->addItem("No");
-    m_ui->IDC_READ_HAS_ERRORS->setCurrentIndex(1);
+    ShowDefaultParameters();
 
     m_ui->IDC_MAIN_BUTTON->setFocus();
     SetRunState(STATE_NO_GENOME);
@@ -90,6 +96,69 @@ void CSequencerDlg::OnInitDialog()
 void CSequencerDlg::SetDialogTitle()
 {
     setWindowTitle(kDialogTitle);
+}
+
+void CSequencerDlg::FitToScreen(const QSize& available)
+{
+    // The dialog's own size, as laid out: the scroll area's content keeps it.
+    const QSize natural = m_pContent ? m_pContent->size() : size();
+    // The frame the window system adds: known once the window was shown,
+    // before that taken as a title bar.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size()
+                                    : QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize room = available - frame;
+    if (!m_pScrollArea && natural.width() <= room.width() && natural.height() <= room.height())
+        return;
+    if (!m_pScrollArea) {
+        // The tab order runs across the controls as the template set it;
+        // moving them to a new parent would append each to the chain.
+        std::vector<QWidget*> tabOrder;
+        for (QWidget* pWidget = nextInFocusChain(); pWidget && pWidget != this; pWidget = pWidget->nextInFocusChain())
+            tabOrder.push_back(pWidget);
+        // The control with the focus loses it when it moves: it gets it back.
+        QWidget* const pFocus = focusWidget();
+        m_pContent = new QWidget;
+        m_pContent->setObjectName("DialogContent");
+        m_pContent->setFixedSize(natural);
+        for (QWidget* pChild : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (pChild->isWindow())
+                continue;  // the details window, menus, message boxes
+            const bool bShown = !pChild->isHidden();
+            const QPoint place = pChild->pos();
+            pChild->setParent(m_pContent);
+            pChild->move(place);
+            pChild->setVisible(bShown);
+        }
+        for (size_t i = 1; i < tabOrder.size(); ++i)
+            QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+        m_pScrollArea = new QScrollArea;
+        m_pScrollArea->setObjectName("DialogScrollArea");
+        m_pScrollArea->setFrameShape(QFrame::NoFrame);
+        // Tab goes from control to control as before, never to the area.
+        m_pScrollArea->setFocusPolicy(Qt::NoFocus);
+        m_pScrollArea->setWidgetResizable(false);
+        m_pScrollArea->setWidget(m_pContent);
+        auto* pLayout = new QVBoxLayout(this);
+        pLayout->setContentsMargins(0, 0, 0, 0);
+        pLayout->addWidget(m_pScrollArea);
+        if (pFocus)
+            pFocus->setFocus();
+    }
+    // A scroll bar takes room across the other direction, which may then
+    // need one too.
+    const int nBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pScrollArea);
+    bool bVertical = natural.height() > room.height();
+    const bool bHorizontal = natural.width() + (bVertical ? nBar : 0) > room.width();
+    bVertical = bVertical || (bHorizontal && natural.height() + nBar > room.height());
+    const QSize fitted(std::min(natural.width() + (bVertical ? nBar : 0), room.width()),
+                       std::min(natural.height() + (bHorizontal ? nBar : 0), room.height()));
+    setFixedSize(fitted);
+}
+
+QImage CSequencerDlg::WindowPicture() const
+{
+    // Scrolled or not, the whole dialog as laid out.
+    return (m_pContent ? m_pContent->grab() : const_cast<CSequencerDlg*>(this)->grab()).toImage();
 }
 
 QWidget* CSequencerDlg::Control(const char* name) const
@@ -114,8 +183,55 @@ void CSequencerDlg::SetRunState(RunState state)
         input->setEnabled(state == STATE_NO_GENOME && !bLoadInHand);
     m_ui->IDC_MAIN_BUTTON->setEnabled(m_loadStep != LoadStep::Reading);
     ShowButtonFace();
-    m_pResultsMenu->UpdateEnabled();
+    emit RunViewChanged();
     OnPaint();
+}
+
+void CSequencerDlg::StopRun(bool bClosing)
+{
+    if (!m_pRun)
+        return;
+    CBusyScope busy(m_bBusy);
+    m_bClosing = bClosing;
+    m_pRun->RequestStop();
+    // Every thread's end is posted here and wakes the wait; the run says
+    // ended once both ends have come.
+    m_wait.Until([this] { return m_pRun->ThreadsEnded(); });
+    m_pRun->ReleaseThreads();
+    m_bClosing = false;
+}
+
+void CSequencerDlg::StopRunForClose()
+{
+    // The window is going: the aborted run ends without its message box.
+    StopRun(true);
+    if (State() == STATE_RUNNING)
+        SetRunState(STATE_FINISHED);
+}
+
+double CSequencerDlg::Elapsed() const
+{
+    return m_pRun ? m_pRun->Elapsed() : 0.0;
+}
+
+bool CSequencerDlg::IsRunning() const
+{
+    return m_pRun && m_pRun->IsRunning();
+}
+
+bool CSequencerDlg::IsTicking() const
+{
+    return m_pRun && m_pRun->IsTicking();
+}
+
+const CWorkerThread* CSequencerDlg::TickerThread() const
+{
+    return m_pRun ? m_pRun->TickerThread() : nullptr;
+}
+
+const CWorkerThread* CSequencerDlg::SequenceThread() const
+{
+    return m_pRun ? m_pRun->SequenceThread() : nullptr;
 }
 
 void CSequencerDlg::SetLoadStep(LoadStep step)
@@ -137,12 +253,14 @@ RunView CSequencerDlg::CurrentView() const
     RunView view;
     // The state first: whatever it says was in place before it was set.
     view.state = m_nState.load();
-    view.bSolved = m_bSolved.load();
     view.pSequencer = m_pSequencer.get();
-    if (view.state != STATE_NO_GENOME && m_pFileName)
+    view.bSolved = IsSolved();
+    if (view.state != STATE_NO_GENOME && m_pFileName) {
         view.fileName = *m_pFileName;
-    view.bRunThreadsEnded = m_bRunThreadsEnded.load();
-    view.dElapsed = m_dElapsed.load();
+        view.pGenomeFile = &m_genomeFile;
+    }
+    view.bRunThreadsEnded = m_pRun && m_pRun->ThreadsEnded();
+    view.dElapsed = Elapsed();
     if (m_loadStep == LoadStep::Reading)
         view.loadingPercent = m_nLoadPercent.load();
     return view;
@@ -164,6 +282,13 @@ void CSequencerDlg::Paint(const RunView& view)
 
 void CSequencerDlg::keyPressEvent(QKeyEvent* event)
 {
+    // Escape closes an open Run Details window before it asks to quit, also
+    // when the main window has the focus.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_pTheory->Details() &&
+        m_pTheory->Details()->isVisible()) {
+        m_pTheory->Details()->close();
+        return;
+    }
     // Enter clicks the Main Button when it has the focus; in a parameter box
     // it moves on to the next one, so that typing a value and pressing Enter
     // never ends the program.

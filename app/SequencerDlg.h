@@ -1,7 +1,8 @@
 #pragma once
 
+#include "GenomeFileInfo.h"
+#include "NestedWait.h"
 #include "RunState.h"
-#include "RunThreadProcs.h"
 #include "RunView.h"
 #include "StateColours.h"
 
@@ -9,6 +10,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 #include <array>
@@ -22,11 +24,12 @@ namespace Ui {
 class IDD_MAIN_DIALOG;
 }
 class CResultsMenu;
+class CRun;
 class CRunTheory;
 class CWorkerThread;
 class QDragEnterEvent;
 class QDropEvent;
-class QEventLoop;
+class QScrollArea;
 class QWidget;
 
 /// \brief The font of the dialogs' own texts, buttons and inputs.
@@ -39,9 +42,12 @@ QString HowToUseText();
 /// found relative to the executable (DataDir.h); empty when there is none.
 QString GenomeFolder();
 
+/// \brief The file-open filter of every FASTA ending, plain and gzip.
+QString FastaAndGzipFilter();
+
 /// \brief The file-open dialog of LOAD GENOME: an existing file, "Genome
-/// (*.fa)" first, then the other usual FASTA names and gzip, then "All Files
-/// (*)". Nothing when the user cancels.
+/// (*.fa)" first, then the FASTA and gzip filter (the one selected at
+/// start), then "All Files (*)". Nothing when the user cancels.
 std::optional<QString> ChooseGenomeFile(QWidget* parent);
 
 /// \brief The main window: the five run parameters, the Main Button that
@@ -49,15 +55,15 @@ std::optional<QString> ChooseGenomeFile(QWidget* parent);
 /// a run as it goes.
 ///
 /// The dialog owns the sequencer from an accepted load until the reset, and
-/// the two worker threads of a run: the sequencing thread, which drives the
-/// sequencer, and the ticker, which keeps the elapsed time and repaints every
-/// 50 ms. The run state is private: it changes only through SetRunState on
-/// the GUI thread; tests, tools and other windows read it through the
-/// read-only view below.
+/// the run (Run.h) from SEQ. GENOME until the reset: its flags and its two
+/// worker threads, the sequencing thread, which drives the sequencer, and
+/// the ticker, which keeps the elapsed time and repaints every 50 ms. The run
+/// state is private: it changes only through SetRunState on the GUI thread;
+/// tests, tools and other windows read it through the read-only view below.
 ///
 /// The class is split by concern over several files: this one's .cpp holds
 /// construction, start-up, the run state's owner and painting;
-/// RunController.cpp the Main Button; RunThreadProcs.cpp the two threads; StatusPanel.cpp, StatisticsPanel.cpp
+/// RunController.cpp the Main Button; StatusPanel.cpp, StatisticsPanel.cpp
 /// and CoveragePanels.cpp the panels.
 class CSequencerDlg : public QDialog
 {
@@ -81,18 +87,21 @@ public:
     const CSequencer* Sequencer() const { return m_pSequencer.get(); }
     /// Full path of the loaded genome file; null before a load and after reset.
     const QString* FileName() const { return m_pFileName.get(); }
-    bool IsSolved() const { return m_bSolved.load(); }
-    double Elapsed() const { return m_dElapsed.load(); }
+    /// The loaded genome file as described at its load (for the run's files).
+    const GenomeFileInfo& GenomeFile() const { return m_genomeFile; }
+    /// The last run reached its target coverage (the sequencer says so).
+    bool IsSolved() const { return m_pSequencer && m_pSequencer->IsSolved(); }
+    double Elapsed() const;
     /// The sequencing thread may go on.
-    bool IsRunning() const { return m_bRunning.load(); }
+    bool IsRunning() const;
     /// The ticker may go on.
-    bool IsTicking() const { return m_bTicking.load(); }
+    bool IsTicking() const;
     /// A genome is being read and indexed.
     bool IsLoading() const { return m_loadStep == LoadStep::Reading; }
     /// The run's worker threads; null before a run and after its end was
     /// waited for.
-    const CWorkerThread* TickerThread() const { return m_pTickerThread.get(); }
-    const CWorkerThread* SequenceThread() const { return m_pSequenceThread.get(); }
+    const CWorkerThread* TickerThread() const;
+    const CWorkerThread* SequenceThread() const;
     /// \brief One reading of the run state, as the next repaint shows it.
     /// Any thread.
     RunView CurrentView() const;
@@ -120,6 +129,24 @@ public:
     /// the dialog template: "IDC_STATUS", ...).
     QWidget* Control(const char* name) const;
 
+    /// \brief Fits the window into a screen's available area of \p available
+    /// pixels (the window frame included; before the window shows, a title
+    /// bar is allowed for): at its natural size when it
+    /// fits, otherwise smaller, the dialog at its natural size inside a
+    /// scroll area. The program calls it before the window first shows, with
+    /// the screen's available area.
+    void FitToScreen(const QSize& available);
+    /// \brief The scroll area that holds the dialog on a small screen; null
+    /// while the window shows at its natural size.
+    const QScrollArea* ScrollArea() const { return m_pScrollArea; }
+    /// \brief The whole window's picture at its natural size, scrolled or not.
+    QImage WindowPicture() const;
+
+signals:
+    /// \brief What the window shows of the run may have changed: its state,
+    /// its load step, or the end of its threads. GUI thread.
+    void RunViewChanged();
+
 protected:
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -127,8 +154,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    friend int SequenceThreadProc(std::unique_ptr<SequenceThreadParams> pParams);
-    friend int TickerThreadProc(std::unique_ptr<TickerThreadParams> pParams);
 
     /// Where a LOAD GENOME click is: the file dialog is open, or the chosen
     /// genome is being read and indexed.
@@ -165,15 +190,19 @@ private:
     void AbortRun();
     void ResetRun();
     // The inputs (ParameterInputs.cpp).
+    void ShowDefaultParameters();
     SequencerParams ReadParameters() const;
     /// False, with the reason, when a parameter is refused before any file
     /// is chosen.
     bool CheckParameterTexts(QString& error) const;
     std::unique_ptr<CSequencer> BuildSequencer(const SequencerParams& params, std::string& error);
-    void WaitForEnd(std::initializer_list<const CWorkerThread*> threads);
+    /// The one stop of a run: asks its threads to end and waits for them
+    /// (keeping the GUI thread's events going, for the abort's message box),
+    /// then frees them. \p bClosing: the window is going, and an aborted run
+    /// shows no message box.
+    void StopRun(bool bClosing);
     void StopRunForClose();
 
-    std::function<void()> WorkerEndNotice();
     void OnWorkerEnded();
 
     // Closing (QuitConfirmation.cpp).
@@ -184,7 +213,7 @@ private:
     void InstallShortcuts();
     void ShowHelpBox();
 
-    // Worker side (RunThreadProcs.cpp): called by the sequencing thread.
+    // Called by the sequencing thread (RunController.cpp).
     void OnRunCompleted();
     void ShowAbortMessage();
     void ShowAbortMessageNow();
@@ -201,27 +230,16 @@ private:
     // ---- Run state, shared with the worker threads; each member is atomic
     // or written only while no worker runs. ----
 
-    /// Run start, seconds of the program clock at the SEQ. GENOME click.
-    double m_dStartTime = 0.0;
-    /// Elapsed run time in seconds: written by the ticker every tick.
-    std::atomic<double> m_dElapsed{0.0};
-    std::unique_ptr<CWorkerThread> m_pTickerThread;
-    std::unique_ptr<CWorkerThread> m_pSequenceThread;
     /// Written by SetRunState only.
     std::atomic<RunState> m_nState{STATE_NO_GENOME};
     /// The engine; set in every state but STATE_NO_GENOME.
     std::unique_ptr<CSequencer> m_pSequencer;
-    /// The sequencing thread may go on (polled before every read).
-    std::atomic<bool> m_bRunning{false};
-    /// The ticker may go on (polled once per tick).
-    std::atomic<bool> m_bTicking{false};
+    /// The run of the sequencer, from SEQ. GENOME until the reset.
+    std::unique_ptr<CRun> m_pRun;
     /// Full path of the genome file chosen last; null before a load and after reset.
     std::unique_ptr<QString> m_pFileName;
-    /// The last run reached its target coverage.
-    std::atomic<bool> m_bSolved{false};
-    /// Both run threads have ended: the elapsed time no longer changes.
-    /// Written on the GUI thread only.
-    std::atomic<bool> m_bRunThreadsEnded{false};
+    /// The loaded genome file, described once at its load.
+    GenomeFileInfo m_genomeFile;
     /// Written by SetLoadStep only (GUI thread).
     std::atomic<LoadStep> m_loadStep{LoadStep::None};
     /// The load in hand: its share done, and the flag that gives it up.
@@ -232,13 +250,18 @@ private:
 
     std::unique_ptr<Ui::IDD_MAIN_DIALOG> m_ui;
     FileChooser m_chooseFile;
-    /// The local event loop of a wait in hand, quit by every worker's end.
-    QEventLoop* m_pWaitLoop = nullptr;
+    /// The wait in hand for a worker (a load, a run's threads), woken by
+    /// every worker's end.
+    CNestedWait m_wait;
     /// A wait is in hand: clicks are ignored and a close is put off.
     bool m_bBusy = false;
     std::optional<int> m_pendingDone;
     /// The window is closing: an aborted run then shows no message box.
     std::atomic<bool> m_bClosing{false};
+    /// Holds the dialog's controls on a screen too small for them; null
+    /// otherwise (FitToScreen).
+    QScrollArea* m_pScrollArea = nullptr;
+    QWidget* m_pContent = nullptr;
     /// The context menu and shortcuts that save results (ResultsMenu.cpp);
     /// a child of the window.
     CResultsMenu* m_pResultsMenu = nullptr;

@@ -34,11 +34,14 @@ bool CSplashDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CSplashDlg::OnPaint()
 {
-    // The picture is copied from the frame's top-left corner, as much of it
-    // as the frame's client size holds, and loaded afresh on every paint.
+    // The picture is copied from the frame's top-left corner, loaded afresh
+    // on every paint. It is a pixel or two smaller than the frame: what it
+    // leaves at the right and bottom takes the colour of its own corner, so
+    // no strip of the frame's light edge shows there.
     QWidget* picture = m_ui->IDC_SPLASH_PICTURE;
-    const QSize client = picture->contentsRect().size();
-    const QPixmap bitmap(":/res/IDB_SPLASH.png");
+    const QImage bitmap(":/res/IDB_SPLASH.png");
     QPainter painter(picture);
-    painter.drawPixmap(QPoint(0, 0), bitmap, QRect(QPoint(0, 0), client));
+    if (!bitmap.isNull())
+        painter.fillRect(picture->rect(), bitmap.pixelColor(bitmap.width() - 1, bitmap.height() - 1));
+    painter.drawImage(QPoint(0, 0), bitmap);
 }

@@ -74,6 +74,29 @@ std::vector<ChartTick> YTicks(double dYMax)
     return ticks;
 }
 
+std::vector<bool> XLabelsDrawn(const std::vector<std::pair<int, int>>& spans, int nMinGap)
+{
+    const size_t n = spans.size();
+    std::vector<bool> drawn(n, true);
+    // A label covers left .. left + width - 1; two run together when fewer
+    // than nMinGap pixels lie between them (a < b, left to right).
+    const auto overlap = [&spans, nMinGap](size_t a, size_t b) {
+        return spans[b].first < spans[a].first + spans[a].second + nMinGap;
+    };
+    bool bCrowded = false;
+    for (size_t i = 1; i < n; ++i)
+        bCrowded = bCrowded || overlap(i - 1, i);
+    if (!bCrowded)
+        return drawn;
+    size_t previous = 0;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        drawn[i] = !overlap(previous, i) && !overlap(i, n - 1);
+        if (drawn[i])
+            previous = i;
+    }
+    return drawn;
+}
+
 int XTickLeft(const ChartLayout& layout, double dFraction, int cx)
 {
     return TruncToInt(layout.m_nPlotWidth * dFraction + layout.m_nLeft - 0.5 * cx);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 // Geometry of the coverage line chart, kept apart from the drawing so that
@@ -77,6 +78,12 @@ std::vector<ChartTick> XTicks(double dPoints, double dXMax);
 
 /// \brief The eleven y tick labels, 0 to dYMax at tenths, 2 decimals.
 std::vector<ChartTick> YTicks(double dYMax);
+
+/// \brief Which of the x labels, given left to right as (left edge, width),
+/// are drawn: all of them unless two would run together (less than
+/// \p nMinGap pixels apart); then the first and the last, and between them
+/// each label that keeps that gap to the one drawn before it and to the last.
+std::vector<bool> XLabelsDrawn(const std::vector<std::pair<int, int>>& spans, int nMinGap);
 
 /// \brief Left edge of an x label of width cx centred on its axis fraction.
 int XTickLeft(const ChartLayout& layout, double dFraction, int cx);

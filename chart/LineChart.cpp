@@ -146,10 +146,19 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
     // Tick labels: x labels centred under their positions, y labels left of
     // the plot, centred on their rows.
     canvas.SelectFont(tickFont);
+    // Long labels (large targets) that would run together are left out.
+    std::vector<QString> xLabels;
+    std::vector<std::pair<int, int>> xSpans;
     for (const ChartTick& tick : XTicks(dPoints, dXMax)) {
-        const QString label = FormatTickLabel(tick.dValue, tick.nDecimals);
-        canvas.TextOut(XTickLeft(layout, tick.dFraction, Measure(canvas, label).cx), layout.m_nXLabelTop, label);
+        xLabels.push_back(FormatTickLabel(tick.dValue, tick.nDecimals));
+        const int cx = Measure(canvas, xLabels.back()).cx;
+        xSpans.emplace_back(XTickLeft(layout, tick.dFraction, cx), cx);
     }
+    // Apart by at least a space's width, so no two read as one.
+    const std::vector<bool> xDrawn = XLabelsDrawn(xSpans, Measure(canvas, QStringLiteral(" ")).cx);
+    for (size_t i = 0; i < xLabels.size(); ++i)
+        if (xDrawn[i])
+            canvas.TextOut(xSpans[i].first, layout.m_nXLabelTop, xLabels[i]);
     for (const ChartTick& tick : YTicks(dYMax)) {
         const QString label = FormatTickLabel(tick.dValue, tick.nDecimals);
         const ChartPixel at = YTickAt(layout, tick.dFraction, Measure(canvas, label));

@@ -25,7 +25,9 @@ int GenomeMapPosition(int j, int nColumns, int nLength)
 
 int GenomeMapShade(int nDepth, double dTarget)
 {
-    const double s = dTarget - dTarget * 0.1;
+    // Below a target of 10/9 the saturation depth would be under 1 and every
+    // depth would be cut to 0, white: there a covered column is full red.
+    const double s = std::max(dTarget - dTarget * 0.1, 1.0);
     double d = nDepth;
     if (d > s)
         d = std::trunc(s);

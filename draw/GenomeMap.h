@@ -63,8 +63,10 @@ int GenomeMapPosition(int j, int nColumns, int nLength);
 
 /// \brief The green and blue level c of a column of depth nDepth, for the
 /// colour RGB(255, c, c): 255 (white) for depth 0, falling linearly to 0 at
-/// the saturation depth s = target - target * 0.1. A depth above s counts as
-/// s truncated, so when s is not whole the reddest shade is that of int(s).
+/// the saturation depth s = target - target * 0.1, or 1 where that is below
+/// 1 (targets under 10/9), so a covered column is never white. A depth above
+/// s counts as s truncated, so when s is not whole the reddest shade is that
+/// of int(s).
 int GenomeMapShade(int nDepth, double dTarget);
 
 /// \brief The shade of every one of nColumns columns for a genome of nLength

@@ -25,13 +25,33 @@ std::string FolderOf(const std::string& path)
     return nSlash == 0 ? "/" : path.substr(0, nSlash);
 }
 
+// The longest file name the system takes (the common 255 when the folder
+// does not say).
+size_t NameMax(const std::string& folder)
+{
+    const long nMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return nMax > 0 ? static_cast<size_t>(nMax) : 255;
+}
+
 // Opens a new, empty file beside \p path: ".NAME.XXXXXX" in the same folder,
-// so the final rename never crosses file systems. -1 with errno set on failure.
+// so the final rename never crosses file systems; NAME is cut short (at a
+// character's start) when the whole would pass the longest file name, so
+// any name the target may have has a temporary one. -1 with errno set on
+// failure.
 int OpenTemporaryBeside(const std::string& path, std::string& tempPath)
 {
     const size_t nSlash = path.find_last_of('/');
     const size_t nNameAt = nSlash == std::string::npos ? 0 : nSlash + 1;
-    tempPath = path.substr(0, nNameAt) + "." + path.substr(nNameAt) + ".XXXXXX";
+    std::string name = path.substr(nNameAt);
+    const size_t nAdded = std::strlen(".") + std::strlen(".XXXXXX");
+    const size_t nNameMax = NameMax(FolderOf(path));
+    if (nNameMax > nAdded && name.size() + nAdded > nNameMax) {
+        size_t nKeep = nNameMax - nAdded;
+        while (nKeep > 0 && (static_cast<unsigned char>(name[nKeep]) & 0xC0) == 0x80)
+            --nKeep;  // a UTF-8 continuation byte: not a character's start
+        name.resize(nKeep);
+    }
+    tempPath = path.substr(0, nNameAt) + "." + name + ".XXXXXX";
     std::vector<char> pattern(tempPath.begin(), tempPath.end());
     pattern.push_back('\0');
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);

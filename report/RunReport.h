@@ -14,7 +14,8 @@ struct RunSummary
     bool bCompleted = false;
     double dSeconds = 0.0;  // the sequencing run, consensus included
     GenomeFileInfo genome;
-    /// Why an unfinished run stopped ("interrupted", "read limit"); null when completed.
+    /// Why an unfinished run stopped: the runner's "interrupted" (Ctrl-C) or "read
+    /// limit", the window's "aborted" (ABORT); null when completed.
     const char* pStopped = nullptr;
 };
 

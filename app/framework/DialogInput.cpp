@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -77,4 +78,68 @@ bool IsDialogIntOutOfRange(const QString& text)
 {
     int value = 0;
     return ParseDialogInt(text, value) == IntForm::OutOfRange;
+}
+
+namespace {
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && IsBlank(text[first])) ++first;
+    while (end > first && IsBlank(text[end - 1])) --end;
+    return text.mid(first, end - first);
+}
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Skips digits from \p i; returns how many.
+qsizetype SkipDigits(const QString& text, qsizetype& i)
+{
+    const qsizetype start = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    return i - start;
+}
+
+bool IsDecimalForm(const QString& text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+    qsizetype digits = SkipDigits(text, i);
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        ++i;
+        digits += SkipDigits(text, i);
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+        if (SkipDigits(text, i) == 0) return false;
+    }
+    return i == text.size();
+}
+
+}  // namespace
+
+DialogNumberForm ParseDialogDecimal(const QString& text, double& value)
+{
+    const QString number = TrimBlanks(text);
+    if (number.isEmpty()) return DialogNumberForm::Empty;
+    if (!IsDecimalForm(number)) return DialogNumberForm::NotANumber;
+    const double read = ReadDialogDouble(number);
+    if (std::isinf(read)) return DialogNumberForm::OutOfRange;
+    value = read;
+    return DialogNumberForm::Number;
+}
+
+DialogNumberForm ParseDialogWhole(const QString& text, int& value)
+{
+    const QString number = TrimBlanks(text);
+    if (number.isEmpty()) return DialogNumberForm::Empty;
+    switch (ParseDialogInt(number, value)) {
+    case IntForm::Number: return DialogNumberForm::Number;
+    case IntForm::OutOfRange: return DialogNumberForm::OutOfRange;
+    case IntForm::NotANumber: break;
+    }
+    return DialogNumberForm::NotANumber;
 }

@@ -17,3 +17,24 @@ int ReadDialogInt(const QString& text);
 /// optional minus, digits) but its number lies outside the 32-bit signed
 /// range, which ReadDialogInt reads as 0.
 bool IsDialogIntOutOfRange(const QString& text);
+
+/// How a box's whole text reads as a number of the box's kind.
+enum class DialogNumberForm
+{
+    Number,      // the whole text is one: value set
+    Empty,       // nothing but blanks
+    NotANumber,  // anything else than one number of the kind
+    OutOfRange,  // the form, but too large for the kind
+};
+
+/// \brief A decimal box's whole text, blanks (spaces or tabs) around it
+/// allowed: an optional sign, digits with at most one '.', then an optional
+/// exponent ('e' or 'E', an optional sign, digits). Text after the number, a
+/// comma, hexadecimal, "inf" and "nan" are no decimal numbers. The value is
+/// ReadDialogDouble's; OutOfRange past the largest double.
+DialogNumberForm ParseDialogDecimal(const QString& text, double& value);
+
+/// \brief A whole-number box's whole text: ReadDialogInt's form (blanks, an
+/// optional minus, digits), blanks after it allowed. OutOfRange outside the
+/// 32-bit signed range.
+DialogNumberForm ParseDialogWhole(const QString& text, int& value);

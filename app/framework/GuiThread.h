@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 
 /// \brief Runs \p call on the GUI thread (the application object's thread)
@@ -20,3 +22,17 @@ void RunOnGuiThread(std::function<void()> call);
 /// events: a GUI thread that waits for this worker must do so in a local
 /// event loop, not in a plain join.
 void RunOnGuiThreadAndWait(std::function<void()> call);
+
+/// \brief A notice a worker thread gives when it ends: it calls \p member
+/// of \p pObject on the GUI thread (RunOnGuiThread), or nothing when the
+/// object is gone by then.
+template <class T>
+std::function<void()> GuiThreadNotice(T* pObject, void (T::*member)())
+{
+    return [pObject, member] {
+        RunOnGuiThread([pLiving = QPointer<T>(pObject), member] {
+            if (pLiving)
+                (pLiving.data()->*member)();
+        });
+    };
+}

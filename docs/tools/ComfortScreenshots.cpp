@@ -5,6 +5,11 @@
 //     cmake --build --preset release --target comfort-screenshots
 //     xvfb-run -a -s "-screen 0 1280x1024x24" ./build/release/app/comfort-screenshots docs/screenshots
 //
+// On a screen smaller than the window (`--laptop`, under
+// xvfb-run -a -s "-screen 0 1366x768x24") it takes instead the window fitted
+// to the screen after a run of the sample at target coverage 1, scrolled to
+// its top and to its bottom (laptop-top.png, laptop-bottom.png).
+//
 // The load is of the bundled 4.9 Mb E. coli genome with key size 14, which
 // takes a few seconds. The program is driven through its own keys and
 // button; the file dialog is the one seam: it answers with the genome.
@@ -19,6 +24,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -65,16 +72,46 @@ void ShootBoxWhenShown(QWidget* window, const char* objectName, QMessageBox::Sta
     watcher->start();
 }
 
+// The window as the program shows it on the screen it has: fitted, at the
+// screen's top-left, after a run of the sample to target coverage 1.
+int ShootLaptop()
+{
+    CSequencerDlg dlg;
+    dlg.FitToScreen(dlg.screen()->availableGeometry().size());
+    dlg.SetFileChooser([](QWidget*) { return std::optional<QString>(GenomeFolder() + "/lambda_virus.fa"); });
+    dlg.move(0, 0);
+    dlg.show();
+    // Active, so the Main Button's focus mark shows.
+    dlg.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dlg))
+        std::fprintf(stderr, "comfort-screenshots: the window did not become active\n");
+    qobject_cast<QLineEdit*>(dlg.Control("IDC_TARGET_COVERAGE"))->setText("1");
+    dlg.OnMainButton();  // LOAD GENOME
+    dlg.OnMainButton();  // SEQ. GENOME
+    WaitFor([&] { return dlg.CurrentView().bRunThreadsEnded; });
+    const QScrollArea* pArea = dlg.ScrollArea();
+    QScrollBar* pBar = pArea ? pArea->verticalScrollBar() : nullptr;
+    if (pBar)
+        pBar->setValue(pBar->minimum());
+    Shoot(&dlg, nullptr, "laptop-top");
+    if (pBar)
+        pBar->setValue(pBar->maximum());
+    Shoot(&dlg, nullptr, "laptop-bottom");
+    return pArea ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: comfort-screenshots OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: comfort-screenshots OUTPUT_FOLDER [--laptop]\n");
         return 2;
     }
     g_out = QDir(QString::fromLocal8Bit(argv[1]));
+    if (argc > 2 && QByteArray(argv[2]) == "--laptop")
+        return ShootLaptop();
 
     CSequencerDlg dlg;
     dlg.SetFileChooser([](QWidget*) { return std::optional<QString>(GenomeFolder() + "/ecoli_NC_008253.fa.gz"); });

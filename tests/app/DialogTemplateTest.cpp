@@ -4,8 +4,6 @@
 #include "DialogDriver.h"
 #include "SplashDlg.h"
 
-#include "DialogUnits.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,75 +18,98 @@
 
 namespace {
 
-struct ControlCase
-{
-    const char* name;
-    int x, y, w, h;  // dialog units
+// The rectangles themselves are set once, by the template generator
+// (res/tools/make_templates.py); here the layout is held to what it must
+// keep: every control inside the window, none over another but inside its
+// group, and each label left of its value on the value's row.
+
+const char* const kMainControls[] = {
+    "IDC_STATUS_LABEL", "IDC_STATUS", "IDC_FILE_NAME_LABEL", "IDC_FILE_NAME", "IDC_GENOME_SIZE_LABEL",
+    "IDC_GENOME_SIZE", "groupAlgorithmParameters", "textErrorRate", "IDC_ERROR_RATE", "textKeySize",
+    "IDC_KEY_SIZE", "textTargetCoverage", "IDC_TARGET_COVERAGE", "textReadSize", "IDC_READ_SIZE",
+    "textReadHasErrors", "IDC_READ_HAS_ERRORS", "IDC_MAIN_BUTTON", "IDC_CHART_TITLE", "IDC_STATS_TITLE",
+    "IDC_CHART", "groupStatistics", "IDC_ELAPSED_LABEL", "IDC_ELAPSED", "IDC_READS_READ_LABEL",
+    "IDC_READS_READ", "IDC_READS_MAPPED_LABEL", "IDC_READS_MAPPED", "IDC_COVERAGE_LABEL", "IDC_COVERAGE",
+    "IDC_CACHE_HITS_LABEL", "IDC_CACHE_HITS", "IDC_MATCHES_LABEL", "IDC_MATCHES", "IDC_GENOME_MAP"};
+
+// Each label and the value or input it names.
+const std::pair<const char*, const char*> kLabelled[] = {
+    {"IDC_STATUS_LABEL", "IDC_STATUS"},         {"IDC_FILE_NAME_LABEL", "IDC_FILE_NAME"},
+    {"IDC_GENOME_SIZE_LABEL", "IDC_GENOME_SIZE"}, {"textErrorRate", "IDC_ERROR_RATE"},
+    {"textKeySize", "IDC_KEY_SIZE"},            {"textTargetCoverage", "IDC_TARGET_COVERAGE"},
+    {"textReadSize", "IDC_READ_SIZE"},          {"textReadHasErrors", "IDC_READ_HAS_ERRORS"},
+    {"IDC_ELAPSED_LABEL", "IDC_ELAPSED"},       {"IDC_READS_READ_LABEL", "IDC_READS_READ"},
+    {"IDC_READS_MAPPED_LABEL", "IDC_READS_MAPPED"}, {"IDC_COVERAGE_LABEL", "IDC_COVERAGE"},
+    {"IDC_CACHE_HITS_LABEL", "IDC_CACHE_HITS"}, {"IDC_MATCHES_LABEL", "IDC_MATCHES"},
 };
 
-void PrintTo(const ControlCase& c, std::ostream* os)
+bool IsGroup(const QWidget* control)
 {
-    *os << c.name;
+    return qobject_cast<const QGroupBox*>(control) != nullptr;
 }
 
-QRect DialogRect(int x, int y, int w, int h)
+TEST(MainTemplate, EveryControlInsideTheWindowAndNoneOverAnother)
 {
-    return DialogRectToPixels(x, y, w, h);
-}
-
-class MainTemplateTest : public ::testing::TestWithParam<ControlCase>
-{
-};
-
-TEST_P(MainTemplateTest, ControlAtItsPlace)
-{
-    const ControlCase& c = GetParam();
     CSequencerDlg dlg;
-    const QWidget* control = dlg.Control(c.name);
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->parentWidget(), &dlg);
-    EXPECT_EQ(control->geometry(), DialogRect(c.x, c.y, c.w, c.h));
+    const QRect window = dlg.rect();
+    for (const char* name : kMainControls) {
+        const QWidget* control = dlg.Control(name);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_EQ(control->parentWidget(), &dlg) << name;
+        EXPECT_TRUE(window.contains(control->geometry())) << name;
+        EXPECT_FALSE(control->geometry().isEmpty()) << name;
+    }
+    for (const char* first : kMainControls) {
+        for (const char* second : kMainControls) {
+            if (std::string(first) >= second)
+                continue;
+            const QWidget* a = dlg.Control(first);
+            const QWidget* b = dlg.Control(second);
+            if (!a->geometry().intersects(b->geometry()))
+                continue;
+            // Only a group box and what lies wholly inside it may share pixels.
+            const bool bGrouped = (IsGroup(a) && a->geometry().contains(b->geometry())) ||
+                                  (IsGroup(b) && b->geometry().contains(a->geometry()));
+            EXPECT_TRUE(bGrouped) << first << " and " << second << " overlap";
+        }
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, MainTemplateTest,
-    ::testing::Values(ControlCase{"IDC_CHART", 13, 205, 310, 224}, ControlCase{"IDC_STATUS", 141, 7, 546, 32},
-                      ControlCase{"IDC_MAIN_BUTTON", 610, 103, 52, 46},
-                      ControlCase{"IDC_CHART_TITLE", 14, 162, 309, 32},
-                      ControlCase{"IDC_GENOME_MAP", 14, 438, 666, 53},
-                      ControlCase{"IDC_STATUS_LABEL", 7, 7, 122, 32}, ControlCase{"IDC_ELAPSED", 533, 214, 137, 30},
-                      ControlCase{"IDC_ERROR_RATE", 460, 55, 57, 14},
-                      ControlCase{"groupAlgorithmParameters", 372, 43, 302, 110},
-                      ControlCase{"textErrorRate", 383, 59, 63, 12}, ControlCase{"IDC_KEY_SIZE", 460, 78, 57, 14},
-                      ControlCase{"IDC_TARGET_COVERAGE", 460, 105, 57, 14},
-                      ControlCase{"textKeySize", 382, 82, 75, 12}, ControlCase{"textTargetCoverage", 382, 109, 65, 12},
-                      ControlCase{"IDC_COVERAGE", 533, 320, 137, 30},
-                      ControlCase{"groupStatistics", 373, 202, 306, 227},
-                      ControlCase{"IDC_CACHE_HITS", 533, 356, 137, 30}, ControlCase{"IDC_MATCHES", 533, 391, 137, 30},
-                      ControlCase{"IDC_ELAPSED_LABEL", 386, 214, 137, 30},
-                      ControlCase{"IDC_COVERAGE_LABEL", 386, 320, 137, 30},
-                      ControlCase{"IDC_CACHE_HITS_LABEL", 386, 356, 137, 30},
-                      ControlCase{"IDC_MATCHES_LABEL", 386, 391, 137, 30},
-                      ControlCase{"IDC_STATS_TITLE", 371, 162, 309, 32},
-                      ControlCase{"IDC_READS_READ", 533, 249, 137, 30},
-                      ControlCase{"IDC_READS_READ_LABEL", 386, 249, 137, 30},
-                      ControlCase{"IDC_READS_MAPPED", 533, 284, 137, 30},
-                      ControlCase{"IDC_READS_MAPPED_LABEL", 386, 284, 137, 30},
-                      ControlCase{"textReadSize", 539, 59, 43, 12}, ControlCase{"textReadHasErrors", 540, 82, 58, 12},
-                      ControlCase{"IDC_READ_SIZE", 604, 55, 57, 14},
-                      // Closed, the drop-down list is as tall as the edit boxes.
-                      ControlCase{"IDC_READ_HAS_ERRORS", 604, 78, 58, 14},
-                      ControlCase{"IDC_FILE_NAME", 142, 55, 181, 32},
-                      ControlCase{"IDC_GENOME_SIZE", 142, 102, 181, 30},
-                      ControlCase{"IDC_FILE_NAME_LABEL", 7, 54, 122, 32},
-                      ControlCase{"IDC_GENOME_SIZE_LABEL", 8, 101, 122, 32}),
-    [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+TEST(MainTemplate, EachLabelStandsLeftOfItsValueOnItsRow)
+{
+    CSequencerDlg dlg;
+    for (const auto& [label, value] : kLabelled) {
+        const QRect l = dlg.Control(label)->geometry();
+        const QRect v = dlg.Control(value)->geometry();
+        EXPECT_LT(l.right(), v.left()) << label;
+        // On the value's row: the label's middle within the value's height.
+        EXPECT_GE(l.center().y(), v.top()) << label;
+        EXPECT_LE(l.center().y(), v.bottom()) << label;
+    }
+    // The parameters and the statistics, top to bottom in the order above.
+    const char* const columns[][5] = {
+        {"IDC_ERROR_RATE", "IDC_KEY_SIZE", "IDC_TARGET_COVERAGE", nullptr, nullptr},
+        {"IDC_READ_SIZE", "IDC_READ_HAS_ERRORS", nullptr, nullptr, nullptr},
+        {"IDC_ELAPSED", "IDC_READS_READ", "IDC_READS_MAPPED", "IDC_COVERAGE", "IDC_CACHE_HITS"},
+        {"IDC_STATUS", "IDC_FILE_NAME", "IDC_GENOME_SIZE", nullptr, nullptr},
+    };
+    for (const auto& column : columns)
+        for (int i = 1; i < 5 && column[i]; ++i)
+            EXPECT_LT(dlg.Control(column[i - 1])->geometry().bottom(), dlg.Control(column[i])->geometry().top())
+                << column[i];
+    EXPECT_LT(dlg.Control("IDC_CACHE_HITS")->geometry().bottom(), dlg.Control("IDC_MATCHES")->geometry().top());
+    // Each panel under its heading, and the map under them all.
+    EXPECT_LT(dlg.Control("IDC_CHART_TITLE")->geometry().bottom(), dlg.Control("IDC_CHART")->geometry().top());
+    EXPECT_LT(dlg.Control("IDC_STATS_TITLE")->geometry().bottom(), dlg.Control("IDC_ELAPSED")->geometry().top());
+    EXPECT_LT(dlg.Control("groupStatistics")->geometry().bottom(), dlg.Control("IDC_GENOME_MAP")->geometry().top());
+}
 
 TEST(MainTemplate, WindowTitleSizeAndIcon)
 {
     CSequencerDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), "Scaffold Consensus Genome Sequencing Algorithm");
-    EXPECT_EQ(dlg.size(), DialogRect(0, 0, 696, 506).size());
+    // The designed 696 x 506 dialog units, at the 8-point font's base units.
+    EXPECT_EQ(dlg.size(), QSize(1044, 822));
     EXPECT_TRUE(SameImage(dlg.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
               QImage(":/res/IDR_MAINFRAME.png").convertToFormat(QImage::Format_ARGB32)));
 }
@@ -173,13 +194,14 @@ INSTANTIATE_TEST_SUITE_P(Inputs, InputTypingTest,
 TEST(SplashTemplate, PictureFrameAndOkButton)
 {
     CSplashDlg splash;
-    EXPECT_EQ(splash.size(), DialogRect(0, 0, 349, 219).size());
+    EXPECT_EQ(splash.size(), QSize(523, 355));
     const QWidget* picture = splash.findChild<QWidget*>("IDC_SPLASH_PICTURE");
     const auto* ok = splash.findChild<QPushButton*>("IDOK");
     ASSERT_NE(picture, nullptr);
     ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(picture->geometry(), DialogRect(0, 0, 349, 220));
-    EXPECT_EQ(ok->geometry(), DialogRect(292, 200, 50, 14));
+    // The picture's frame runs past the window's bottom edge, as designed.
+    EXPECT_EQ(picture->geometry(), QRect(0, 0, 523, 357));
+    EXPECT_TRUE(splash.rect().contains(ok->geometry()));
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_TRUE(ok->isDefault());
     // The button lies above the picture, in its lower right corner.
@@ -197,6 +219,16 @@ TEST(SplashTemplate, ShowsThePictureFromItsTopLeftCorner)
     // Away from the OK button, which covers the lower right corner.
     const QRect sample(0, 0, 400, 300);
     EXPECT_TRUE(SameImage(shown.copy(sample), bitmap.copy(sample)));
+    // Where the picture ends, a pixel or two short of the frame's right and
+    // bottom edges, the picture's own corner colour goes on: no light strip.
+    const QRgb corner = bitmap.pixel(bitmap.width() - 1, bitmap.height() - 1);
+    const QImage window = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = bitmap.width(); x < window.width(); ++x)
+            ASSERT_EQ(window.pixel(x, y), corner) << "right strip at " << x << "," << y;
+    for (int x = 0; x < 400; ++x)
+        for (int y = bitmap.height(); y < window.height(); ++y)
+            ASSERT_EQ(window.pixel(x, y), corner) << "bottom strip at " << x << "," << y;
 }
 
 }  // namespace

@@ -282,3 +282,46 @@ TEST_F(ResultsMenuTest, ResetWaitsForTheWriteInProgress)
     EXPECT_EQ(dlg.State(), STATE_NO_GENOME);
     EXPECT_EQ(received, expected);
 }
+
+// A legal name of 254 bytes saves: the temporary name beside it stays within
+// the system's limit, and nothing but the file is left in the folder.
+TEST_F(ResultsMenuTest, LongestFileNamesSave)
+{
+    ASSERT_TRUE(RunSampleToTheEnd());
+    const std::string name = std::string(254 - std::string(".json").size(), 'n') + ".json";
+    ASSERT_TRUE(SaveThroughMenu("Save Summary (JSON)...", m_dir / name))
+        << driver.MessageBoxTexts().join("; ").toStdString();
+    EXPECT_EQ(Slurp(m_dir / name), ExpectedText(dlg, ResultFile::Summary));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{name});
+}
+
+// An aborted run's summary says why it stopped, beside the runner's reasons.
+TEST_F(ResultsMenuTest, AbortedRunSummarySaysAborted)
+{
+    driver.SetText("IDC_TARGET_COVERAGE", "100000");
+    driver.Load(SampleGenomePath());
+    driver.Click();
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Sequencer()->ReadsRead() > 0; }));
+    driver.Click();  // ABORT
+    ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
+    ASSERT_TRUE(SaveThroughMenu("Save Summary (JSON)...", m_dir / "s.json"));
+    const std::string summary = Slurp(m_dir / "s.json");
+    EXPECT_NE(summary.find("\"completed\":false"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\"stopped\":\"aborted\""), std::string::npos) << summary;
+}
+
+// A picture saved under a JPEG name is a JPEG; under any other, a PNG.
+TEST_F(ResultsMenuTest, PictureFormatFollowsTheName)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"w.jpg", "\xFF\xD8\xFF"}, {"w.JPEG", "\xFF\xD8\xFF"}, {"w.png", "\x89PNG"}, {"w.pic", "\x89PNG"}};
+    for (const auto& [name, magic] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(SaveThroughMenu("Save Window Picture...", m_dir / name))
+            << driver.MessageBoxTexts().join("; ").toStdString();
+        EXPECT_EQ(Slurp(m_dir / name).substr(0, magic.size()), magic);
+    }
+}

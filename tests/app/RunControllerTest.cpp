@@ -162,8 +162,8 @@ TEST_F(RunControllerTest, RunCompletesOnItsOwnAndShowsTheResult)
     ASSERT_TRUE(WaitUntil([&] { return dlg.TickerThread()->HasEnded() && dlg.SequenceThread()->HasEnded(); }));
     QCoreApplication::sendPostedEvents();
     ExpectStatusPanels(driver, STATE_FINISHED,
-                       "The Genome Was Solved: " + FormatNumber(sequencer.Accuracy(), 3) + "% Accurate.",
-                       "lambda_virus.fa", QString::number(SampleGenomeLength()));
+                   "The Genome Was Solved: " + FormatNumber(sequencer.Accuracy(), 3) + "% Accurate.",
+                   "lambda_virus.fa", QString::number(SampleGenomeLength()));
     ExpectStatistics(driver, FiguresOf(sequencer));
     EXPECT_GT(dlg.Elapsed(), 0.0);
 }
@@ -183,7 +183,10 @@ TEST_F(RunControllerTest, RunThatEndsAtOnceStaysFinished)
         // for it (and for the threads), then let anything else posted run.
         ASSERT_TRUE(driver.WaitForState(STATE_FINISHED)) << "attempt " << attempt;
         EXPECT_TRUE(dlg.TickerThread()->HasEnded() && dlg.SequenceThread()->HasEnded());
-        QTest::qWait(20);
+        // Every call the threads posted came before their ends were heard of;
+        // anything still queued runs now.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         ASSERT_EQ(dlg.State(), STATE_FINISHED) << "attempt " << attempt;
         EXPECT_TRUE(dlg.IsSolved());
         EXPECT_EQ(dlg.Sequencer()->ReadsRead(), 0);
@@ -295,7 +298,8 @@ TEST_F(RunControllerTest, RefusedLoadTellsWhyAndLeavesNothingLoaded)
     driver.Load(SampleGenomePath());
 
     ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
-    EXPECT_TRUE(driver.MessageBoxTexts().front().contains("read size 0")) << driver.MessageBoxTexts().front().toStdString();
+    EXPECT_TRUE(driver.MessageBoxTexts().front().contains("read size '5x' is not a whole number"))
+        << driver.MessageBoxTexts().front().toStdString();
     EXPECT_EQ(dlg.State(), STATE_NO_GENOME);
     EXPECT_EQ(dlg.Sequencer(), nullptr);
     EXPECT_EQ(dlg.FileName(), nullptr);
@@ -452,11 +456,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParameterCase{"Defaults", "0.30", "10", "5", "500", "No", 0.30, 10, 5, 500, false, ""},
         ParameterCase{"ExponentForm", "1e-1", "10", "5", "500", "No", 0.1, 10, 5, 500, false, ""},
-        ParameterCase{"LettersOnlyRateIsZero", "abc", "10", "5", "500", "No", 0.0, 10, 5, 500, false, ""},
-        ParameterCase{"RateThenLetters", "  0.25xyz", "10", "5", "500", "No", 0.25, 10, 5, 500, false, ""},
+        ParameterCase{"LettersOnlyRate", "abc", "10", "5", "500", "No", 0, 0, 0, 0, false,
+                      "error rate 'abc' is not a number"},
+        ParameterCase{"RateThenLetters", "  0.25xyz", "10", "5", "500", "No", 0, 0, 0, 0, false,
+                      "error rate '  0.25xyz' is not a number"},
+        ParameterCase{"BlanksAroundTheRate", " 0.25 ", "10", "5", "500", "No", 0.25, 10, 5, 500, false, ""},
         ParameterCase{"ReadsWithErrors", "0.30", "10", "5", "500", "Yes", 0.30, 10, 5, 500, true, ""},
         ParameterCase{"BlanksBeforeDigits", "0.30", " 8", "  3", "   42", "No", 0.30, 8, 3, 42, false, ""},
-        ParameterCase{"DigitsThenLetterReadSize", "0.30", "10", "5", "5x", "No", 0, 0, 0, 0, false, "read size 0"},
+        ParameterCase{"DigitsThenLetterReadSize", "0.30", "10", "5", "5x", "No", 0, 0, 0, 0, false,
+                      "read size '5x' is not a whole number"},
         ParameterCase{"NegativeReadSize", "0.30", "10", "5", "-5", "No", 0, 0, 0, 0, false, "read size -5"},
         ParameterCase{"ReadSizeBeyond32Bits", "0.30", "10", "5", "99999999999", "No", 0, 0, 0, 0, false,
                       "read size 99999999999 is outside the allowed range 11..2147483647"},
@@ -466,8 +474,91 @@ INSTANTIATE_TEST_SUITE_P(
                       "key size 4294967296 is outside the allowed range 1..15"},
         ParameterCase{"LargestTargetCoverage", "0.30", "10", "2147483647", "500", "No", 0.30, 10, 2147483647, 500,
                       false, ""},
-        ParameterCase{"EmptyKeySize", "0.30", "", "5", "500", "No", 0, 0, 0, 0, false, "key size 0"},
+        ParameterCase{"EmptyKeySize", "0.30", "", "5", "500", "No", 0, 0, 0, 0, false,
+                      "key size '' is not a whole number"},
         ParameterCase{"ErrorRateAboveOne", "1.5", "10", "5", "500", "No", 0, 0, 0, 0, false, "error rate"}),
     [](const ::testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.name); });
+
+// ---- Every box's whole text must be one number of its kind. ----
+
+struct NumberTextCase
+{
+    const char* control;
+    const char* text;
+    // Refused: the whole message after "The genome was not loaded: ";
+    // empty when the text is a number the box takes.
+    const char* refusal;
+};
+
+// However the text got there (typed, pasted, dropped: SetText bypasses the
+// keystroke filter), it is read as a whole or refused, before the file dialog.
+// One test over the table: each case is a fresh window, and one process
+// keeps the suite's start-up cost down.
+void ExpectNumberText(const NumberTextCase& c)
+{
+    SCOPED_TRACE(std::string(c.control) + " '" + c.text + "'");
+    CDialogDriver driver;
+    driver.SetText(c.control, c.text);
+    driver.Load(SampleGenomePath());
+    if (!*c.refusal) {
+        EXPECT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().join("; ").toStdString();
+        EXPECT_EQ(driver.Dlg().State(), STATE_LOADED);
+        return;
+    }
+    EXPECT_EQ(driver.FileDialogCount(), 0);
+    ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
+    EXPECT_EQ(driver.MessageBoxTexts().front().toStdString(), std::string("The genome was not loaded: ") + c.refusal);
+    EXPECT_EQ(driver.Dlg().State(), STATE_NO_GENOME);
+}
+
+const NumberTextCase kNumberTexts[] = {
+    NumberTextCase{"IDC_ERROR_RATE", "0,3", "error rate '0,3' is not a number: write 0.3"},
+    NumberTextCase{"IDC_ERROR_RATE", "0.5abc", "error rate '0.5abc' is not a number"},
+    NumberTextCase{"IDC_ERROR_RATE", "", "error rate '' is not a number"},
+    NumberTextCase{"IDC_ERROR_RATE", " ", "error rate ' ' is not a number"},
+    NumberTextCase{"IDC_ERROR_RATE", "5e2", "error rate 500 is outside the allowed range 0..1"},
+    NumberTextCase{"IDC_ERROR_RATE", "1e-1", ""},
+    NumberTextCase{"IDC_ERROR_RATE", "0x10", "error rate '0x10' is not a number"},
+    NumberTextCase{"IDC_ERROR_RATE", "-1", "error rate -1 is outside the allowed range 0..1"},
+    NumberTextCase{"IDC_ERROR_RATE", "9999999999", "error rate 1e+10 is outside the allowed range 0..1"},
+    NumberTextCase{"IDC_ERROR_RATE", "nan", "error rate 'nan' is not a number"},
+    NumberTextCase{"IDC_KEY_SIZE", "0,3", "key size '0,3' is not a whole number"},
+    NumberTextCase{"IDC_KEY_SIZE", "0.5abc", "key size '0.5abc' is not a whole number"},
+    NumberTextCase{"IDC_KEY_SIZE", "", "key size '' is not a whole number"},
+    NumberTextCase{"IDC_KEY_SIZE", " ", "key size ' ' is not a whole number"},
+    NumberTextCase{"IDC_KEY_SIZE", "5e2", "key size '5e2' is not a whole number: write 500"},
+    NumberTextCase{"IDC_KEY_SIZE", "1e1", "key size '1e1' is not a whole number: write 10"},
+    NumberTextCase{"IDC_KEY_SIZE", "0x10", "key size '0x10' is not a whole number"},
+    NumberTextCase{"IDC_KEY_SIZE", "-1", "key size -1 is outside the allowed range 1..15"},
+    NumberTextCase{"IDC_KEY_SIZE", "9999999999", "key size 9999999999 is outside the allowed range 1..15"},
+    NumberTextCase{"IDC_TARGET_COVERAGE", "0,3", "target coverage '0,3' is not a whole number"},
+    NumberTextCase{"IDC_TARGET_COVERAGE", "0.5abc", "target coverage '0.5abc' is not a whole number"},
+    NumberTextCase{"IDC_TARGET_COVERAGE", "", "target coverage '' is not a whole number"},
+    NumberTextCase{"IDC_TARGET_COVERAGE", " ", "target coverage ' ' is not a whole number"},
+    NumberTextCase{"IDC_TARGET_COVERAGE", "5e2", "target coverage '5e2' is not a whole number: write 500"},
+    NumberTextCase{"IDC_TARGET_COVERAGE", "1e3", "target coverage '1e3' is not a whole number: write 1000"},
+    NumberTextCase{"IDC_TARGET_COVERAGE", "0x10", "target coverage '0x10' is not a whole number"},
+    NumberTextCase{"IDC_TARGET_COVERAGE", "-1",
+                   "target coverage -1 is negative; the allowed range is 0 and above"},
+    NumberTextCase{"IDC_TARGET_COVERAGE", "9999999999",
+                   "target coverage 9999999999 is outside the allowed range 0..2147483647"},
+    NumberTextCase{"IDC_READ_SIZE", "0,3", "read size '0,3' is not a whole number"},
+    NumberTextCase{"IDC_READ_SIZE", "0.5abc", "read size '0.5abc' is not a whole number"},
+    NumberTextCase{"IDC_READ_SIZE", "", "read size '' is not a whole number"},
+    NumberTextCase{"IDC_READ_SIZE", " ", "read size ' ' is not a whole number"},
+    NumberTextCase{"IDC_READ_SIZE", "5e2", "read size '5e2' is not a whole number: write 500"},
+    NumberTextCase{"IDC_READ_SIZE", "1e3", "read size '1e3' is not a whole number: write 1000"},
+    NumberTextCase{"IDC_READ_SIZE", "0x10", "read size '0x10' is not a whole number"},
+    NumberTextCase{"IDC_READ_SIZE", "-1",
+                   "read size -1 is not above the key size 10; the allowed range is 11 up to the genome length"},
+    NumberTextCase{"IDC_READ_SIZE", "9999999999",
+                   "read size 9999999999 is outside the allowed range 11..2147483647"},
+};
+
+TEST(NumberTextTest, RefusedUnlessTheWholeTextIsANumber)
+{
+    for (const NumberTextCase& c : kNumberTexts)
+        ExpectNumberText(c);
+}
 
 }  // namespace

@@ -39,7 +39,8 @@ std::vector<RunDetailsRow> ShownRows(const CRunDetailsDlg& details)
         const std::optional<QString> label = text("Label");
         if (!label)
             return rows;
-        rows.push_back({*label, text("Observed").value_or(""), text("Expected").value_or("")});
+        const QString hint = details.findChild<QLabel*>(QStringLiteral("Row%1Label").arg(i))->toolTip();
+        rows.push_back({*label, text("Observed").value_or(""), text("Expected").value_or(""), hint});
     }
 }
 
@@ -50,6 +51,7 @@ void ExpectSameRows(const std::vector<RunDetailsRow>& shown, const std::vector<R
         EXPECT_EQ(shown[i].label, expected[i].label);
         EXPECT_EQ(shown[i].observed, expected[i].observed) << expected[i].label.toStdString();
         EXPECT_EQ(shown[i].expected, expected[i].expected) << expected[i].label.toStdString();
+        EXPECT_EQ(shown[i].hint, expected[i].hint) << expected[i].label.toStdString();
     }
 }
 
@@ -58,7 +60,7 @@ const RunDetailsRow& Row(const std::vector<RunDetailsRow>& rows, const QString& 
     for (const RunDetailsRow& row : rows)
         if (row.label == label)
             return row;
-    static const RunDetailsRow kMissing{"<missing>", "<missing>", "<missing>"};
+    static const RunDetailsRow kMissing{"<missing>", "<missing>", "<missing>", "<missing>"};
     ADD_FAILURE() << "no row " << label.toStdString();
     return kMissing;
 }
@@ -244,8 +246,9 @@ TEST(ExpectedDepthsToggleTest, OverlayWhenOnTheSameChartWhenOffAgain)
     driver.Load(SampleGenomePath());
     ASSERT_TRUE(driver.WaitForState(STATE_LOADED));
     driver.Click();
+    // Once the run's threads have ended (the wait covers that) the chart
+    // shows its last picture.
     ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
-    QTest::qWait(100);
     const CSequencer& seq = *dlg.Sequencer();
     const QSize size = qobject_cast<const CFrameControl*>(dlg.Control("IDC_CHART"))->GetClientSize();
     const auto chart = [&](const ExpectedDepths* pExpected) {
@@ -265,6 +268,27 @@ TEST(ExpectedDepthsToggleTest, OverlayWhenOnTheSameChartWhenOffAgain)
 
     pToggle->trigger();
     EXPECT_TRUE(SameImage(driver.Shown("IDC_CHART"), plain)) << "off: pixel for pixel the chart of before";
+}
+
+// Every line of a hint within about 60 characters: no word is cut, so a line
+// may pass 60 only by its one long word.
+void ExpectWrapped(const QString& hint, const std::string& where)
+{
+    EXPECT_FALSE(hint.isEmpty()) << where;
+    for (const QString& line : hint.split('\n'))
+        EXPECT_TRUE(line.size() <= 60 || !line.contains(' ')) << where << ": " << line.toStdString();
+}
+
+TEST(RunHintsTest, EveryHintIsWrappedAndEveryDetailsRowExplainsItself)
+{
+    CDialogDriver driver;
+    for (const QWidget* pControl : driver.Dlg().findChildren<QWidget*>())
+        if (!pControl->toolTip().isEmpty())
+            ExpectWrapped(pControl->toolTip(), pControl->objectName().toStdString());
+    for (const RunDetailsRow& row : MakeRunDetailsRows(RunModel{}, false))
+        ExpectWrapped(row.hint, row.label.toStdString());
+    EXPECT_EQ(WrapHint("aaa bbb ccc", 7), "aaa bbb\nccc");
+    EXPECT_EQ(WrapHint("a verylongword b", 5), "a\nverylongword\nb");
 }
 
 TEST(RunHintsTest, EveryInputStatisticAndPanelHasAHint)

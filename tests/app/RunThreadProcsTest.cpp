@@ -1,6 +1,7 @@
 // The ticker's ticks and the calls the workers make into the dialog.
 
 #include "DialogDriver.h"
+#include "RunThreadProcs.h"
 
 #include "ElapsedTime.h"
 #include "ImageTarget.h"
@@ -33,28 +34,32 @@ private:
 
 TEST(TickerTest, StartedWithTheFlagClearItDrawsNothing)
 {
-    CSequencerDlg dlg;
     std::atomic<bool> bTicking{false};
     std::atomic<double> dElapsed{-1.0};
     const double dStart = 0.0;
     CImageTarget elapsed(205, 47);
-    TickerThreadProc(std::make_unique<TickerThreadParams>(TickerThreadParams{&dlg, &bTicking, &dStart, &dElapsed, &elapsed}));
+    int nRepaints = 0;
+    TickerThreadProc(std::make_unique<TickerThreadParams>(
+        TickerThreadParams{&bTicking, &dStart, &dElapsed, &elapsed, [&] { ++nRepaints; }}));
     EXPECT_EQ(elapsed.PresentCount(), 0);
+    EXPECT_EQ(nRepaints, 0);
     EXPECT_EQ(dElapsed, -1.0);
 }
 
 TEST(TickerTest, AFlagClearedBeforeTheTickReadsItEndsThatTick)
 {
-    CSequencerDlg dlg;
     std::atomic<bool> bTicking{true};
     std::atomic<double> dElapsed{-1.0};
     const double dStart = 0.0;  // the program's start: elapsed is the clock itself
     CStopOnFirstPicture elapsed(bTicking);
+    std::atomic<int> nRepaints{0};
     std::thread ticker([&] {
-        TickerThreadProc(std::make_unique<TickerThreadParams>(TickerThreadParams{&dlg, &bTicking, &dStart, &dElapsed, &elapsed}));
+        TickerThreadProc(std::make_unique<TickerThreadParams>(
+            TickerThreadParams{&bTicking, &dStart, &dElapsed, &elapsed, [&] { ++nRepaints; }}));
     });
     ticker.join();
     EXPECT_EQ(elapsed.m_target.PresentCount(), 1);
+    EXPECT_EQ(nRepaints, 1);
     EXPECT_GE(dElapsed, 0.0);
     // The stored time is the one drawn.
     CImageTarget expected(205, 47);

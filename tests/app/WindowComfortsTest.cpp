@@ -5,6 +5,7 @@
 
 #include "DialogDriver.h"
 #include "PanelTexts.h"
+#include "RunTheory.h"
 #include "SequencerApp.h"
 #include "SplashDlg.h"
 
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -328,22 +330,145 @@ TEST(KeyboardTest, F1ShowsHowToUse)
 
 // ---- The file dialog. ----
 
-TEST(FileDialogTest, FiltersGenomeFirstThenFastaAndGzipThenAllFiles)
+TEST(FileDialogTest, FiltersGenomeFirstThenFastaAndGzipSelectedThenAllFiles)
 {
     QStringList filters;
+    QString selected;
     QTimer user;
     user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             filters = dialog->nameFilters();
+            selected = dialog->selectedNameFilter();
             dialog->reject();
         }
     });
     user.start();
     EXPECT_EQ(ChooseGenomeFile(nullptr), std::nullopt);
-    EXPECT_EQ(filters, (QStringList{"Genome (*.fa)",
-                                    "FASTA and gzip (*.fa *.fasta *.fna *.ffn *.fa.gz *.fasta.gz *.fna.gz)",
-                                    "All Files (*)"}));
+    const QString fastaAndGzip = "FASTA and gzip (*.fa *.fasta *.fna *.ffn *.fas "
+                                 "*.fa.gz *.fasta.gz *.fna.gz *.ffn.gz *.fas.gz)";
+    EXPECT_EQ(filters, (QStringList{"Genome (*.fa)", fastaAndGzip, "All Files (*)"}));
+    // The bundled E. coli genome (.fa.gz) shows without changing the filter.
+    EXPECT_EQ(selected, fastaAndGzip);
+}
+
+// ---- A screen smaller than the window. ----
+
+// Every control's corners can be scrolled into view: the whole of it can be
+// reached, also where it is wider than the view.
+void ExpectEveryControlReachable(CSequencerDlg& dlg)
+{
+    QScrollArea* pArea = const_cast<QScrollArea*>(dlg.ScrollArea());
+    const QWidget* pContent = pArea->widget();
+    for (const char* name : {"IDC_STATUS", "IDC_MAIN_BUTTON", "IDC_READ_HAS_ERRORS", "IDC_CHART", "IDC_MATCHES",
+                             "IDC_GENOME_MAP"}) {
+        const QWidget* pControl = dlg.Control(name);
+        const QRect r = pControl->geometry();
+        for (const QPoint corner : {r.topLeft(), r.bottomRight()}) {
+            pArea->ensureVisible(corner.x(), corner.y(), 1, 1);
+            EXPECT_TRUE(pArea->viewport()->rect().contains(pContent->mapTo(pArea->viewport(), corner)))
+                << name << " at " << corner.x() << "," << corner.y();
+        }
+    }
+}
+
+TEST(SmallScreenTest, LaptopScreenShowsTheDialogInAScrollArea)
+{
+    CSequencerDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QImage natural = dlg.WindowPicture();
+    // 1366 x 768 less a 40-pixel panel: too short for the 822-pixel window.
+    dlg.FitToScreen(QSize(1366, 728));
+    QCoreApplication::processEvents();
+    ASSERT_NE(dlg.ScrollArea(), nullptr);
+    EXPECT_LE(dlg.height(), 728);
+    EXPECT_LE(dlg.width(), 1366);
+    // Only as wide as the dialog and its scroll bar.
+    EXPECT_GT(dlg.width(), 1044);
+    ExpectEveryControlReachable(dlg);
+    // The dialog inside is the one of the large screen, pixel for pixel.
+    EXPECT_TRUE(SameImage(dlg.WindowPicture(), natural));
+    // Tab still runs from the Main Button through the inputs.
+    dlg.Control("IDC_MAIN_BUTTON")->setFocus();
+    for (const char* name : {"IDC_ERROR_RATE", "IDC_KEY_SIZE", "IDC_TARGET_COVERAGE"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dlg.Control(name)) << name;
+    }
+}
+
+TEST(SmallScreenTest, NarrowAndShortScreenScrollsBothWays)
+{
+    CSequencerDlg dlg;
+    dlg.FitToScreen(QSize(800, 560));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_NE(dlg.ScrollArea(), nullptr);
+    // As wide as the screen; as tall as it less the title bar to come.
+    EXPECT_EQ(dlg.width(), 800);
+    EXPECT_LT(dlg.height(), 560);
+    ExpectEveryControlReachable(dlg);
+}
+
+TEST(SmallScreenTest, LargeScreensChangeNothing)
+{
+    for (const QSize screen : {QSize(1280, 1024), QSize(1920, 1080)}) {
+        CSequencerDlg dlg;
+        dlg.FitToScreen(screen);
+        EXPECT_EQ(dlg.ScrollArea(), nullptr);
+        EXPECT_EQ(dlg.size(), QSize(1044, 822));
+    }
+}
+
+// ---- Escape, the focus after a load, the help. ----
+
+TEST(KeyboardTest, EscapeClosesRunDetailsBeforeItAsksToQuit)
+{
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    driver.Load(SampleGenomePath());
+    dlg.Theory().OpenDetails();
+    ASSERT_TRUE(dlg.Theory().Details()->isVisible());
+    // The user clicks back into the main window, then presses Escape.
+    Activate(dlg);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.Theory().Details()->isVisible());
+    EXPECT_EQ(driver.QuitQuestions(), 0);
+    EXPECT_TRUE(dlg.isVisible());
+    // With Run Details closed, Escape asks as before.
+    driver.SetQuitAnswer(QMessageBox::No);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_EQ(driver.QuitQuestions(), 1);
+}
+
+TEST(KeyboardTest, AfterALoadEnterOrSpaceStartsTheRun)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        CDialogDriver driver;
+        CSequencerDlg& dlg = driver.Dlg();
+        Activate(dlg);
+        // The focus was elsewhere when the load began.
+        dlg.Control("IDC_READ_SIZE")->setFocus();
+        driver.SetText("IDC_TARGET_COVERAGE", "100000");
+        driver.Load(SampleGenomePath());
+        ASSERT_EQ(dlg.State(), STATE_LOADED);
+        EXPECT_EQ(QApplication::focusWidget(), dlg.Control("IDC_MAIN_BUTTON"));
+        // Its focus mark shows.
+        const QWidget* pMark = dlg.Control("IDC_MAIN_BUTTON")->findChild<QWidget*>("FocusMark");
+        ASSERT_NE(pMark, nullptr);
+        EXPECT_TRUE(pMark->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(dlg.State(), STATE_RUNNING) << key;
+        driver.Click();  // ABORT
+    }
+}
+
+TEST(KeyboardTest, HelpListsTheResultsMenuAndItsShortcuts)
+{
+    for (const char* line : {"Save Window Picture (Ctrl+Shift+W)", "Copy Window Picture (Ctrl+Shift+C)",
+                             "Save Summary (JSON) (Ctrl+Shift+J)", "Save Consensus (FASTA) (Ctrl+Shift+F)"})
+        EXPECT_TRUE(HowToUseText().contains(line)) << line;
+    EXPECT_TRUE(HowToUseText().contains("right-click"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,6 +88,45 @@ TEST(ChartLayoutTest, YLabelsStandLeftOfThePlotCentredOnTheirRows)
     EXPECT_EQ(YTickAt(l, 1.0, {30, 10}), (ChartPixel{41, 31}));
     // A narrower label stands closer to the plot: 77 - 1.2 * 24 = 48.2.
     EXPECT_EQ(YTickAt(l, 1.0, {24, 10}).x, 48);
+}
+
+struct XLabelCase
+{
+    const char* name;
+    std::vector<std::pair<int, int>> spans;  // (left, width), left to right
+    std::vector<bool> drawn;
+};
+
+class XLabelsDrawnTest : public ::testing::TestWithParam<XLabelCase>
+{
+};
+
+TEST_P(XLabelsDrawnTest, LabelsThatWouldRunTogetherAreLeftOut)
+{
+    EXPECT_EQ(XLabelsDrawn(GetParam().spans, 0), GetParam().drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XLabelsDrawnTest,
+    ::testing::Values(
+        // Apart, or only touching: every label, as always.
+        XLabelCase{"Apart", {{0, 10}, {20, 10}, {40, 10}}, {true, true, true}},
+        XLabelCase{"Touching", {{0, 10}, {10, 10}, {20, 10}}, {true, true, true}},
+        // One shared pixel: every other label goes, the first and last stay.
+        XLabelCase{"EveryOther", {{0, 12}, {10, 12}, {20, 12}, {30, 12}, {40, 12}}, {true, false, true, false, true}},
+        // A label that clears the one before but not the last is left out.
+        XLabelCase{"ClearOfTheLast", {{0, 12}, {10, 12}, {20, 12}, {30, 12}}, {true, false, false, true}},
+        XLabelCase{"TwoOverlapping", {{0, 12}, {10, 12}}, {true, true}},
+        XLabelCase{"One", {{0, 12}}, {true}},
+        XLabelCase{"None", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChartLayoutTest, XLabelsCloserThanTheGapRunTogether)
+{
+    // Two pixels apart: apart enough for a gap of 2, not for 3.
+    const std::vector<std::pair<int, int>> spans{{0, 10}, {12, 10}, {24, 10}, {36, 10}, {48, 10}};
+    EXPECT_EQ(XLabelsDrawn(spans, 2), (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ(XLabelsDrawn(spans, 3), (std::vector<bool>{true, false, true, false, true}));
 }
 
 TEST(ChartLayoutTest, XLabelsAreCentredOnTheirFraction)

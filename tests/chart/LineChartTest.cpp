@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 #include <vector>
@@ -280,6 +281,54 @@ INSTANTIATE_TEST_SUITE_P(
                                 "900.0", "1.0E+3"},
                                11}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Large targets make long x labels that would run together: those that
+// would are left out, the first and the last kept, and every label drawn
+// stands apart from the next.
+TEST(CrowdedXLabelsTest, LabelsThatWouldOverlapAreLeftOut)
+{
+    for (const double dTarget : {1000.0, 1e7}) {
+        SCOPED_TRACE(dTarget);
+        const double n = 2 * dTarget + 1;
+        // Every depth held by 1000 positions: the line runs flat, clear of the labels.
+        const HistogramCopier flat = [](int* pOut, int nBins) {
+            std::fill(pOut, pOut + nBins, 1000);
+            return nBins;
+        };
+        const QImage chart = Draw([&](CPaintTarget& f) { DrawCoverageChart(f, dTarget, flat); });
+        const ChartLayout l = ExpectedLayout("Coverage", "Coverage Count", "1200");
+        std::vector<QString> texts;
+        std::vector<std::pair<int, int>> spans;
+        for (const ChartTick& tick : XTicks(n, n - 1)) {
+            texts.push_back(FormatTickLabel(tick.dValue, tick.nDecimals));
+            const int cx = Measure(kTickFont, texts.back()).cx;
+            spans.emplace_back(XTickLeft(l, tick.dFraction, cx), cx);
+        }
+        const std::vector<bool> drawn = XLabelsDrawn(spans, Measure(kTickFont, " ").cx);
+        ASSERT_EQ(drawn.size(), 11u);
+        EXPECT_TRUE(drawn.front());
+        EXPECT_TRUE(drawn.back());
+        EXPECT_LT(std::count(drawn.begin(), drawn.end(), true), 11) << "these labels would have run together";
+        // Drawn labels keep a space's width between them; where a label was
+        // left out, no label text shows outside the cells of those drawn.
+        const int nHeight = Measure(kTickFont, texts.front()).cy;
+        std::vector<QRect> cells;
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            if (drawn[k])
+                cells.emplace_back(spans[k].first, l.m_nXLabelTop, spans[k].second, nHeight);
+        for (std::size_t i = 1; i < cells.size(); ++i)
+            EXPECT_GE(cells[i].left() - cells[i - 1].right() - 1, Measure(kTickFont, " ").cx) << i;
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            if (drawn[k])
+                continue;
+            for (int x = spans[k].first; x < spans[k].first + spans[k].second; ++x)
+                for (int y = l.m_nXLabelTop; y < l.m_nXLabelTop + nHeight; ++y)
+                    if (std::none_of(cells.begin(), cells.end(), [&](const QRect& c) { return c.contains(x, y); })) {
+                        ASSERT_NE(Pixel(chart, x, y), kChartText) << texts[k].toStdString() << " at " << x << "," << y;
+                    }
+        }
+    }
+}
 
 TEST(DataChartLineTest, LineIsEightPixelsWide)
 {

@@ -171,10 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
         // s = 9: pure red at depth 9 exactly and beyond.
         ShadeCase{"TargetTen", 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1000},
                   {255, 227, 199, 170, 142, 114, 85, 57, 29, 0}},
-        // Below 10/9 the saturation is under 1: every depth is cut to 0.
-        ShadeCase{"TargetZero", 0, {0, 1, 5, 40}, {255}},
-        ShadeCase{"TargetOne", 1, {0, 1, 5, 40}, {255}},
-        ShadeCase{"TargetJustBelowTenNinths", 1.11, {0, 1, 5, 40}, {255}},
+        // Below 10/9 the saturation would be under 1: it is taken as 1, so
+        // every covered column is full red and only depth 0 stays white.
+        ShadeCase{"TargetZero", 0, {0, 1, 5, 40}, {255, 0}},
+        ShadeCase{"TargetOne", 1, {0, 1, 5, 40}, {255, 0}},
+        ShadeCase{"TargetJustBelowTenNinths", 1.11, {0, 1, 5, 40}, {255, 0}},
+        ShadeCase{"TargetTenNinthsKeepsItsShades", 10.0 / 9.0, {0, 1, 5}, {255, 0}},
         ShadeCase{"TargetTwoReddestIsWholePartOfS", 2, {0, 1, 2, 3}, {255, 114}},
         ShadeCase{"UnevenDepths", 10, {9, 0, 4, 0, 9}, {0, 255, 142, 255, 0}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,5 +1,4 @@
 #include "DialogInput.h"
-#include "DialogUnits.h"
 #include "ScopedGermanLocale.h"
 
 #include <gtest/gtest.h>
@@ -93,34 +92,55 @@ TEST(DialogIntRangeTest, OnlyTheNumberFormPastThirtyTwoBitsIsOutOfRange)
 
 // ---------------------------------------------------------------- dialog units
 
-struct UnitCase
+// ---------------------------------------------------------------- whole texts
+
+struct FormCase
 {
-    int units;
-    int pixelsX;
-    int pixelsY;
+    const char* text;
+    DialogNumberForm decimal;
+    double dValue;  // when decimal is Number
+    DialogNumberForm whole;
+    int nValue;     // when whole is Number
 };
 
-void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.units << " units"; }
+void PrintTo(const FormCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-class DialogUnitsTest : public ::testing::TestWithParam<UnitCase>
+class DialogNumberFormTest : public ::testing::TestWithParam<FormCase>
 {};
 
-TEST_P(DialogUnitsTest, ConvertsWithTheDialogFontsBaseUnitsTruncating)
+TEST_P(DialogNumberFormTest, TheWholeTextIsOneNumberOrNone)
 {
-    EXPECT_EQ(DialogUnitsToPixelsX(GetParam().units), GetParam().pixelsX);
-    EXPECT_EQ(DialogUnitsToPixelsY(GetParam().units), GetParam().pixelsY);
+    const FormCase& c = GetParam();
+    double dValue = -7.0;
+    EXPECT_EQ(ParseDialogDecimal(QString::fromUtf8(c.text), dValue), c.decimal);
+    if (c.decimal == DialogNumberForm::Number) {
+        EXPECT_DOUBLE_EQ(dValue, c.dValue);
+    }
+    int nValue = -7;
+    EXPECT_EQ(ParseDialogWhole(QString::fromUtf8(c.text), nValue), c.whole);
+    if (c.whole == DialogNumberForm::Number) {
+        EXPECT_EQ(nValue, c.nValue);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, DialogUnitsTest,
-                         ::testing::Values(UnitCase{0, 0, 0}, UnitCase{1, 1, 1}, UnitCase{2, 3, 3},
-                                           UnitCase{3, 4, 4}, UnitCase{4, 6, 6}, UnitCase{8, 12, 13},
-                                           UnitCase{14, 21, 22}, UnitCase{57, 85, 92}, UnitCase{460, 690, 747}));
+constexpr auto kNumber = DialogNumberForm::Number;
+constexpr auto kEmpty = DialogNumberForm::Empty;
+constexpr auto kNot = DialogNumberForm::NotANumber;
+constexpr auto kRange = DialogNumberForm::OutOfRange;
 
-TEST(DialogUnits, ConvertsAControlsPlaceAndSizeEachOnItsOwn)
-{
-    // 460,78 57 x 14: the size does not depend on where the control stands.
-    EXPECT_EQ(DialogRectToPixels(460, 78, 57, 14), QRect(690, 126, 85, 22));
-    EXPECT_EQ(DialogRectToPixels(461, 79, 57, 14).size(), QSize(85, 22));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DialogNumberFormTest,
+    ::testing::Values(FormCase{"0.30", kNumber, 0.3, kNot, 0}, FormCase{"12", kNumber, 12.0, kNumber, 12},
+                      FormCase{" \t8 ", kNumber, 8.0, kNumber, 8}, FormCase{"", kEmpty, 0, kEmpty, 0},
+                      FormCase{" \t", kEmpty, 0, kEmpty, 0}, FormCase{"0,3", kNot, 0, kNot, 0},
+                      FormCase{"0.5abc", kNot, 0, kNot, 0}, FormCase{"5e2", kNumber, 500.0, kNot, 0},
+                      FormCase{"1E-1", kNumber, 0.1, kNot, 0}, FormCase{"1e", kNot, 0, kNot, 0},
+                      FormCase{"0x10", kNot, 0, kNot, 0}, FormCase{"-1", kNumber, -1.0, kNumber, -1},
+                      FormCase{"+.5", kNumber, 0.5, kNot, 0}, FormCase{"5.", kNumber, 5.0, kNot, 0},
+                      FormCase{".", kNot, 0, kNot, 0}, FormCase{"- 1", kNot, 0, kNot, 0},
+                      FormCase{"inf", kNot, 0, kNot, 0}, FormCase{"nan", kNot, 0, kNot, 0},
+                      FormCase{"1e999", kRange, 0, kNot, 0},
+                      FormCase{"9999999999", kNumber, 9999999999.0, kRange, 0},
+                      FormCase{"-2147483648", kNumber, -2147483648.0, kNumber, -2147483647 - 1}));
 
 }  // namespace

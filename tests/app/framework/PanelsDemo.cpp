@@ -4,7 +4,6 @@
 //
 //   panels_demo OUTPUT.png     (runs on Qt's offscreen platform)
 
-#include "DialogUnits.h"
 #include "ElapsedTime.h"
 #include "FrameControl.h"
 #include "PanelText.h"
@@ -38,7 +37,9 @@ const char* const kStatusTexts[4] = {"No Genome Loaded", "Genome Loaded & Ready 
 CFrameControl* AddFrame(QWidget* dialog, int x, int y, int width, int height)
 {
     auto* frame = new CFrameControl(dialog);
-    frame->setGeometry(DialogRectToPixels(x, y, width, height));
+    // Dialog units at the 8-point dialog font's base units (6 x 13 pixels
+    // per 4 x 8 units), each of the four on its own, truncated.
+    frame->setGeometry(x * 6 / 4, y * 13 / 8, width * 6 / 4, height * 13 / 8);
     return frame;
 }
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
     QPalette palette = dialog.palette();
     palette.setColor(QPalette::Window, QColor(212, 208, 200));
     dialog.setPalette(palette);
-    dialog.resize(DialogUnitsToPixelsX(700), DialogUnitsToPixelsY(250));
+    dialog.resize(700 * 6 / 4, 250 * 13 / 8);
 
     // The status label and the status in each run state, one under another.
     for (int state = 0; state < 4; ++state) {
