@@ -36,8 +36,8 @@ int TickerThreadProc(std::unique_ptr<TickerThreadParams> pParams)
     const double dStartTime = *params.pStartTime;
     pParams.reset();
 
-    if (!params.pTicking->load())
-        return 0;
+    // At least one tick, also when the run ended before this thread began:
+    // the window then still shows the run's time, not zero.
     bool bTicking = true;
     do {
         const double t = ClockMs() * 0.001 - dStartTime;

@@ -159,6 +159,8 @@ RunSummary Summary()
     run.pSequencer = g_run.pSequencer.get();
     run.bCompleted = g_run.bCompleted;
     run.dSeconds = g_run.dSeconds;
+    // The page's ABORT is the window's.
+    run.pStopped = g_run.bCompleted ? nullptr : "aborted";
     run.genome = DescribeGenomeFile(g_run.path);
     return run;
 }

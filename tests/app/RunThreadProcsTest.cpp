@@ -32,8 +32,9 @@ private:
     std::atomic<bool>& m_bTicking;
 };
 
-TEST(TickerTest, StartedWithTheFlagClearItDrawsNothing)
+TEST(TickerTest, StartedWithTheFlagClearItDrawsOneTick)
 {
+    // A run that ended before its ticker began still shows its time.
     std::atomic<bool> bTicking{false};
     std::atomic<double> dElapsed{-1.0};
     const double dStart = 0.0;
@@ -41,9 +42,9 @@ TEST(TickerTest, StartedWithTheFlagClearItDrawsNothing)
     int nRepaints = 0;
     TickerThreadProc(std::make_unique<TickerThreadParams>(
         TickerThreadParams{&bTicking, &dStart, &dElapsed, &elapsed, [&] { ++nRepaints; }}));
-    EXPECT_EQ(elapsed.PresentCount(), 0);
-    EXPECT_EQ(nRepaints, 0);
-    EXPECT_EQ(dElapsed, -1.0);
+    EXPECT_EQ(elapsed.PresentCount(), 1);
+    EXPECT_EQ(nRepaints, 1);
+    EXPECT_GT(dElapsed, 0.0);
 }
 
 TEST(TickerTest, AFlagClearedBeforeTheTickReadsItEndsThatTick)

@@ -154,8 +154,12 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   // The consensus is offered only after a completed run; the summary is.
   await page.click('#menuButton');
   assert.ok(await page.getByRole('menuitem', { name: 'Save Consensus (FASTA)...' }).isDisabled());
-  assert.ok(await page.getByRole('menuitem', { name: 'Save Summary (JSON)...' }).isEnabled());
-  await page.keyboard.press('Escape');
+  // The summary says why the run stopped, as the window's does.
+  const [download] = await Promise.all([page.waitForEvent('download'),
+                                        page.getByRole('menuitem', { name: 'Save Summary (JSON)...' }).click()]);
+  const summary = JSON.parse(fs.readFileSync(await download.path()));
+  assert.strictEqual(summary.stopped, 'aborted');
+  assert.strictEqual(summary.completed, false);
   // RESET discards the run and the genome; another genome loads after it.
   await page.getByRole('button', { name: 'RESET', exact: true }).click();
   assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');
