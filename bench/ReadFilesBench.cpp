@@ -4,7 +4,7 @@
 // (both drawn again from the seed after the run, the placements searched
 // again). Each file is checked before it is timed: the FASTQ holds every
 // read, the BAM a record per placement and per unplaced read.
-#include "BenchGenome.h"
+#include "BenchRun.h"
 #include "PlacementFile.h"
 #include "ReadFiles.h"
 
@@ -22,12 +22,7 @@ namespace fs = std::filesystem;
 
 fs::path Folder()
 {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("read-files-bench-" + std::to_string(getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    return BenchFolder("read-files-bench-");
 }
 
 SequencerParams OneThread()
@@ -37,20 +32,9 @@ SequencerParams OneThread()
     return p;
 }
 
-// One completed run, made once.
 const RunSummary* CompletedRun(benchmark::State& state)
 {
-    static std::unique_ptr<CSequencer> pSequencer;
-    static RunSummary run;
-    if (!pSequencer) {
-        pSequencer = Load(state, OneThread());
-        if (!pSequencer)
-            return nullptr;
-        const std::atomic<bool> bRunning{true};
-        run = RunSummary{pSequencer.get(), pSequencer->Run(bRunning) == RunResult::Completed, 0.0,
-                         DescribeGenomeFile(kGenomePath)};
-    }
-    return &run;
+    return CompletedRun(state, OneThread());
 }
 
 int64_t FastqReads(const fs::path& path)
