@@ -11,16 +11,24 @@
 
 namespace {
 
-// Counts header lines and keeps each one's first word, fed in pieces; the
-// text between two headers goes through the genome reader's own filter, so
-// each record's bases are counted exactly as the run keeps them.
+// Counts header lines and keeps each one's first word, fed in pieces. With
+// \p bCountBases the text between two headers also goes through the genome
+// reader's own filter, so each record's bases are counted exactly as the run
+// keeps them (as dear as the run's own reading of the file, so done only
+// where the file has more than one stretch of bases).
 class CHeaderScan
 {
 public:
-    CHeaderScan() { m_records.push_back({}); }
+    explicit CHeaderScan(bool bCountBases) : m_bCountBases(bCountBases) { m_records.push_back({}); }
 
     void Append(const char* p, size_t n)
     {
+        if (!m_bCountBases) {
+            for (size_t i = 0; i < n; ++i)
+                if (Take(static_cast<unsigned char>(p[i])))
+                    m_records.push_back({});
+            return;
+        }
         size_t nFrom = 0;
         for (size_t i = 0; i < n; ++i)
             if (Take(static_cast<unsigned char>(p[i]))) {
@@ -31,12 +39,15 @@ public:
         CountBases(p + nFrom, n - nFrom);
     }
     int Records() const { return m_nRecords; }
+    /// More than one stretch of bases may be in the text: several headers,
+    /// or text before the first one.
+    bool HasSeveralStretches() const { return m_nRecords > 1 || (m_nRecords == 1 && m_bTextBeforeHeader); }
     const std::string& FirstName() const { return m_nRecords ? m_records[1].name : m_records[0].name; }
     /// The stretches of bases (the one before the first header unnamed);
     /// empty for text the genome reader refuses.
     std::vector<GenomeRecord> TakeRecords()
     {
-        if (m_filter.Refusal())
+        if (!m_bCountBases || m_filter.Refusal())
             return {};
         int64_t nStart = 0;
         for (GenomeRecord& record : m_records) {
@@ -71,6 +82,7 @@ private:
                 m_state = kName;
                 return true;
             }
+            m_bTextBeforeHeader = m_bTextBeforeHeader || (m_nRecords == 0 && c != ';');
             m_state = kRest;
             return false;
         case kName:
@@ -86,8 +98,10 @@ private:
         return false;
     }
 
+    const bool m_bCountBases;
     enum { kLineStart, kName, kRest } m_state = kLineStart;
     int m_nRecords = 0;
+    bool m_bTextBeforeHeader = false;
     std::vector<GenomeRecord> m_records;
     CBaseFilter m_filter;
     std::string m_scratch;
@@ -147,23 +161,42 @@ GenomeFileInfo FromScan(const std::string& path, CHeaderScan& scan)
 
 GenomeFileInfo DescribeGenomeText(const std::string& path, const std::string& text)
 {
-    CHeaderScan scan;
+    CHeaderScan headers(false);
+    headers.Append(text.data(), text.size());
+    if (!headers.HasSeveralStretches())
+        return FromScan(path, headers);
+    CHeaderScan scan(true);
     scan.Append(text.data(), text.size());
     return FromScan(path, scan);
 }
 
+namespace {
+
+// Feeds the whole file to \p scan; false when it could not be read to its end.
+bool ScanFile(const std::string& path, CHeaderScan& scan)
+{
+    std::unique_ptr<gzFile_s, GzCloser> pFile(gzopen(path.c_str(), "rb"));
+    if (!pFile)
+        return false;
+    std::vector<char> chunk(1 << 18);
+    int nRead = 0;
+    while ((nRead = gzread(pFile.get(), chunk.data(), static_cast<unsigned>(chunk.size()))) > 0)
+        scan.Append(chunk.data(), static_cast<size_t>(nRead));
+    return nRead == 0;
+}
+
+}  // namespace
+
 GenomeFileInfo DescribeGenomeFile(const std::string& path)
 {
-    CHeaderScan scan;
-    std::unique_ptr<gzFile_s, GzCloser> pFile(gzopen(path.c_str(), "rb"));
-    bool bWhole = false;
-    if (pFile) {
-        std::vector<char> chunk(1 << 18);
-        int nRead = 0;
-        while ((nRead = gzread(pFile.get(), chunk.data(), static_cast<unsigned>(chunk.size()))) > 0)
-            scan.Append(chunk.data(), static_cast<size_t>(nRead));
-        bWhole = nRead == 0;
-    }
+    // A file of one record (the usual genome) is named without counting its
+    // bases: the record is the whole genome.
+    CHeaderScan headers(false);
+    ScanFile(path, headers);
+    if (!headers.HasSeveralStretches())
+        return FromScan(path, headers);
+    CHeaderScan scan(true);
+    const bool bWhole = ScanFile(path, scan);
     GenomeFileInfo info = FromScan(path, scan);
     if (!bWhole)
         info.records.clear();

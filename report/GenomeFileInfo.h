@@ -29,7 +29,8 @@ struct GenomeFileInfo
     /// Every stretch of the file's bases, in order: the bases before the
     /// first header (if any, named as a file without headers is), then one
     /// per header, named by its first word; bases counted as the genome
-    /// reader keeps them. Empty when the file could not be read or is no genome.
+    /// reader keeps them. Empty when the file holds one stretch (then the
+    /// whole genome), could not be read or is no genome.
     std::vector<GenomeRecord> records;
 };
 
