@@ -730,21 +730,19 @@ TEST_F(RunnerOutputs, TwoNamesOfOneFileAreRefused)
 }
 
 // The reads as gzip FASTQ and the placements as BAM with its index: one
-// read a name, as many as the report's reads_read, in an interrupted run too.
+// read a name, as many as the report's reads_read, in a run stopped at the
+// read limit too.
 TEST_F(RunnerOutputs, WritesReadsAndPlacements)
 {
-    for (const bool bInterrupt : {false, true}) {
-        SCOPED_TRACE(bInterrupt ? "interrupted" : "completed");
-        const CliResult r =
-            RunCli({Genome(), "--seed", "3", "--json", "--threads", "1", "--coverage", bInterrupt ? "1000000" : "5",
-                    "--reads", In("r.fq.gz"), "--placements", In("p.bam")},
-                   [bInterrupt](pid_t pid) {
-                       if (!bInterrupt)
-                           return;
-                       WaitForInterruptHandler(pid) && WaitForThreads(pid, 2);
-                       kill(pid, SIGINT);
-                   });
-        EXPECT_EQ(r.nStatus, bInterrupt ? 3 : 0) << r.err;
+    for (const bool bLimited : {false, true}) {
+        SCOPED_TRACE(bLimited ? "read limit" : "completed");
+        const CliResult r = RunCli({Genome(), "--seed", "3", "--json", "--coverage", bLimited ? "1000000" : "5",
+                                    "--max-reads", bLimited ? "300" : "100000", "--reads", In("r.fq.gz"),
+                                    "--placements", In("p.bam")});
+        EXPECT_EQ(r.nStatus, bLimited ? 4 : 0) << r.err;
+        if (bLimited) {
+            EXPECT_EQ(Field(r.out, "reads_read"), "300");
+        }
         gzFile f = gzopen(In("r.fq.gz").c_str(), "rb");
         ASSERT_TRUE(f);
         std::string text;
