@@ -5,6 +5,8 @@
 #include "SequencerDlg.h"
 
 #include "AtomicFile.h"
+#include "PlacementFile.h"
+#include "ReadFiles.h"
 #include "FrameControl.h"
 #include "GuiThread.h"
 #include "WorkerThread.h"
@@ -80,6 +82,18 @@ CResultsMenu::CResultsMenu(CSequencerDlg& dlg)
               [this] { SaveTable(ResultFile::Histogram); }});
     AddEntry({"Save Summary (JSON)...", QKeySequence("Ctrl+Shift+J"), &RunEnded,
               [this] { SaveTable(ResultFile::Summary); }});
+    AddEntry({"Save Reads (FASTQ)...", QKeySequence("Ctrl+Shift+R"), &RunEnded,
+              [this] {
+                  SaveRunFile("Save Reads", "FASTQ (*.fq.gz *.fastq.gz *.fq *.fastq)", "-reads.fq.gz",
+                              &SaveReadsFastq);
+              }});
+    AddEntry({"Save Placements (BAM)...", QKeySequence("Ctrl+Shift+B"), &RunEnded,
+              [this] {
+                  SaveRunFile("Save Placements", "BAM (*.bam);;SAM (*.sam)", "-placements.bam",
+                              [](const std::string& path, const RunSummary& run, std::string& error) {
+                                  return SavePlacements(path, run, RunnerCommandLine(*run.pSequencer), error);
+                              });
+              }});
     UpdateEnabled();
     dlg.installEventFilter(this);
 }
@@ -211,7 +225,15 @@ void CResultsMenu::SaveTable(ResultFile kind)
         {ResultFile::Summary, {"Save Summary", "JSON (*.json)", "-summary.json"}},
     };
     const Kind& k = kKinds.at(kind);
-    const std::optional<QString> path = AskForPath(k.pTitle, QString(k.pFilter) + ";;All Files (*)", BaseName() + k.pSuffix);
+    SaveRunFile(k.pTitle, k.pFilter, k.pSuffix,
+                [kind](const std::string& path, const RunSummary& run, std::string& error) {
+                    return SaveResult(kind, path, run, error);
+                });
+}
+
+void CResultsMenu::SaveRunFile(const char* pTitle, const char* pFilter, const char* pSuffix, const RunFileSaver& save)
+{
+    const std::optional<QString> path = AskForPath(pTitle, QString(pFilter) + ";;All Files (*)", BaseName() + pSuffix);
     if (!path)
         return;
     // Looked at again after the dialog: the window's events went on meanwhile.
@@ -219,11 +241,11 @@ void CResultsMenu::SaveTable(ResultFile kind)
     if (!RunEnded(view))
         return;
     const RunSummary run{view.pSequencer, view.bSolved, view.dElapsed, {}};
-    StartWrite(*path, [run, kind, genomePath = view.fileName.toStdString(),
+    StartWrite(*path, [run, save, genomePath = view.fileName.toStdString(),
                        target = path->toStdString()](std::string& error) {
         RunSummary named = run;
         named.genome = DescribeGenomeFile(genomePath);
-        return SaveResult(kind, target, named, error);
+        return save(target, named, error);
     });
 }
 
