@@ -3,6 +3,8 @@
 #include "ResultsMenu.h"
 
 #include "AtomicFile.h"
+#include "PlacementFile.h"
+#include "ReadFiles.h"
 #include "FrameControl.h"
 #include "GenomeInput.h"
 #include "GuiThread.h"
@@ -60,6 +62,8 @@ const CResultsMenu::Entry CResultsMenu::kEntries[] = {
     {"Save Depths (bedGraph)...", "Ctrl+Shift+D", &RunEnded, &CResultsMenu::SaveDepths},
     {"Save Histogram (TSV)...", "Ctrl+Shift+T", &RunEnded, &CResultsMenu::SaveHistogram},
     {"Save Summary (JSON)...", "Ctrl+Shift+J", &RunEnded, &CResultsMenu::SaveSummary},
+    {"Save Reads (FASTQ)...", "Ctrl+Shift+R", &RunEnded, &CResultsMenu::SaveReads},
+    {"Save Placements (BAM)...", "Ctrl+Shift+B", &RunEnded, &CResultsMenu::SavePlacementsFile},
 };
 
 QString CResultsMenu::KeysText()
@@ -240,7 +244,28 @@ void CResultsMenu::SaveTable(ResultFile kind)
         {ResultFile::Summary, {"Save Summary", "JSON (*.json)", "-summary.json"}},
     };
     const Kind& k = kKinds.at(kind);
-    const std::optional<QString> path = AskForPath(k.pTitle, QString(k.pFilter) + ";;All Files (*)", BaseName() + k.pSuffix);
+    SaveRunFile(k.pTitle, k.pFilter, k.pSuffix,
+                [kind](const std::string& path, const RunSummary& run, std::string& error) {
+                    return SaveResult(kind, path, run, error);
+                });
+}
+
+void CResultsMenu::SaveReads()
+{
+    SaveRunFile("Save Reads", "FASTQ (*.fq.gz *.fastq.gz *.fq *.fastq)", "-reads.fq.gz", &SaveReadsFastq);
+}
+
+void CResultsMenu::SavePlacementsFile()
+{
+    SaveRunFile("Save Placements", "BAM (*.bam);;SAM (*.sam)", "-placements.bam",
+                [](const std::string& path, const RunSummary& run, std::string& error) {
+                    return SavePlacements(path, run, RunnerCommandLine(*run.pSequencer), error);
+                });
+}
+
+void CResultsMenu::SaveRunFile(const char* pTitle, const char* pFilter, const char* pSuffix, const RunFileSaver& save)
+{
+    const std::optional<QString> path = AskForPath(pTitle, QString(pFilter) + ";;All Files (*)", BaseName() + pSuffix);
     if (!path)
         return;
     // Looked at again after the dialog: the window's events went on meanwhile.
@@ -251,8 +276,8 @@ void CResultsMenu::SaveTable(ResultFile kind)
                    view.pGenomeFile ? *view.pGenomeFile : GenomeFileInfo{}};
     // The window's ABORT, beside the runner's own stops.
     run.pStopped = view.bSolved ? nullptr : "aborted";
-    StartWrite(*path, [run = std::move(run), kind, target = path->toStdString()](std::string& error) {
-        return SaveResult(kind, target, run, error);
+    StartWrite(*path, [run = std::move(run), save, target = path->toStdString()](std::string& error) {
+        return save(target, run, error);
     });
 }
 

@@ -107,8 +107,15 @@ private:
     void SaveDepths() { SaveTable(ResultFile::Depths); }
     void SaveHistogram() { SaveTable(ResultFile::Histogram); }
     void SaveSummary() { SaveTable(ResultFile::Summary); }
+    void SaveReads();
+    void SavePlacementsFile();
     void SavePicture(const char* pTitle, const char* pSuffix, const QImage& image);
     void SaveTable(ResultFile kind);
+    /// Writes one of the run's files: \p save(path, run, error) of report/.
+    using RunFileSaver = std::function<bool(const std::string& path, const RunSummary& run, std::string& error)>;
+    /// Asks for a path (title, filter, suggested ending) and writes the
+    /// ended run's file there off the GUI thread.
+    void SaveRunFile(const char* pTitle, const char* pFilter, const char* pSuffix, const RunFileSaver& save);
     void CopyWindowPicture();
     std::optional<QString> AskForPath(const char* pTitle, const QString& filter, const QString& suggestedName);
     void StartWrite(const QString& path, std::function<bool(std::string& error)> write);

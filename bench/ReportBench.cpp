@@ -5,7 +5,7 @@
 //
 // The files are checked against the sequencer before any timing: a benchmark
 // of a wrong file is not reported.
-#include "BenchGenome.h"
+#include "BenchRun.h"
 #include "ResultsMenu.h"
 #include "SequencerDlg.h"
 
@@ -28,28 +28,12 @@ namespace fs = std::filesystem;
 
 fs::path Folder()
 {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("report-bench-" + std::to_string(getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    return BenchFolder("report-bench-");
 }
 
-// One completed default run on E. coli, seed 7, made once.
 const RunSummary* CompletedRun(benchmark::State& state)
 {
-    static std::unique_ptr<CSequencer> pSequencer;
-    static RunSummary run;
-    if (!pSequencer) {
-        pSequencer = Load(state, EcoliParams());
-        if (!pSequencer)
-            return nullptr;
-        const std::atomic<bool> bRunning{true};
-        run = RunSummary{pSequencer.get(), pSequencer->Run(bRunning) == RunResult::Completed, 0.0,
-                         DescribeGenomeFile(kGenomePath)};
-    }
-    return &run;
+    return CompletedRun(state, EcoliParams());
 }
 
 // The bedGraph read back: covers the genome and its depths add up to the bases placed.

@@ -40,6 +40,14 @@ bool ParseReal(const std::string& text, double& value)
     return ec == std::errc() && p == pEnd && std::isfinite(value);
 }
 
+// An output's file name: any but the empty one.
+template <std::string RunnerOptions::*pPath>
+bool TakeFileName(const std::string& value, RunnerOptions& options)
+{
+    options.*pPath = value;
+    return !value.empty();
+}
+
 // One option: its name, what its value must be (null: it takes none), and
 // how the value is taken. A new option is one more row of kOptions.
 struct OptionRule
@@ -85,26 +93,12 @@ const OptionRule kOptions[] = {
      }},
     {"--max-reads", "a whole number above 0",
      [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nMaxReads) && o.nMaxReads > 0; }},
-    {"--consensus", "a file name",
-     [](const std::string& v, RunnerOptions& o) {
-         o.consensusPath = v;
-         return !v.empty();
-     }},
-    {"--depth", "a file name",
-     [](const std::string& v, RunnerOptions& o) {
-         o.depthPath = v;
-         return !v.empty();
-     }},
-    {"--histogram", "a file name",
-     [](const std::string& v, RunnerOptions& o) {
-         o.histogramPath = v;
-         return !v.empty();
-     }},
-    {"--summary", "a file name",
-     [](const std::string& v, RunnerOptions& o) {
-         o.summaryPath = v;
-         return !v.empty();
-     }},
+    {"--consensus", "a file name", TakeFileName<&RunnerOptions::consensusPath>},
+    {"--depth", "a file name", TakeFileName<&RunnerOptions::depthPath>},
+    {"--histogram", "a file name", TakeFileName<&RunnerOptions::histogramPath>},
+    {"--summary", "a file name", TakeFileName<&RunnerOptions::summaryPath>},
+    {"--reads", "a file name", TakeFileName<&RunnerOptions::readsPath>},
+    {"--placements", "a file name", TakeFileName<&RunnerOptions::placementsPath>},
 };
 
 }  // namespace
@@ -129,6 +123,10 @@ const char* RunnerUsage()
            "  --depth FILE      write the depth at every position as bedGraph\n"
            "  --histogram FILE  write the depth histogram as TSV\n"
            "  --summary FILE    write the JSON object to FILE\n"
+           "  --reads FILE      write every read as FASTQ, the truth in its name (gzip when\n"
+           "                    FILE ends in .gz)\n"
+           "  --placements FILE write the reads' placements as SAM, or as BAM sorted by\n"
+           "                    coordinate with its index FILE.bai when FILE ends in .bam\n"
            "                    FILE '-' is standard output, for one of them at most;\n"
            "                    every file is written whole or not at all\n"
            "  --version         print the version and the instruction-set path, then end\n"
@@ -189,8 +187,8 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
         }
     }
     // Standard output takes one thing: one "-" output, or the report (--json).
-    const std::string* pPaths[] = {&options.consensusPath, &options.depthPath, &options.histogramPath,
-                                   &options.summaryPath};
+    const std::string* pPaths[] = {&options.consensusPath, &options.depthPath,  &options.histogramPath,
+                                   &options.summaryPath,   &options.readsPath, &options.placementsPath};
     int nToStdout = options.bJson ? 1 : 0;
     for (size_t a = 0; a < std::size(pPaths); ++a) {
         nToStdout += *pPaths[a] == "-";

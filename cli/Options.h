@@ -21,6 +21,8 @@ struct RunnerOptions
     std::string depthPath;      // bedGraph
     std::string histogramPath;  // TSV
     std::string summaryPath;    // JSON
+    std::string readsPath;      // FASTQ, gzip when it ends in .gz
+    std::string placementsPath; // SAM, or BAM with its index when it ends in .bam
     int64_t nMaxReads = 0;  // 0: no read limit
 };
 

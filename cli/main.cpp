@@ -23,6 +23,7 @@
 #include <random>
 #include <thread>
 #include <tuple>
+#include <variant>
 
 namespace {
 
@@ -162,6 +163,29 @@ private:
     std::thread m_thread;
 };
 
+// The command line as a shell would take it back: each word that needs it
+// in single quotes.
+std::string CommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (i)
+            line += ' ';
+        const bool bPlain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                                    "0123456789-_./=:,+@%") == std::string::npos;
+        if (bPlain) {
+            line += word;
+            continue;
+        }
+        line += '\'';
+        for (const char c : word)
+            line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        line += '\'';
+    }
+    return line;
+}
+
 int Fail(const std::string& message, int nStatus)
 {
     std::cerr << "sequencer-cli: " << message << "\n";
@@ -211,12 +235,15 @@ int RunMain(int argc, char** argv)
         options.params.seed = FreshSeed();
 
     // A bad output path is found now, not after a long run.
+    using Kind = std::variant<ResultFile, ReadsFile>;
     std::vector<RunnerOutput> outputs;
     for (const auto& [kind, pOption, path] :
-         {std::tuple{ResultFile::Depths, "--depth", &options.depthPath},
-          std::tuple{ResultFile::Histogram, "--histogram", &options.histogramPath},
-          std::tuple{ResultFile::Summary, "--summary", &options.summaryPath},
-          std::tuple{ResultFile::Consensus, "--consensus", &options.consensusPath}})
+         {std::tuple{Kind(ResultFile::Depths), "--depth", &options.depthPath},
+          std::tuple{Kind(ResultFile::Histogram), "--histogram", &options.histogramPath},
+          std::tuple{Kind(ResultFile::Summary), "--summary", &options.summaryPath},
+          std::tuple{Kind(ResultFile::Consensus), "--consensus", &options.consensusPath},
+          std::tuple{Kind(ReadsFile::Fastq), "--reads", &options.readsPath},
+          std::tuple{Kind(ReadsFile::Placements), "--placements", &options.placementsPath}})
         if (!path->empty())
             outputs.push_back({kind, pOption, *path});
     if (!CheckRunnerOutputs(outputs, options.params.path, error))
@@ -240,7 +267,7 @@ int RunMain(int argc, char** argv)
 
     // Files first (standard output last among them): a report read through a
     // pipe that closes early must not cost a file.
-    const bool bWritten = WriteRunnerOutputs(outputs, summary, error);
+    const bool bWritten = WriteRunnerOutputs(outputs, summary, CommandLine(argc, argv), error);
     if (!bWritten)
         std::cerr << "sequencer-cli: " << error << "\n";
     // With an output on standard output ('-') the report goes to stderr.

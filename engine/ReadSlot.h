@@ -3,6 +3,7 @@
 // One read on its way through a run: generated, searched (perhaps on another
 // thread), then counted in order.
 #include "SearchKernel.h"
+#include "Sequencer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     SearchResult m_result;
     /// The generator's state before this read was drawn.
     uint32_t m_nRandomStateBefore = 0;
+    /// Where the read was cut.
+    ReadOrigin m_origin;
     /// Number (from 1) of the read whose search this slot holds, once done.
     std::atomic<uint32_t> m_nSearched{0};
 

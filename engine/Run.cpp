@@ -94,7 +94,7 @@ private:
         while (m_nDrawn < nLimit) {
             CReadSlot& slot = Slot(m_nDrawn);
             slot.m_nRandomStateBefore = m_s.m_random.State();
-            m_s.GenerateReadInto(slot.Bases(), m_s.m_nReadSize, m_dErrorScale);
+            m_s.GenerateReadInto(m_s.m_random, slot.Bases(), m_s.m_nReadSize, m_dErrorScale, slot.m_origin);
             ++m_nDrawn;
         }
         m_nDrawnShared.store(m_nDrawn, std::memory_order_release);

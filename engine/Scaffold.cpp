@@ -2,13 +2,13 @@
 // reference onto which reads are placed.
 #include "Sequencer.h"
 
-char CSequencer::RandomOtherBase(char base)
+char CSequencer::RandomOtherBase(CRandom& random, char base)
 {
     // Draw order 0 A, 1 C, 2 G, 3 T; redrawn while it equals the given base.
     static constexpr char kBases[4] = {'A', 'C', 'G', 'T'};
     char other;
     do
-        other = kBases[m_random.Draw() % 4];
+        other = kBases[random.Draw() % 4];
     while (other == base);
     return other;
 }
@@ -28,10 +28,15 @@ std::unique_ptr<char[]> CSequencer::BuildScaffold(const std::atomic<bool>* pCanc
         for (int i = nBlock; i < nEnd; ++i) {
             const int r = m_random.Draw();
             pScaffold[i] =
-                r < t ? RandomOtherBase(m_genome[static_cast<size_t>(i)]) : m_genome[static_cast<size_t>(i)];
+                r < t ? RandomOtherBase(m_random, m_genome[static_cast<size_t>(i)]) : m_genome[static_cast<size_t>(i)];
         }
     }
     return pScaffold;
+}
+
+char CSequencer::ScaffoldBase(int q) const
+{
+    return m_index.Base(q);
 }
 
 std::string CSequencer::ScaffoldText() const

@@ -250,6 +250,8 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
                                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 
         s.m_nReadSize = params.nReadSize;
+        s.m_readJump = CRandom::JumpOf(params.nReadSize);
+        s.m_nReadsState = s.m_random.State();
         s.m_bReadHasErrors = params.bReadHasErrors;
         s.m_params = params;
         s.m_params.seed = nSeed;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 /// The five run parameters and the genome file of one sequencer.
@@ -38,6 +39,32 @@ struct SequencerParams
 };
 
 class CReadSlot;
+
+/// Where a read was cut from and what was done to it: the truth a read
+/// file carries beside the read.
+struct ReadOrigin
+{
+    int nStart = 0;          ///< 0-based genome position of the bases cut
+    bool bReverse = false;   ///< handed out as their reverse complement
+    int nSubstitutions = 0;  ///< bases substituted (reads with errors only)
+};
+
+/// One read of an ended run, drawn again by CSequencer::ReplayReads().
+struct ReplayedRead
+{
+    int64_t nNumber = 0;           ///< 0-based, in the order the run read it
+    uint32_t nStateBefore = 0;     ///< the generator's state before it: RedrawRead() draws it again
+    const char* pBases = nullptr;  ///< the read as read, ReadSize() bases
+    ReadOrigin origin;
+    /// With the search only: the strand placed (0 the read as read, 1 its
+    /// reverse complement, -1 none), the bases placed (that strand; null when
+    /// unplaced), every verified start in the order the run counted them, and
+    /// the candidate starts the search looked at (the read's cache hits).
+    int nStrand = -1;
+    const char* pPlaced = nullptr;
+    std::span<const int> starts;
+    int64_t nCandidates = 0;
+};
 
 /// How a run ended: the target coverage was reached, the running flag was
 /// cleared first, or the read limit was reached first.
@@ -147,6 +174,24 @@ public:
     /// Bins of the depth histogram as last published (0 .. greatest depth).
     int HistogramSize() const { return m_depthHist.Size(); }
 
+    // ---- After Run() has returned. ----
+    /// \brief Draws the run's reads again, in read order, from the generator's
+    /// state at the run's start, and hands each to \p visit; with \p bSearch
+    /// each is also searched again for its placements.
+    ///
+    /// Gives exactly the ReadsRead() reads the run counted (a completed, an
+    /// aborted and a read-limited run alike) with the starts it counted: a
+    /// run keeps no read, so a read file costs time only when one is asked
+    /// for. Changes nothing in the sequencer; one thread. Costs the run's
+    /// draws, and with \p bSearch about its searches too. Stops early, with
+    /// false, when \p visit returns false.
+    bool ReplayReads(bool bSearch, const std::function<bool(const ReplayedRead&)>& visit) const;
+    /// Draws again, into \p pOut (ReadSize() bases), the read the generator
+    /// drew from state \p nStateBefore, and where it was cut.
+    void RedrawRead(uint32_t nStateBefore, char* pOut, ReadOrigin& origin) const;
+    /// The scaffold's base at position \p q (what placements are verified against).
+    char ScaffoldBase(int q) const;
+
     // ---- Fixed after Create(). ----
     /// The parameters as the sequencer took them: the seed set to the one
     /// used, the genome file's path as given (empty for CreateFromBases()).
@@ -183,14 +228,18 @@ private:
     // ---- The steps of construction and of a run, in pipeline order. ----
 
     /// A random base other than \p base ('A', 'C', 'G' or 'T'); one or more draws.
-    char RandomOtherBase(char base);
+    static char RandomOtherBase(CRandom& random, char base);
     /// Draws the scaffold from the genome: each base substituted at the error
     /// rate. Null when \p pCancel was found set.
     std::unique_ptr<char[]> BuildScaffold(const std::atomic<bool>* pCancel = nullptr);
-    /// Writes a new read of \p nReadSize bases into \p pOut: cut from the
-    /// genome at a random start, substituted where a draw falls below
-    /// \p dErrorScale - 1, on a random strand.
-    void GenerateReadInto(char* pOut, int nReadSize, double dErrorScale);
+    /// Writes a new read of \p nReadSize bases into \p pOut with the draws of
+    /// \p random: cut from the genome at a random start, substituted where a
+    /// draw falls below \p dErrorScale - 1, on a random strand; \p origin
+    /// says where and how.
+    void GenerateReadInto(CRandom& random, char* pOut, int nReadSize, double dErrorScale, ReadOrigin& origin) const;
+    /// The error scale of this sequencer's reads: the error rate times the
+    /// draw count with errors on, -1 (below every draw) with them off.
+    double ReadErrorScale() const;
     /// The number of mismatches a read of \p nReadSize bases may have and still
     /// be placed.
     int MismatchBudget(int nReadSize) const;
@@ -241,7 +290,9 @@ private:
     bool m_bReadHasErrors = false;
 
     CRandom m_random;
-    CRandom::Jump m_readJump;  // the per-base draws of an error-free read
+    /// The generator's state when the first read is drawn (after the scaffold).
+    uint32_t m_nReadsState = 0;
+    CRandom::Jump m_readJump;  // the per-base draws of an error-free read of m_nReadSize bases
     /// Jumps of 1 to kBulkDraws draws, for reads with errors.
     static constexpr int kBulkDraws = 8;
     const std::array<CRandom::Jump, kBulkDraws> m_bulkJumps = [] {
@@ -250,7 +301,6 @@ private:
             jumps[static_cast<size_t>(i)] = CRandom::JumpOf(i + 1);
         return jumps;
     }();
-    int m_nJumpDraws = -1;     // the read size m_readJump was made for
     /// The one read slot of a run in slices, made by its first slice.
     std::unique_ptr<CReadSlot> m_pSliceSlot;
     uint32_t m_nSeed = 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -106,6 +107,36 @@ bool IsStream(const std::string& path)
     return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
+// Gives a written temporary file the permissions an ordinary create of
+// \p path would (mkostemp makes it private to the owner; an existing target
+// keeps its own), syncs it to the disk and closes it: 0, or the errno.
+int FinishTemporary(int fd, const std::string& path)
+{
+    struct stat st{};
+    mode_t mode = 0666;
+    if (stat(path.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
+    else
+        mode &= ~CurrentUmask();
+    int nErrno = 0;
+    if (fchmod(fd, mode) != 0)
+        nErrno = errno;
+    if (nErrno == 0 && fsync(fd) != 0)
+        nErrno = errno;
+    if (::close(fd) != 0 && nErrno == 0)
+        nErrno = errno;
+    return nErrno;
+}
+
+// The rename itself is durable once the folder is synced.
+void SyncFolderOf(const std::string& path)
+{
+    if (const int dirFd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
 bool WriteStream(const std::string& path, const TextWriter& write, std::string& error)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -167,24 +198,18 @@ bool WriteFileAtomically(const std::string& path, const TextWriter& write, std::
     int nErrno = 0;
     {
         CTextOut out(fd);
-        write(out);
+        try {
+            write(out);
+        } catch (const std::bad_alloc&) {
+            out.Fail(ENOMEM);
+        }
         if (!out.Flush())
             nErrno = out.Error();
     }
-    // A new file takes the permissions an ordinary create would give it
-    // (mkostemp makes it private to the owner); an existing one keeps its own.
-    struct stat st{};
-    mode_t mode = 0666;
-    if (stat(path.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
+    if (nErrno == 0)
+        nErrno = FinishTemporary(fd, path);
     else
-        mode &= ~CurrentUmask();
-    if (nErrno == 0 && fchmod(fd, mode) != 0)
-        nErrno = errno;
-    if (nErrno == 0 && fsync(fd) != 0)
-        nErrno = errno;
-    if (::close(fd) != 0 && nErrno == 0)
-        nErrno = errno;
+        ::close(fd);
     if (nErrno == 0 && std::rename(tempPath.c_str(), path.c_str()) != 0)
         nErrno = errno;
     if (nErrno != 0) {
@@ -192,11 +217,79 @@ bool WriteFileAtomically(const std::string& path, const TextWriter& write, std::
         error = Failure(path, nErrno);
         return false;
     }
-    // The rename itself is durable once the folder is synced.
-    if (const int dirFd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-        fsync(dirFd);
-        ::close(dirFd);
+    SyncFolderOf(path);
+    return true;
+}
+
+bool WriteFilesAtomically(const std::vector<std::string>& paths, const NamedFilesWriter& write, std::string& error)
+{
+    if (paths.empty())
+        return true;
+    for (const std::string& path : paths)
+        if (const int nProblem = PathProblem(path)) {
+            error = Failure(path, nProblem);
+            return false;
+        }
+    if (IsStream(paths[0])) {
+        std::vector<std::string> targets(paths.size());
+        targets[0] = paths[0];
+        std::string reason;
+        if (!write(targets, reason)) {
+            error = "cannot write '" + paths[0] + "': " + reason;
+            return false;
+        }
+        return true;
     }
+    std::vector<std::string> temps;
+    auto removeTemps = [&temps] {
+        for (const std::string& temp : temps)
+            ::unlink(temp.c_str());
+    };
+    for (const std::string& path : paths) {
+        std::string tempPath;
+        const int fd = OpenTemporaryBeside(path, tempPath);
+        if (fd < 0) {
+            const int nErrno = errno;
+            removeTemps();
+            error = Failure(path, nErrno);
+            return false;
+        }
+        ::close(fd);
+        temps.push_back(tempPath);
+    }
+    std::string reason;
+    bool bWritten = false;
+    try {
+        bWritten = write(temps, reason);
+    } catch (const std::bad_alloc&) {
+        reason = std::strerror(ENOMEM);
+    }
+    if (!bWritten) {
+        removeTemps();
+        error = "cannot write '" + paths[0] + "': " + reason;
+        return false;
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        int nErrno = 0;
+        const int fd = ::open(temps[i].c_str(), O_RDONLY | O_CLOEXEC);
+        nErrno = fd < 0 ? errno : FinishTemporary(fd, paths[i]);
+        if (nErrno != 0) {
+            removeTemps();
+            error = Failure(paths[i], nErrno);
+            return false;
+        }
+    }
+    // Renamed in order: the index after its file, so that it is never the older one.
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (std::rename(temps[i].c_str(), paths[i].c_str()) != 0) {
+            const int nErrno = errno;
+            for (size_t j = i; j < temps.size(); ++j)
+                ::unlink(temps[j].c_str());
+            error = Failure(paths[i], nErrno);
+            return false;
+        }
+    for (const std::string& path : paths)
+        SyncFolderOf(path);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// \brief A buffered text output to a file descriptor, or kept in memory.
 ///
@@ -29,6 +30,14 @@ public:
     }
     /// Hands the buffer to the descriptor; false once any write has failed.
     bool Flush();
+    /// Marks the output failed with \p nErrno (a writer that cannot go on:
+    /// no memory for a compressor, ...), unless it failed already; nothing
+    /// more is written.
+    void Fail(int nErrno)
+    {
+        if (m_nErrno == 0)
+            m_nErrno = nErrno;
+    }
     /// The errno of the first failed write; 0 while all went well.
     int Error() const { return m_nErrno; }
     /// What was written, for an output kept in memory.
@@ -55,6 +64,20 @@ using TextWriter = std::function<void(CTextOut& out)>;
 /// temporary file is removed then. An existing device or pipe at \p path
 /// (/dev/stdout, a named pipe) is written in place: there is no file to keep.
 bool WriteFileAtomically(const std::string& path, const TextWriter& write, std::string& error);
+
+/// \brief Writes files by name: fills each of \p tempPaths (new, empty files
+/// beside their targets; an empty name: that file is not to be written) or
+/// returns false with the reason (no path) in \p reason.
+using NamedFilesWriter = std::function<bool(const std::vector<std::string>& tempPaths, std::string& reason)>;
+
+/// \brief WriteFileAtomically() for a writer that writes files by name (a
+/// library that opens its own files) and for files that belong together (a
+/// file and its index): each of \p paths is written to a temporary file
+/// beside it, then all are synced and renamed in order. When the writer fails
+/// every temporary file is removed and \p error says "cannot write 'PATH':
+/// REASON" for the first path. A device or pipe as the first path is written
+/// in place and the others are not written.
+bool WriteFilesAtomically(const std::vector<std::string>& paths, const NamedFilesWriter& write, std::string& error);
 
 /// As WriteFileAtomically(), but "-" means standard output (written and flushed in place).
 bool WriteFileOrStdout(const std::string& path, const TextWriter& write, std::string& error);

@@ -143,22 +143,26 @@ void WriteFastaRecord(CTextOut& out, std::string_view header, std::string_view b
     }
 }
 
-void WriteBedGraph(CTextOut& out, std::string_view trackLine, std::string_view chrom, int nLength,
+void WriteBedGraph(CTextOut& out, std::string_view trackLine, const std::vector<GenomeRecord>& records,
                    const std::function<int(int)>& depthAt)
 {
     out.Write(trackLine);
     out.Put('\n');
     char line[64];
-    int nStart = 0;
-    while (nStart < nLength) {
-        const int nDepth = depthAt(nStart);
-        int nEnd = nStart + 1;
-        while (nEnd < nLength && depthAt(nEnd) == nDepth)
-            ++nEnd;
-        out.Write(chrom);
-        const int n = std::snprintf(line, sizeof line, "\t%d\t%d\t%d\n", nStart, nEnd, nDepth);
-        out.Write(std::string_view(line, static_cast<size_t>(n)));
-        nStart = nEnd;
+    for (const GenomeRecord& record : records) {
+        const auto nOffset = static_cast<int>(record.nStart);
+        const auto nLength = static_cast<int>(record.nLength);
+        int nStart = 0;
+        while (nStart < nLength) {
+            const int nDepth = depthAt(nOffset + nStart);
+            int nEnd = nStart + 1;
+            while (nEnd < nLength && depthAt(nOffset + nEnd) == nDepth)
+                ++nEnd;
+            out.Write(record.name);
+            const int n = std::snprintf(line, sizeof line, "\t%d\t%d\t%d\n", nStart, nEnd, nDepth);
+            out.Write(std::string_view(line, static_cast<size_t>(n)));
+            nStart = nEnd;
+        }
     }
 }
 

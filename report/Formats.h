@@ -1,12 +1,14 @@
 #pragma once
 
 #include "AtomicFile.h"
+#include "GenomeFileInfo.h"
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// \brief The shortest decimal text that reads back as \p d, fixed or
 /// scientific whichever is shorter (fixed on a tie), as std::to_chars
@@ -40,10 +42,12 @@ private:
 /// \brief FASTA of one record: ">" \p header, then \p bases in lines of \p nLineWidth.
 void WriteFastaRecord(CTextOut& out, std::string_view header, std::string_view bases, int nLineWidth = 60);
 
-/// \brief bedGraph of a depth per position: the \p trackLine, then one line
-/// "chrom<TAB>start<TAB>end<TAB>depth" per run of equal depth (0-based,
-/// half-open), depth-0 runs included, covering 0..nLength.
-void WriteBedGraph(CTextOut& out, std::string_view trackLine, std::string_view chrom, int nLength,
+/// \brief bedGraph of a depth per genome position: the \p trackLine, then
+/// one line "chrom<TAB>start<TAB>end<TAB>depth" per run of equal depth within
+/// a record (runs end at a record's end; chrom is the record's name, start
+/// and end 0-based, half-open, within it), depth-0 runs included, covering
+/// every record whole.
+void WriteBedGraph(CTextOut& out, std::string_view trackLine, const std::vector<GenomeRecord>& records,
                    const std::function<int(int)>& depthAt);
 
 /// \brief The depth histogram as TSV: a "depth<TAB>positions" line, then one

@@ -4,56 +4,107 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
 
-// Counts header lines and keeps the first one's first word, fed in pieces.
+// Counts header lines and keeps each one's first word, fed in pieces. With
+// \p bCountBases the text between two headers also goes through the genome
+// reader's own filter, so each record's bases are counted exactly as the run
+// keeps them (as dear as the run's own reading of the file, so done only
+// where the file has more than one stretch of bases).
 class CHeaderScan
 {
 public:
+    explicit CHeaderScan(bool bCountBases) : m_bCountBases(bCountBases) { m_records.push_back({}); }
+
     void Append(const char* p, size_t n)
     {
+        if (!m_bCountBases) {
+            for (size_t i = 0; i < n; ++i)
+                if (Take(static_cast<unsigned char>(p[i])))
+                    m_records.push_back({});
+            return;
+        }
+        size_t nFrom = 0;
         for (size_t i = 0; i < n; ++i)
-            Take(static_cast<unsigned char>(p[i]));
+            if (Take(static_cast<unsigned char>(p[i]))) {
+                CountBases(p + nFrom, i - nFrom);
+                nFrom = i;
+                m_records.push_back({});
+            }
+        CountBases(p + nFrom, n - nFrom);
     }
     int Records() const { return m_nRecords; }
-    const std::string& FirstName() const { return m_firstName; }
+    /// More than one stretch of bases may be in the text: several headers,
+    /// or text before the first one.
+    bool HasSeveralStretches() const { return m_nRecords > 1 || (m_nRecords == 1 && m_bTextBeforeHeader); }
+    const std::string& FirstName() const { return m_nRecords ? m_records[1].name : m_records[0].name; }
+    /// The stretches of bases (the one before the first header unnamed);
+    /// empty for text the genome reader refuses.
+    std::vector<GenomeRecord> TakeRecords()
+    {
+        if (!m_bCountBases || m_filter.Refusal())
+            return {};
+        int64_t nStart = 0;
+        for (GenomeRecord& record : m_records) {
+            record.nStart = nStart;
+            nStart += record.nLength;
+        }
+        return std::move(m_records);
+    }
 
 private:
-    void Take(unsigned char c)
+    void CountBases(const char* p, size_t n)
+    {
+        m_scratch.clear();
+        m_filter.Append(p, n, m_scratch);
+        m_records.back().nLength += static_cast<int64_t>(m_scratch.size());
+    }
+
+    // True when \p c opens a header.
+    bool Take(unsigned char c)
     {
         if (c == '\n' || c == '\r') {
             m_state = kLineStart;
-            return;
+            return false;
         }
         switch (m_state) {
         case kLineStart:
             // Blanks (and a byte-order mark's bytes) before '>' still make a header.
             if (c == ' ' || c == '\t' || c == 0xEF || c == 0xBB || c == 0xBF)
-                return;
+                return false;
             if (c == '>') {
                 ++m_nRecords;
-                m_state = m_nRecords == 1 ? kFirstName : kRest;
-            } else
-                m_state = kRest;
-            return;
-        case kFirstName:
+                m_state = kName;
+                return true;
+            }
+            m_bTextBeforeHeader = m_bTextBeforeHeader || (m_nRecords == 0 && c != ';');
+            m_state = kRest;
+            return false;
+        case kName:
             if (c == ' ' || c == '\t' || c < 0x20 || c == 0x7F) {
-                if (!m_firstName.empty())
+                if (!m_records.back().name.empty())
                     m_state = kRest;
             } else
-                m_firstName.push_back(static_cast<char>(c));
-            return;
+                m_records.back().name.push_back(static_cast<char>(c));
+            return false;
         case kRest:
-            return;
+            return false;
         }
+        return false;
     }
 
-    enum { kLineStart, kFirstName, kRest } m_state = kLineStart;
+    const bool m_bCountBases;
+    enum { kLineStart, kName, kRest } m_state = kLineStart;
     int m_nRecords = 0;
-    std::string m_firstName;
+    bool m_bTextBeforeHeader = false;
+    std::vector<GenomeRecord> m_records;
+    CBaseFilter m_filter;
+    std::string m_scratch;
 };
 
 struct GzCloser
@@ -81,13 +132,18 @@ std::string NameFromFile(const std::string& fileName)
     return name.empty() ? "genome" : name;
 }
 
-GenomeFileInfo FromScan(const std::string& path, const CHeaderScan& scan)
+GenomeFileInfo FromScan(const std::string& path, CHeaderScan& scan)
 {
     GenomeFileInfo info;
     info.path = path;
     info.fileName = PrintableFileName(path);
     info.nRecords = scan.Records();
     info.sequenceName = scan.FirstName().empty() ? NameFromFile(info.fileName) : scan.FirstName();
+    info.records = scan.TakeRecords();
+    // Bases before any header, or a header without a word: named as a file without headers is.
+    for (GenomeRecord& record : info.records)
+        if (record.name.empty())
+            record.name = NameFromFile(info.fileName);
     return info;
 }
 
@@ -95,20 +151,74 @@ GenomeFileInfo FromScan(const std::string& path, const CHeaderScan& scan)
 
 GenomeFileInfo DescribeGenomeText(const std::string& path, const std::string& text)
 {
-    CHeaderScan scan;
+    CHeaderScan headers(false);
+    headers.Append(text.data(), text.size());
+    if (!headers.HasSeveralStretches())
+        return FromScan(path, headers);
+    CHeaderScan scan(true);
     scan.Append(text.data(), text.size());
     return FromScan(path, scan);
 }
 
+namespace {
+
+// Feeds the whole file to \p scan; false when it could not be read to its end.
+bool ScanFile(const std::string& path, CHeaderScan& scan)
+{
+    std::unique_ptr<gzFile_s, GzCloser> pFile(gzopen(path.c_str(), "rb"));
+    if (!pFile)
+        return false;
+    std::vector<char> chunk(1 << 18);
+    int nRead = 0;
+    while ((nRead = gzread(pFile.get(), chunk.data(), static_cast<unsigned>(chunk.size()))) > 0)
+        scan.Append(chunk.data(), static_cast<size_t>(nRead));
+    return nRead == 0;
+}
+
+}  // namespace
+
 GenomeFileInfo DescribeGenomeFile(const std::string& path)
 {
-    CHeaderScan scan;
-    std::unique_ptr<gzFile_s, GzCloser> pFile(gzopen(path.c_str(), "rb"));
-    if (pFile) {
-        std::vector<char> chunk(1 << 18);
-        int nRead = 0;
-        while ((nRead = gzread(pFile.get(), chunk.data(), static_cast<unsigned>(chunk.size()))) > 0)
-            scan.Append(chunk.data(), static_cast<size_t>(nRead));
+    // A file of one record (the usual genome) is named without counting its
+    // bases: the record is the whole genome.
+    CHeaderScan headers(false);
+    ScanFile(path, headers);
+    if (!headers.HasSeveralStretches())
+        return FromScan(path, headers);
+    CHeaderScan scan(true);
+    const bool bWhole = ScanFile(path, scan);
+    GenomeFileInfo info = FromScan(path, scan);
+    if (!bWhole)
+        info.records.clear();
+    return info;
+}
+
+std::vector<GenomeRecord> RecordsOfGenome(const GenomeFileInfo& info, int nGenomeLength)
+{
+    std::vector<GenomeRecord> records;
+    int64_t nTotal = 0;
+    for (const GenomeRecord& record : info.records) {
+        nTotal += record.nLength;
+        if (record.nLength > 0)
+            records.push_back(record);
     }
-    return FromScan(path, scan);
+    if (records.empty() || nTotal != nGenomeLength)
+        return {GenomeRecord{info.sequenceName, 0, nGenomeLength}};
+    // Names must tell records apart (a BAM's references, a bedGraph's chroms).
+    std::set<std::string> taken;
+    for (GenomeRecord& record : records) {
+        std::string name = record.name;
+        for (int n = 2; taken.count(name); ++n)
+            name = record.name + "_" + std::to_string(n);
+        record.name = name;
+        taken.insert(name);
+    }
+    return records;
+}
+
+size_t RecordAt(const std::vector<GenomeRecord>& records, int64_t q)
+{
+    const auto it = std::upper_bound(records.begin(), records.end(), q,
+                                     [](int64_t p, const GenomeRecord& r) { return p < r.nStart; });
+    return it == records.begin() ? 0 : static_cast<size_t>(it - records.begin() - 1);
 }

@@ -1,6 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+/// One record of a genome file: its name and where its bases lie in the
+/// genome a run reads, the records one after another as one sequence.
+struct GenomeRecord
+{
+    std::string name;
+    int64_t nStart = 0;
+    int64_t nLength = 0;
+};
 
 /// What the output files say about the genome file a run was made from.
 struct GenomeFileInfo
@@ -15,7 +26,24 @@ struct GenomeFileInfo
     std::string sequenceName;
     /// Header lines ('>') in the file; all its records are read as one sequence.
     int nRecords = 0;
+    /// Every stretch of the file's bases, in order: the bases before the
+    /// first header (if any, named as a file without headers is), then one
+    /// per header, named by its first word; bases counted as the genome
+    /// reader keeps them. Empty when the file holds one stretch (then the
+    /// whole genome), could not be read or is no genome.
+    std::vector<GenomeRecord> records;
 };
+
+/// \brief The records the files of a run on a genome of \p nGenomeLength
+/// bases name: the file's records that hold bases, a name that repeats one
+/// before it given "_2", "_3", ...; or, when their bases do not add up to the
+/// genome (a file changed since the run read it, a genome not from a file),
+/// one record of the sequence name over the whole genome.
+std::vector<GenomeRecord> RecordsOfGenome(const GenomeFileInfo& info, int nGenomeLength);
+
+/// The index in \p records (sorted by start, covering 0..end) of the record
+/// holding genome position \p q.
+size_t RecordAt(const std::vector<GenomeRecord>& records, int64_t q);
 
 /// \brief Reads the headers of a genome file (plain or gzip) for the output files.
 ///

@@ -89,11 +89,12 @@ std::string Accuracy(double d)
     return text;
 }
 
-// The sequence name, then what the consensus is: genome file, seed, accuracy.
-std::string ConsensusHeader(const RunSummary& run)
+// The record's name, then what the consensus is: genome file, seed, the
+// whole genome's accuracy.
+std::string ConsensusHeader(const RunSummary& run, const std::string& recordName)
 {
     const CSequencer& s = *run.pSequencer;
-    return run.genome.sequenceName + " consensus of " + run.genome.fileName + ", seed " + std::to_string(s.Seed()) +
+    return recordName + " consensus of " + run.genome.fileName + ", seed " + std::to_string(s.Seed()) +
            ", accuracy " + Accuracy(s.Accuracy());
 }
 
@@ -123,11 +124,16 @@ void WriteResult(CTextOut& out, ResultFile kind, const RunSummary& run)
         out.Put('\n');
         break;
     case ResultFile::Consensus:
-        if (s.IsSolved())
-            WriteFastaRecord(out, ConsensusHeader(run), s.ConsensusText());
+        if (s.IsSolved()) {
+            const std::string consensus = s.ConsensusText();
+            for (const GenomeRecord& record : RecordsOfGenome(run.genome, s.GenomeLength()))
+                WriteFastaRecord(out, ConsensusHeader(run, record.name),
+                                 std::string_view(consensus).substr(static_cast<size_t>(record.nStart),
+                                                                    static_cast<size_t>(record.nLength)));
+        }
         break;
     case ResultFile::Depths:
-        WriteBedGraph(out, DepthTrackLine(run), run.genome.sequenceName, s.GenomeLength(),
+        WriteBedGraph(out, DepthTrackLine(run), RecordsOfGenome(run.genome, s.GenomeLength()),
                       [&s](int q) { return s.Depth(q); });
         break;
     case ResultFile::Histogram:

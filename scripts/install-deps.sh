@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
+  libhts-dev samtools
   clang libclang-rt-dev
   fonts-liberation fontconfig locales
   xvfb xauth

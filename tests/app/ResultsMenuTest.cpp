@@ -4,6 +4,7 @@
 #include "DialogDriver.h"
 
 #include "FrameControl.h"
+#include "ReadFiles.h"
 #include "ResultsMenu.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,7 +37,8 @@ namespace fs = std::filesystem;
 
 const QStringList kPictureEntries{"Save Window Picture...", "Save Chart Picture...", "Save Map Picture...",
                                   "Copy Window Picture"};
-const QStringList kTableEntries{"Save Depths (bedGraph)...", "Save Histogram (TSV)...", "Save Summary (JSON)..."};
+const QStringList kTableEntries{"Save Depths (bedGraph)...", "Save Histogram (TSV)...", "Save Summary (JSON)...",
+                                "Save Reads (FASTQ)...", "Save Placements (BAM)..."};
 const QString kConsensusEntry = "Save Consensus (FASTA)...";
 
 class ResultsMenuTest : public ::testing::Test
@@ -235,6 +238,26 @@ TEST_F(ResultsMenuTest, CompletedRunSavesEveryKindThroughTheMenu)
     ASSERT_NE(pMenu, nullptr);
     QTest::mouseClick(pMenu, Qt::LeftButton, {}, pMenu->actionGeometry(Entry(pMenu, "Copy Window Picture")).center());
     EXPECT_EQ(QApplication::clipboard()->image().size(), dlg.grab().size());
+    EXPECT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().join("; ").toStdString();
+}
+
+// The reads and placements as the runner writes them: the FASTQ text the
+// report module gives, the BAM with its index beside it, no temporary file.
+TEST_F(ResultsMenuTest, EndedRunSavesReadsAndPlacements)
+{
+    ASSERT_TRUE(RunSampleToTheEnd());
+    ASSERT_TRUE(SaveThroughMenu("Save Reads (FASTQ)...", m_dir / "r.fq"));
+    const RunView view = dlg.CurrentView();
+    const RunSummary run{view.pSequencer, view.bSolved, view.dElapsed, DescribeGenomeFile(view.fileName.toStdString())};
+    std::string expected;
+    WriteReadsFastq(run, [&expected](std::string_view text) { expected += text; });
+    EXPECT_EQ(Slurp(m_dir / "r.fq"), expected);
+    EXPECT_EQ(QFileInfo(m_requests.back().suggestedPath).fileName(), "lambda_virus-reads.fq.gz");
+
+    ASSERT_TRUE(SaveThroughMenu("Save Placements (BAM)...", m_dir / "p.bam"));
+    EXPECT_EQ(Slurp(m_dir / "p.bam").substr(0, 2), "\x1f\x8b") << "BGZF, gzip's framing";
+    EXPECT_GT(fs::file_size(m_dir / "p.bam.bai"), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 3) << "no temporary file left";
     EXPECT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().join("; ").toStdString();
 }
 

@@ -24,6 +24,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -580,6 +581,7 @@ protected:
         m_dir = fs::temp_directory_path() / ("cli-outputs-" + std::to_string(getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "folder");
+        fs::create_directories(m_dir / "folder.bam.bai");
         fs::copy_file(SamplePath(), Genome());
     }
     void TearDown() override { fs::remove_all(m_dir); }
@@ -635,7 +637,13 @@ INSTANTIATE_TEST_SUITE_P(
         OutputPathCase{"FolderInTheWay", "--histogram", "folder",
                        "cannot write 'PATH': Is a directory"},
         OutputPathCase{"ReadOnlyPlace", "--summary", "/sys/s.json",
-                       "cannot write 'PATH': Permission denied"}),
+                       "cannot write 'PATH': Permission denied"},
+        OutputPathCase{"ReadsOverGenomeByAnotherName", "--reads", "./folder/../genome.fa",
+                       "option --reads names the genome file 'PATH'; it would be overwritten"},
+        OutputPathCase{"PlacementsInAMissingFolder", "--placements", "none/p.bam",
+                       "cannot write 'PATH': No such file or directory"},
+        OutputPathCase{"PlacementsIndexInTheWay", "--placements", "folder.bam",
+                       "cannot write 'PATH.bai': Is a directory"}),
     [](const testing::TestParamInfo<OutputPathCase>& info) { return info.param.pName; });
 
 TEST(Runner, StandardOutputTakesOneOutput)
@@ -673,7 +681,7 @@ TEST_F(RunnerOutputs, WritesEveryFileOfTheRun)
     EXPECT_EQ("[" + bins + "]", Field(r.out, "histogram"));
     EXPECT_EQ(Slurp(In("d.bedgraph")).find("\ngi|9626243|ref|NC_001416.1|\t0\t"), Slurp(In("d.bedgraph")).find('\n'));
     EXPECT_EQ(Slurp(In("c.fa")).rfind(">gi|9626243|ref|NC_001416.1| consensus of genome.fa, seed 3, accuracy ", 0), 0u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 6) << "no temporary file left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 7) << "no temporary file left";
 }
 
 TEST_F(RunnerOutputs, DashSendsOneFileToStandardOutputAndTheReportToStderr)
@@ -705,4 +713,52 @@ TEST_F(RunnerOutputs, InterruptedRunWritesNoConsensus)
     EXPECT_EQ(Field(Slurp(In("s.json")), "completed"), "false");
     EXPECT_EQ(Slurp(In("h.tsv")).rfind("depth\tpositions\n0\t", 0), 0u);
     EXPECT_NE(Slurp(In("d.bedgraph")).find("run aborted"), std::string::npos);
+}
+
+// Two outputs naming one file by different names are refused before the
+// run, a BAM's index counted as an output of its own.
+TEST_F(RunnerOutputs, TwoNamesOfOneFileAreRefused)
+{
+    for (const auto& [pFirst, pFirstPath, pSecond, pSecondPath] :
+         {std::tuple{"--reads", "x.fq", "--depth", "folder/../x.fq"},
+          std::tuple{"--placements", "p.bam", "--summary", "p.bam.bai"}}) {
+        const CliResult r = RunCli({Genome(), "--seed", "3", pFirst, In(pFirstPath), pSecond, In(pSecondPath)});
+        EXPECT_EQ(r.nStatus, 1) << pSecondPath;
+        EXPECT_NE(r.err.find("two outputs name the same file"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+// The reads as gzip FASTQ and the placements as BAM with its index: one
+// read a name, as many as the report's reads_read, in a run stopped at the
+// read limit too.
+TEST_F(RunnerOutputs, WritesReadsAndPlacements)
+{
+    for (const bool bLimited : {false, true}) {
+        SCOPED_TRACE(bLimited ? "read limit" : "completed");
+        const CliResult r = RunCli({Genome(), "--seed", "3", "--json", "--coverage", bLimited ? "1000000" : "5",
+                                    "--max-reads", bLimited ? "300" : "100000", "--reads", In("r.fq.gz"),
+                                    "--placements", In("p.bam")});
+        EXPECT_EQ(r.nStatus, bLimited ? 4 : 0) << r.err;
+        if (bLimited) {
+            EXPECT_EQ(Field(r.out, "reads_read"), "300");
+        }
+        gzFile f = gzopen(In("r.fq.gz").c_str(), "rb");
+        ASSERT_TRUE(f);
+        std::string text;
+        char buffer[1 << 16];
+        for (int n; (n = gzread(f, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<size_t>(n));
+        gzclose(f);
+        EXPECT_EQ(std::to_string(std::count(text.begin(), text.end(), '\n') / 4), Field(r.out, "reads_read"));
+        EXPECT_EQ(text.rfind("@r1 record=gi|9626243|ref|NC_001416.1| start=", 0), 0u) << text.substr(0, 80);
+        // A BAM is BGZF: gzip blocks whose text opens with "BAM\1".
+        gzFile bam = gzopen(In("p.bam").c_str(), "rb");
+        ASSERT_TRUE(bam);
+        char magic[4] = {};
+        EXPECT_EQ(gzread(bam, magic, 4), 4);
+        gzclose(bam);
+        EXPECT_EQ(std::string(magic, 4), std::string("BAM\1", 4));
+        EXPECT_GT(fs::file_size(In("p.bam.bai")), 0u);
+    }
 }

@@ -5,7 +5,8 @@
 std::string CSequencerProbe::GenerateRead(CSequencer& s, int nReadSize, double dErrorScale)
 {
     std::string read(static_cast<size_t>(nReadSize), '\0');
-    s.GenerateReadInto(read.data(), nReadSize, dErrorScale);
+    ReadOrigin origin;
+    s.GenerateReadInto(s.m_random, read.data(), nReadSize, dErrorScale, origin);
     return read;
 }
 

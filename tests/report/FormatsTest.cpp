@@ -34,7 +34,7 @@ TEST_P(BedGraph, MergesRunsOfEqualDepthHalfOpenFromZero)
 {
     const BedGraphCase& c = GetParam();
     CTextOut out;
-    WriteBedGraph(out, "track type=bedGraph", "chr", static_cast<int>(c.depths.size()),
+    WriteBedGraph(out, "track type=bedGraph", {GenomeRecord{"chr", 0, static_cast<int64_t>(c.depths.size())}},
                   [&c](int q) { return c.depths[static_cast<size_t>(q)]; });
     EXPECT_EQ(out.Text(), std::string("track type=bedGraph\n") + c.pExpected);
 }
@@ -180,3 +180,48 @@ TEST(ShortestDecimal, IsTheSameInALocaleWithADecimalComma)
     std::filesystem::remove_all(dir);
     EXPECT_EQ(texts, (std::vector<std::string>{"0.3", "5.010102676178302", "1e-05", "2.5e+300", "98.78561708795513"}));
 }
+
+namespace {
+
+struct RecordsCase
+{
+    const char* pName;
+    const char* pText;
+    int nGenomeLength;
+    const char* pExpected;  // "name:start+length" per record, blank-separated
+
+    friend void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.pName; }
+};
+
+class Records : public testing::TestWithParam<RecordsCase>
+{
+};
+
+}  // namespace
+
+// The records the files name, their bases counted as the genome reader keeps them.
+TEST_P(Records, AreTheFilesStretchesOfBases)
+{
+    const RecordsCase& c = GetParam();
+    std::string names;
+    for (const GenomeRecord& r : RecordsOfGenome(DescribeGenomeText("dir/g.fa", c.pText), c.nGenomeLength)) {
+        if (!names.empty())
+            names += ' ';
+        names += r.name + ":" + std::to_string(r.nStart) + "+" + std::to_string(r.nLength);
+    }
+    EXPECT_EQ(names, c.pExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Records,
+    testing::Values(
+        RecordsCase{"Two", ">a x\nACGT\nAC\n>b\nGGT\n", 9, "a:0+6 b:6+3"},
+        RecordsCase{"LowerCaseAndOtherLettersAsTheReaderKeepsThem", ">a\nacgNNt\n>b\nRYA\n", 5, "a:0+4 b:4+1"},
+        RecordsCase{"BasesBeforeTheFirstHeaderNamedByTheFile", "AC\n>a\nGT\n", 4, "g:0+2 a:2+2"},
+        RecordsCase{"RecordWithoutBasesLeftOut", ">a\nAC\n>empty\n>b\nGT\n", 4, "a:0+2 b:2+2"},
+        RecordsCase{"RepeatedNamesMadeUnique", ">a\nA\n>a\nC\n>a_2\nG\n", 3, "a:0+1 a_2:1+1 a_2_2:2+1"},
+        RecordsCase{"CommentLinesGiveNoBases", ">a\n;ACGT\nAC\n", 2, "a:0+2"},
+        RecordsCase{"NoHeader", "ACGT\n", 4, "g:0+4"},
+        RecordsCase{"ChangedSinceTheRunOneRecordOfTheFirstName", ">a\nAC\n>b\nGT\n", 5, "a:0+5"},
+        RecordsCase{"NoGenomeOneRecordOfTheFileName", "@read\nACGT\n+\nIIII\n", 4, "g:0+4"}),
+    [](const testing::TestParamInfo<RecordsCase>& info) { return info.param.pName; });

@@ -189,8 +189,10 @@ TEST_F(RunReport, AbortedRunWritesNoConsensus)
                                  std::string(kLambdaName) + "\t0\t48502\t0\n");
 }
 
-// A file of several records is one sequence today; the track line says so.
-TEST_F(RunReport, SeveralRecordsAreSaidToBeOneSequence)
+// A file of several records is run as one sequence, which the track line
+// says, and its depths are named per record; a file changed since the run
+// read it no longer fits the run, whose depths then keep one name.
+TEST_F(RunReport, SeveralRecordsAreNamedEachInItsOwnCoordinates)
 {
     const fs::path genome = m_dir / "two.fa";
     std::ofstream(genome) << ">first\n" << std::string(300, 'A') << "\n>second\n" << std::string(300, 'C') << "\n";
@@ -205,7 +207,13 @@ TEST_F(RunReport, SeveralRecordsAreSaidToBeOneSequence)
     CTextOut out;
     WriteResult(out, ResultFile::Depths, run);
     EXPECT_EQ(out.Text(), "track type=bedGraph name=\"depth\" description=\"depth of coverage of two.fa, seed 1, "
-                          "run aborted, its 2 records read as one sequence\"\nfirst\t0\t600\t0\n");
+                          "run aborted, its 2 records read as one sequence\"\nfirst\t0\t300\t0\nsecond\t0\t300\t0\n");
+
+    std::ofstream(genome) << ">first\n" << std::string(300, 'A') << "\n>second\n" << std::string(299, 'C') << "\n";
+    const RunSummary changed{pSequencer.get(), false, 0.0, DescribeGenomeFile(params.path)};
+    CTextOut one;
+    WriteResult(one, ResultFile::Depths, changed);
+    EXPECT_EQ(one.Text().substr(one.Text().find('\n') + 1), "first\t0\t600\t0\n");
 }
 
 TEST(GenomeFile, CompressedFileIsDescribedByItsHeader)

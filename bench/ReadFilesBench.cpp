@@ -1,0 +1,140 @@
+// What the read files cost on the 4.9 Mb E. coli genome at the defaults
+// (seed 7), each set against the run's own time on one thread: the reads as
+// gzip FASTQ, and the placements as coordinate-sorted BAM with its index
+// (both drawn again from the seed after the run, the placements searched
+// again). Each file is checked before it is timed: the FASTQ holds every
+// read, the BAM a record per placement and per unplaced read.
+#include "BenchRun.h"
+#include "PlacementFile.h"
+#include "ReadFiles.h"
+
+#include <benchmark/benchmark.h>
+#include <htslib/sam.h>
+#include <zlib.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Folder()
+{
+    return BenchFolder("read-files-bench-");
+}
+
+SequencerParams OneThread()
+{
+    SequencerParams p = EcoliParams();
+    p.nThreads = 1;
+    return p;
+}
+
+const RunSummary* CompletedRun(benchmark::State& state)
+{
+    return CompletedRun(state, OneThread());
+}
+
+int64_t FastqReads(const fs::path& path)
+{
+    gzFile f = gzopen(path.c_str(), "rb");
+    int64_t nLines = 0;
+    char buffer[1 << 16];
+    for (int n; f && (n = gzread(f, buffer, sizeof buffer)) > 0;)
+        nLines += std::count(buffer, buffer + n, '\n');
+    if (f)
+        gzclose(f);
+    return nLines / 4;
+}
+
+int64_t BamRecords(const fs::path& path)
+{
+    samFile* fp = sam_open(path.c_str(), "r");
+    sam_hdr_t* h = fp ? sam_hdr_read(fp) : nullptr;
+    bam1_t* b = bam_init1();
+    int64_t n = 0;
+    while (h && sam_read1(fp, h, b) >= 0)
+        ++n;
+    bam_destroy1(b);
+    if (h)
+        sam_hdr_destroy(h);
+    if (fp)
+        sam_close(fp);
+    return n;
+}
+
+// The run's own time: load outside the timing, the run inside.
+void BM_RunOneThread(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CSequencer> s = Load(state, OneThread());
+        if (!s)
+            return;
+        const std::atomic<bool> bRunning{true};
+        state.ResumeTiming();
+        if (s->Run(bRunning) != RunResult::Completed)
+            state.SkipWithError("the run did not complete");
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SaveReadsFastqGz(benchmark::State& state)
+{
+    const RunSummary* pRun = CompletedRun(state);
+    if (!pRun)
+        return;
+    const fs::path path = Folder() / "ecoli-reads.fq.gz";
+    std::string error;
+    if (!SaveReadsFastq(path, *pRun, error) || FastqReads(path) != pRun->pSequencer->ReadsRead()) {
+        state.SkipWithError(("wrong or failed FASTQ: " + error).c_str());
+        return;
+    }
+    for (auto _ : state)
+        if (!SaveReadsFastq(path, *pRun, error))
+            state.SkipWithError(error.c_str());
+    state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
+    state.counters["reads/s"] = benchmark::Counter(static_cast<double>(pRun->pSequencer->ReadsRead()),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SavePlacementsBam(benchmark::State& state)
+{
+    const RunSummary* pRun = CompletedRun(state);
+    if (!pRun)
+        return;
+    const CSequencer& s = *pRun->pSequencer;
+    const fs::path path = Folder() / "ecoli-placements.bam";
+    std::string error;
+    if (!SavePlacements(path, *pRun, "read_files_bench", error) ||
+        BamRecords(path) != s.Matches() + s.ReadsRead() - s.ReadsMapped() ||
+        !fs::exists(PlacementIndexPath(path))) {
+        state.SkipWithError(("wrong or failed BAM: " + error).c_str());
+        return;
+    }
+    for (auto _ : state)
+        if (!SavePlacements(path, *pRun, "read_files_bench", error))
+            state.SkipWithError(error.c_str());
+    state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
+    state.counters["reads/s"] =
+        benchmark::Counter(static_cast<double>(s.ReadsRead()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RunOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveReadsFastqGz)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SavePlacementsBam)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(Folder());
+    return 0;
+}
