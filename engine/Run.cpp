@@ -144,12 +144,6 @@ private:
     std::atomic<bool> m_bStop{false};
 };
 
-double CSequencer::ReadErrorScale() const
-{
-    // With errors off the scale is -1, below every draw: no read base is substituted.
-    return m_bReadHasErrors ? m_dErrorRate * CRandom::kDrawCount : -1.0;
-}
-
 void CSequencer::Solve()
 {
     const int nMismatches = CountMismatches();
@@ -207,7 +201,7 @@ std::optional<RunResult> CSequencer::RunSlice(int64_t nMaxReads)
     for (int64_t n = 0; Coverage() < m_dTargetCoverage; ++n) {
         if (n == nMaxReads)
             return std::nullopt;
-        GenerateReadInto(slot.Bases(), m_nReadSize, dErrorScale);
+        GenerateReadInto(m_random, slot.Bases(), m_nReadSize, dErrorScale, slot.m_origin);
         slot.Prepare();
         SearchSlot(slot, path);
         CommitSlot(slot);

@@ -258,8 +258,6 @@ private:
     int CountMismatches() const;
     /// A completed run's end: the accuracy set, the sequencer solved.
     void Solve();
-    /// The substitution scale of this sequencer's reads (-1: error-free).
-    double ReadErrorScale() const;
 
     // ---- State, under the names the desktop program uses. ----
     SequencerParams m_params;
