@@ -1,5 +1,6 @@
 #include "RunModel.h"
 
+#include "RunReport.h"
 #include "Sequencer.h"
 
 #include <algorithm>
@@ -84,8 +85,7 @@ bool CDepthScan::Step(const CSequencer& sequencer, int nPositions)
             m_runs.Add(sequencer.Depth(q));
     }
     m_nNext = end;
-    m_bDone = m_nNext >= n;
-    return m_bDone;
+    return m_nNext >= n;
 }
 
 RunObservation ObserveCounters(const CSequencer& sequencer)
@@ -101,20 +101,7 @@ RunObservation ObserveCounters(const CSequencer& sequencer)
     o.dMeanDepth = sequencer.Coverage();
     o.nPlacements = sequencer.Matches();
     o.nReadsMapped = sequencer.ReadsMapped();
-
-    // The histogram may grow between its size and the copy: copy again
-    // until the copy holds every bin.
-    std::vector<int> bins;
-    int nSize = sequencer.HistogramSize();
-    for (;;) {
-        bins.assign(static_cast<size_t>(nSize), 0);
-        const int nNow = sequencer.CopyHistogram(bins.data(), nSize);
-        if (nNow <= nSize)
-            break;
-        nSize = nNow;
-    }
-    while (bins.size() > 1 && bins.back() == 0)
-        bins.pop_back();
+    const std::vector<int> bins = HistogramUpToMaxDepth(sequencer);
     o.histogram.assign(bins.begin(), bins.end());
     return o;
 }

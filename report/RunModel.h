@@ -87,7 +87,6 @@ public:
     /// \brief Scans up to \p nPositions more positions of \p sequencer (the
     /// same one every call); true once the whole genome has been scanned.
     bool Step(const CSequencer& sequencer, int nPositions);
-    bool IsDone() const { return m_bDone; }
     CoverageRuns Runs() const { return m_runs.Runs(); }
     /// Set when the consensus was there from the scan's first position on.
     std::optional<DepthMismatches> Mismatches() const
@@ -97,7 +96,6 @@ public:
 
 private:
     int m_nNext = 0;
-    bool m_bDone = false;
     bool m_bWithConsensus = false;
     CCoverageRunCounter m_runs;
     DepthMismatches m_mismatches{};
