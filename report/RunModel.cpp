@@ -6,66 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Terms of a Poisson(c) sum farther than this many standard deviations (plus
-// a margin for small c) from c are below 1e-30 and left out.
-constexpr double kTailSds = 12.0;
-constexpr double kTailMargin = 20.0;
-
-}  // namespace
-
-double PoissonProbability(int d, double c)
-{
-    if (d < 0 || c < 0)
-        return 0.0;
-    if (c == 0)
-        return d == 0 ? 1.0 : 0.0;
-    // In logarithms: c^d and d! overflow long before the product does.
-    return std::exp(d * std::log(c) - c - std::lgamma(d + 1.0));
-}
-
-double PoissonTailAtLeast(int64_t k, double c)
-{
-    if (k <= 0)
-        return 1.0;
-    if (c <= 0)
-        return 0.0;
-    const double spread = kTailSds * std::sqrt(c) + kTailMargin;
-    const double lowest = std::max(0.0, std::floor(c - spread));
-    const double highest = std::ceil(c + spread);
-    if (static_cast<double>(k) <= lowest)
-        return 1.0;
-    if (static_cast<double>(k) > highest)
-        return 0.0;
-    const int nK = static_cast<int>(k);
-    double sum = 0.0;
-    if (k <= c) {
-        // Below the mean the lower sum is the short, precise one.
-        for (int d = static_cast<int>(lowest); d < nK; ++d)
-            sum += PoissonProbability(d, c);
-        return std::max(0.0, 1.0 - sum);
-    }
-    for (int d = nK; d <= static_cast<int>(highest); ++d)
-        sum += PoissonProbability(d, c);
-    return std::min(1.0, sum);
-}
-
-double ExpectedDepth0Share(double c)
-{
-    return std::exp(-c);
-}
-
-double ExpectedIslands(double dPlacements, double c)
-{
-    return dPlacements * std::exp(-c);
-}
-
-double PredictedAccuracy(double f0, double e)
-{
-    return 1.0 - f0 * e;
-}
-
 bool CDepthScan::Step(const CSequencer& sequencer, int nPositions)
 {
     const int n = sequencer.GenomeLength();
