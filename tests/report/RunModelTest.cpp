@@ -25,23 +25,13 @@ class CoverageRunsTest : public ::testing::TestWithParam<RunsCase>
 {
 };
 
-TEST_P(CoverageRunsTest, WholeAndInEveryPieceSize)
+TEST_P(CoverageRunsTest, CountsEveryRun)
 {
     const RunsCase& p = GetParam();
-    CCoverageRunCounter whole;
+    CCoverageRunCounter counter;
     for (const int d : p.depths)
-        whole.Add(d);
-    EXPECT_EQ(whole.Runs(), p.expected);
-
-    // Fed in pieces, as a scan that yields between pieces does: the count
-    // must not see a run start at a piece boundary.
-    for (size_t piece = 1; piece <= p.depths.size(); ++piece) {
-        CCoverageRunCounter counter;
-        for (size_t start = 0; start < p.depths.size(); start += piece)
-            for (size_t q = start; q < std::min(start + piece, p.depths.size()); ++q)
-                counter.Add(p.depths[q]);
-        EXPECT_EQ(counter.Runs(), p.expected) << "pieces of " << piece;
-    }
+        counter.Add(d);
+    EXPECT_EQ(counter.Runs(), p.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,6 +158,33 @@ TEST_F(SampleRunTest, ScanInPiecesEqualsTheWholeScan)
         EXPECT_EQ(scan.Runs(), whole.Runs()) << "pieces of " << piece;
         EXPECT_EQ(scan.Mismatches(), whole.Mismatches()) << "pieces of " << piece;
     }
+}
+
+TEST_F(SampleRunTest, ScanCutAtRunBoundariesEqualsTheWholeScan)
+{
+    // Pieces that end just before, at and just after the places where
+    // coverage changes, so a piece's first position starts, continues or
+    // ends a run: the sizes vary from 1 up, then the rest in one piece.
+    const int G = Seq().GenomeLength();
+    std::vector<int> cuts;
+    for (int q = 1; q < G && cuts.size() < 600; ++q)
+        if ((Seq().Depth(q) > 0) != (Seq().Depth(q - 1) > 0))
+            for (const int cut : {q - 1, q, q + 1})
+                if (cut > (cuts.empty() ? 0 : cuts.back()))
+                    cuts.push_back(cut);
+    ASSERT_GT(cuts.size(), 30u) << "the run should leave gaps for this test to see";
+
+    CDepthScan whole;
+    whole.Step(Seq(), G);
+    CDepthScan scan;
+    int nDone = 0;
+    for (const int cut : cuts) {
+        EXPECT_FALSE(scan.Step(Seq(), cut - nDone)) << "done before position " << G;
+        nDone = cut;
+    }
+    EXPECT_TRUE(scan.Step(Seq(), G - nDone));
+    EXPECT_EQ(scan.Runs(), whole.Runs());
+    EXPECT_EQ(scan.Mismatches(), whole.Mismatches());
 }
 
 TEST_F(SampleRunTest, ScanAgreesWithTheDepthsAndTheAccuracy)
