@@ -1,7 +1,7 @@
 #include "ExpectedDepths.h"
 
+#include "CoverageModel.h"
 #include "FormatNumber.h"
-#include "RunModel.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,12 @@
 #include "Options.h"
 
+#include "GenomeInput.h"
+
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -62,6 +66,7 @@ const OptionRule kOptions[] = {
     {"-h", nullptr, [](const std::string&, RunnerOptions& o) { return o.bHelp = true; }},
     {"--json", nullptr, [](const std::string&, RunnerOptions& o) { return o.bJson = true; }},
     {"--version", nullptr, [](const std::string&, RunnerOptions& o) { return o.bVersion = true; }},
+    {"--limits", nullptr, [](const std::string&, RunnerOptions& o) { return o.bLimits = true; }},
     {"--error-rate", "a number",
      [](const std::string& v, RunnerOptions& o) { return ParseReal(v, o.params.dErrorRate); }},
     {"--key-size", "a whole number",
@@ -103,36 +108,71 @@ const OptionRule kOptions[] = {
 
 }  // namespace
 
-const char* RunnerUsage()
+std::string RunnerUsage()
 {
-    return "usage: sequencer-cli [GENOME] [options]\n"
-           "  Simulates a shotgun sequencing run on GENOME (FASTA, plain or gzip;\n"
-           "  default: the bundled sample genome) and prints the result.\n"
-           "  --error-rate X    scaffold/read error rate, 0..1 (default 0.30)\n"
-           "  --key-size N      k-mer key size, 1..15 (default 10)\n"
-           "  --coverage N      target coverage, 0 or more (default 5)\n"
-           "  --read-size N     read size, above the key size, at most the genome length (default 500)\n"
-           "  --errors yes|no   whether reads carry errors (default no)\n"
-           "  --seed N          generator seed, 0..4294967295 (default: a random one, printed\n"
-           "                    in the report so the run can be repeated)\n"
-           "  --threads N       threads searching placements, 0..256, 0 = one per core (default 0);\n"
-           "                    never changes a result\n"
-           "  --max-reads N     stop, as Ctrl-C does, once N reads have been read\n"
-           "  --json            print one JSON object instead of text\n"
-           "  --consensus FILE  write the consensus genome as FASTA (completed runs only)\n"
-           "  --depth FILE      write the depth at every position as bedGraph\n"
-           "  --histogram FILE  write the depth histogram as TSV\n"
-           "  --summary FILE    write the JSON object to FILE\n"
-           "  --reads FILE      write every read as FASTQ, the truth in its name (gzip when\n"
-           "                    FILE ends in .gz)\n"
-           "  --placements FILE write the reads' placements as SAM, or as BAM sorted by\n"
-           "                    coordinate with its index FILE.bai when FILE ends in .bam\n"
-           "                    FILE '-' is standard output, for one of them at most;\n"
-           "                    every file is written whole or not at all\n"
-           "  --version         print the version and the instruction-set path, then end\n"
-           "  -h, --help        print this text\n"
-           "exit status: 0 completed, 1 bad input or failed output, 2 usage error,\n"
-           "  3 interrupted, 4 stopped at the read limit\n";
+    const SequencerParams defaults;
+    char errorRate[32];
+    std::snprintf(errorRate, sizeof errorRate, "%.2f", defaults.dErrorRate);
+    std::ostringstream os;
+    os << "usage: sequencer-cli [GENOME] [options]\n"
+          "  Simulates a shotgun sequencing run on GENOME (FASTA, plain or gzip;\n"
+          "  default: the bundled sample genome) and prints the result.\n"
+          "  --error-rate X    scaffold/read error rate, 0..1 (default "
+       << errorRate << ")\n"
+       << "  --key-size N      k-mer key size, " << kMinKeySize << ".." << kMaxKeySize << " (default "
+       << defaults.nKeySize << ")\n"
+       << "  --coverage N      target coverage, 0 or more (default " << defaults.nTargetCoverage << ")\n"
+       << "  --read-size N     read size, above the key size, at most the genome length (default "
+       << defaults.nReadSize << ")\n"
+       << "  --errors yes|no   whether reads carry errors (default " << (defaults.bReadHasErrors ? "yes" : "no")
+       << ")\n"
+          "  --seed N          generator seed, 0..4294967295 (default: a random one, printed\n"
+          "                    in the report so the run can be repeated)\n"
+          "  --threads N       threads searching placements, 0.."
+       << kMaxRunnerThreads << ", 0 = one per core (default " << defaults.nThreads
+       << ");\n"
+          "                    never changes a result\n"
+          "  --max-reads N     stop, as Ctrl-C does, once N reads have been read\n"
+          "  --json            print one JSON object instead of text\n"
+          "  --consensus FILE  write the consensus genome as FASTA (completed runs only)\n"
+          "  --depth FILE      write the depth at every position as bedGraph\n"
+          "  --histogram FILE  write the depth histogram as TSV\n"
+          "  --summary FILE    write the JSON object to FILE\n"
+          "  --reads FILE      write every read as FASTQ, the truth in its name (gzip when\n"
+          "                    FILE ends in .gz)\n"
+          "  --placements FILE write the reads' placements as SAM, or as BAM sorted by\n"
+          "                    coordinate with its index FILE.bai when FILE ends in .bam\n"
+          "                    FILE '-' is standard output, for one of them at most;\n"
+          "                    every file is written whole or not at all\n"
+          "  --limits          print the parameters' ranges and defaults and the genome\n"
+          "                    file endings as one JSON object, then end\n"
+          "  --version         print the version and the instruction-set path, then end\n"
+          "  -h, --help        print this text\n"
+          "exit status: 0 completed, 1 bad input or failed output, 2 usage error,\n"
+          "  3 interrupted, 4 stopped at the read limit\n";
+    return os.str();
+}
+
+std::string RunnerLimitsJson()
+{
+    const SequencerParams defaults;
+    std::ostringstream os;
+    os << "{\"genome_endings\":[";
+    for (size_t i = 0; i < kFastaEndings.size(); ++i)
+        os << (i ? "," : "") << '"' << kFastaEndings[i] << '"';
+    os << "],\"compressed_ending\":\".gz\""
+       << ",\"error_rate\":{\"min\":0,\"max\":1,\"default\":" << defaults.dErrorRate << "}"
+       << ",\"key_size\":{\"min\":" << kMinKeySize << ",\"max\":" << kMaxKeySize
+       << ",\"default\":" << defaults.nKeySize << "}"
+       << ",\"coverage\":{\"min\":0,\"default\":" << defaults.nTargetCoverage << "}"
+       << ",\"read_size\":{\"above\":\"key_size\",\"at_most\":\"genome_length\",\"default\":"
+       << defaults.nReadSize << "}"
+       << ",\"errors\":{\"values\":[\"yes\",\"no\"],\"default\":\"" << (defaults.bReadHasErrors ? "yes" : "no")
+       << "\"}"
+       << ",\"seed\":{\"min\":0,\"max\":" << UINT32_MAX << "}"
+       << ",\"threads\":{\"min\":0,\"max\":" << kMaxRunnerThreads << ",\"default\":" << defaults.nThreads << "}"
+       << ",\"max_reads\":{\"min\":1}}";
+    return os.str();
 }
 
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error)

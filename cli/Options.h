@@ -17,6 +17,7 @@ struct RunnerOptions
     bool bJson = false;
     bool bHelp = false;
     bool bVersion = false;
+    bool bLimits = false;
     std::string consensusPath;
     std::string depthPath;      // bedGraph
     std::string histogramPath;  // TSV
@@ -31,5 +32,12 @@ struct RunnerOptions
 /// malformed or unwanted value, an empty or second genome path).
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error);
 
-/// The usage text printed by --help and after a usage error.
-const char* RunnerUsage();
+/// The usage text printed by --help and after a usage error; the defaults
+/// are SequencerParams' own.
+std::string RunnerUsage();
+
+/// What --limits prints: one JSON object with the genome file endings
+/// (`genome_endings`, `compressed_ending`) and, per parameter, its range
+/// (`min`, `max`, or for the read size the rule) and its `default`, so that
+/// scripts driving the runner need no copy of them.
+std::string RunnerLimitsJson();

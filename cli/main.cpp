@@ -216,6 +216,10 @@ int RunMain(int argc, char** argv)
         std::cout << RunnerUsage();
         return Flushed(std::cout, error) ? kExitCompleted : Fail(error, kExitBadInput);
     }
+    if (options.bLimits) {
+        std::cout << RunnerLimitsJson() << "\n";
+        return Flushed(std::cout, error) ? kExitCompleted : Fail(error, kExitBadInput);
+    }
     if (options.bVersion) {
         std::cout << VersionText("sequencer-cli");
         return Flushed(std::cout, error) ? kExitCompleted : Fail(error, kExitBadInput);

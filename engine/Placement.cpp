@@ -8,6 +8,13 @@
 
 namespace {
 
+// The mismatch budget. A read with errors differs from the scaffold at both
+// their errors, so it is placed while under half its bases mismatch. An
+// error-free read differs only at the scaffold's errors, R x e of them on
+// average; a quarter more leaves room for the spread about that mean.
+constexpr double kMismatchShareWithReadErrors = 0.49;
+constexpr double kScaffoldErrorAllowance = 1.25;
+
 // The writer is the only thread that changes these, so a plain load and store
 // suffices; readers see the old or the new value, never a torn one.
 template <typename T>
@@ -21,8 +28,8 @@ void AddRelaxed(std::atomic<T>& value, T delta)
 int CSequencer::MismatchBudget(int nReadSize) const
 {
     if (m_bReadHasErrors)
-        return static_cast<int>(nReadSize * 0.49);
-    return static_cast<int>(nReadSize * m_dErrorRate * 1.25);
+        return static_cast<int>(nReadSize * kMismatchShareWithReadErrors);
+    return static_cast<int>(nReadSize * m_dErrorRate * kScaffoldErrorAllowance);
 }
 
 std::unique_ptr<CReadSlot> CSequencer::MakeSlot(int nReadSize) const

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kMinKeySize = 1;
-constexpr int kMaxKeySize = 15;
-
 std::string FormatGigabytes(double dBytes)
 {
     char text[32];
@@ -113,21 +110,39 @@ void ReportShare(const SequencerParams& params, int nPercent)
 
 const char* const kLoadCancelled = "the load was cancelled";
 
-// The checks that need the genome's length.
-bool CheckAgainstGenome(const SequencerParams& params, int nLength, std::string& error)
+// The read-size rule: above the key size and at most the genome's length
+// \p nLength, which 0 leaves unknown (the check before a load).
+bool CheckReadSize(const SequencerParams& params, int nLength, std::string& error)
 {
-    if (params.nReadSize > params.nKeySize && params.nReadSize > nLength) {
+    const bool bAboveKey = params.nReadSize > params.nKeySize;
+    if (nLength <= 0 && !bAboveKey) {
+        error = "read size " + std::to_string(params.nReadSize) + " is not above the key size " +
+                std::to_string(params.nKeySize) + "; the allowed range is " + std::to_string(params.nKeySize + 1) +
+                " up to the genome length";
+        return false;
+    }
+    if (nLength <= 0)
+        return true;
+    if (bAboveKey && params.nReadSize > nLength) {
         // The key size allows the read; only the genome is too short for it.
         error = "the genome (" + std::to_string(nLength) + " bases) is shorter than one read (" +
                 std::to_string(params.nReadSize) + ")";
         return false;
     }
-    if (params.nReadSize <= params.nKeySize || params.nReadSize > nLength) {
+    if (!bAboveKey) {
         error = "read size " + std::to_string(params.nReadSize) + " is outside the allowed range " +
                 std::to_string(params.nKeySize + 1) + ".." + std::to_string(nLength) +
                 " (above the key size, at most the genome length)";
         return false;
     }
+    return true;
+}
+
+// The checks that need the genome's length.
+bool CheckAgainstGenome(const SequencerParams& params, int nLength, std::string& error)
+{
+    if (!CheckReadSize(params, nLength, error))
+        return false;
     const double dNeeded = EstimatedBytes(nLength, params.nKeySize);
     const double dAvailable = AvailableMemoryBytes();
     if (dAvailable >= 0.0 && dNeeded > dAvailable) {
@@ -147,15 +162,7 @@ bool IsBase(char c)
 
 bool CSequencer::CheckParameters(const SequencerParams& params, std::string& error)
 {
-    if (!CheckParams(params, error))
-        return false;
-    if (params.nReadSize <= params.nKeySize) {
-        error = "read size " + std::to_string(params.nReadSize) + " is not above the key size " +
-                std::to_string(params.nKeySize) + "; the allowed range is " + std::to_string(params.nKeySize + 1) +
-                " up to the genome length";
-        return false;
-    }
-    return true;
+    return CheckParams(params, error) && CheckReadSize(params, 0, error);
 }
 
 std::unique_ptr<CSequencer> CSequencer::Create(const SequencerParams& params, std::string& error)

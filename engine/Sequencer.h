@@ -16,7 +16,12 @@
 #include <span>
 #include <string>
 
-/// The five run parameters and the genome file of one sequencer.
+/// The key sizes a sequencer takes.
+inline constexpr int kMinKeySize = 1;
+inline constexpr int kMaxKeySize = 15;
+
+/// The five run parameters and the genome file of one sequencer. The
+/// initialisers are the parameters' defaults for every program.
 struct SequencerParams
 {
     std::string path;

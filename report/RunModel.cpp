@@ -1,69 +1,10 @@
 #include "RunModel.h"
 
+#include "RunReport.h"
 #include "Sequencer.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Terms of a Poisson(c) sum farther than this many standard deviations (plus
-// a margin for small c) from c are below 1e-30 and left out.
-constexpr double kTailSds = 12.0;
-constexpr double kTailMargin = 20.0;
-
-}  // namespace
-
-double PoissonProbability(int d, double c)
-{
-    if (d < 0 || c < 0)
-        return 0.0;
-    if (c == 0)
-        return d == 0 ? 1.0 : 0.0;
-    // In logarithms: c^d and d! overflow long before the product does.
-    return std::exp(d * std::log(c) - c - std::lgamma(d + 1.0));
-}
-
-double PoissonTailAtLeast(int64_t k, double c)
-{
-    if (k <= 0)
-        return 1.0;
-    if (c <= 0)
-        return 0.0;
-    const double spread = kTailSds * std::sqrt(c) + kTailMargin;
-    const double lowest = std::max(0.0, std::floor(c - spread));
-    const double highest = std::ceil(c + spread);
-    if (static_cast<double>(k) <= lowest)
-        return 1.0;
-    if (static_cast<double>(k) > highest)
-        return 0.0;
-    const int nK = static_cast<int>(k);
-    double sum = 0.0;
-    if (k <= c) {
-        // Below the mean the lower sum is the short, precise one.
-        for (int d = static_cast<int>(lowest); d < nK; ++d)
-            sum += PoissonProbability(d, c);
-        return std::max(0.0, 1.0 - sum);
-    }
-    for (int d = nK; d <= static_cast<int>(highest); ++d)
-        sum += PoissonProbability(d, c);
-    return std::min(1.0, sum);
-}
-
-double ExpectedDepth0Share(double c)
-{
-    return std::exp(-c);
-}
-
-double ExpectedIslands(double dPlacements, double c)
-{
-    return dPlacements * std::exp(-c);
-}
-
-double PredictedAccuracy(double f0, double e)
-{
-    return 1.0 - f0 * e;
-}
 
 bool CDepthScan::Step(const CSequencer& sequencer, int nPositions)
 {
@@ -84,8 +25,7 @@ bool CDepthScan::Step(const CSequencer& sequencer, int nPositions)
             m_runs.Add(sequencer.Depth(q));
     }
     m_nNext = end;
-    m_bDone = m_nNext >= n;
-    return m_bDone;
+    return m_nNext >= n;
 }
 
 RunObservation ObserveCounters(const CSequencer& sequencer)
@@ -101,20 +41,7 @@ RunObservation ObserveCounters(const CSequencer& sequencer)
     o.dMeanDepth = sequencer.Coverage();
     o.nPlacements = sequencer.Matches();
     o.nReadsMapped = sequencer.ReadsMapped();
-
-    // The histogram may grow between its size and the copy: copy again
-    // until the copy holds every bin.
-    std::vector<int> bins;
-    int nSize = sequencer.HistogramSize();
-    for (;;) {
-        bins.assign(static_cast<size_t>(nSize), 0);
-        const int nNow = sequencer.CopyHistogram(bins.data(), nSize);
-        if (nNow <= nSize)
-            break;
-        nSize = nNow;
-    }
-    while (bins.size() > 1 && bins.back() == 0)
-        bins.pop_back();
+    const std::vector<int> bins = HistogramUpToMaxDepth(sequencer);
     o.histogram.assign(bins.begin(), bins.end());
     return o;
 }

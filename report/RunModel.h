@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoverageModel.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -7,32 +9,10 @@
 
 class CSequencer;
 
-// The run model: read starts fall as a Poisson process, so with mean depth
-// c = bases placed / genome length the depth at a position is Poisson(c).
-// Everything here is plain arithmetic on what the sequencer's const
-// accessors give; the window, the chart and the runner share it.
-
-/// \brief P(depth = d) for Poisson mean \p c (0 for d < 0; for c = 0 all the
-/// mass is at depth 0).
-double PoissonProbability(int d, double c);
-
-/// \brief P(depth >= k) for Poisson mean \p c. Sums only the terms within
-/// about 12 standard deviations of c (what lies beyond is below 1e-30), so a
-/// call costs O(sqrt c) whatever k is.
-double PoissonTailAtLeast(int64_t k, double c);
-
-/// \brief The expected share of positions no read covers: e^-c.
-double ExpectedDepth0Share(double c);
-
-/// \brief Lander-Waterman with no overlap needed to join reads: N
-/// placements leave about N e^-c islands (each placement is the right end of
-/// an island when no other read starts within its length).
-double ExpectedIslands(double dPlacements, double c);
-
-/// \brief The accuracy, as a share 0..1, of a consensus whose positions
-/// left at depth 0 keep the scaffold's base, wrong at the error rate \p e,
-/// while every covered position is right: 1 - f0 e for a depth-0 share \p f0.
-double PredictedAccuracy(double f0, double e);
+// What a run is compared with the model on: the observed figures, read
+// through the sequencer's const accessors, and a scan of its depths. The
+// formulas themselves are CoverageModel.h's; the window and the runner
+// share both.
 
 /// \brief Maximal runs of covered positions (islands, depth > 0) and of
 /// uncovered ones (gaps, depth 0) along the genome.
@@ -87,7 +67,6 @@ public:
     /// \brief Scans up to \p nPositions more positions of \p sequencer (the
     /// same one every call); true once the whole genome has been scanned.
     bool Step(const CSequencer& sequencer, int nPositions);
-    bool IsDone() const { return m_bDone; }
     CoverageRuns Runs() const { return m_runs.Runs(); }
     /// Set when the consensus was there from the scan's first position on.
     std::optional<DepthMismatches> Mismatches() const
@@ -97,7 +76,6 @@ public:
 
 private:
     int m_nNext = 0;
-    bool m_bDone = false;
     bool m_bWithConsensus = false;
     CCoverageRunCounter m_runs;
     DepthMismatches m_mismatches{};

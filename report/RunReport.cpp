@@ -12,8 +12,17 @@ const char* EngineVersion()
 
 std::vector<int> HistogramUpToMaxDepth(const CSequencer& sequencer)
 {
-    std::vector<int> bins(static_cast<size_t>(std::max(1, sequencer.HistogramSize())));
-    sequencer.CopyHistogram(bins.data(), static_cast<int>(bins.size()));
+    // During a run the histogram may grow between its size and the copy:
+    // copy again until the copy holds every bin.
+    std::vector<int> bins;
+    int nSize = std::max(1, sequencer.HistogramSize());
+    for (;;) {
+        bins.assign(static_cast<size_t>(nSize), 0);
+        const int nNow = sequencer.CopyHistogram(bins.data(), nSize);
+        if (nNow <= nSize)
+            break;
+        nSize = nNow;
+    }
     while (bins.size() > 1 && bins.back() == 0)
         bins.pop_back();
     return bins;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised preset and runs the whole
-# test suite. Usage: scripts/test.sh [preset]   (release, debug, asan, tsan)
+# test suite. Usage: scripts/test.sh [preset]   (release, debug, asan, tsan;
+# each preset runs the tests its test preset selects)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"

@@ -4,8 +4,8 @@
 #include "FixedHistogram.h"
 
 #include "Canvas.h"
+#include "CoverageModel.h"
 #include "ImageTarget.h"
-#include "RunModel.h"
 
 #include <gtest/gtest.h>
 

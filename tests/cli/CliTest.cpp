@@ -1,6 +1,7 @@
 #include "GenomeInput.h"
 
 #include "JsonField.h"
+#include "Sequencer.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -135,37 +137,57 @@ std::string ProcStatus(pid_t pid, const std::string& key)
     return "";
 }
 
-// True once the runner catches SIGINT; polls until then or until it ends.
+// How long a poll below waits for the runner: a runner that never gets there
+// fails the test instead of hanging it (the callers then interrupt it).
+// Generous, for sanitizer builds on a loaded machine.
+constexpr std::chrono::seconds kPollDeadline{120};
+
+// Asks \p probe every 2 ms until it answers: true once the runner got there,
+// false once the runner has ended first. False, and a failure, at the deadline.
+bool PollRunner(const char* pWhat, const std::function<std::optional<bool>()>& probe)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPollDeadline;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (const std::optional<bool> answer = probe())
+            return *answer;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ADD_FAILURE() << "the runner did not get to " << pWhat << " within " << kPollDeadline.count() << " s";
+    return false;
+}
+
+// True once the runner catches SIGINT; false when it ends first.
 bool WaitForInterruptHandler(pid_t pid)
 {
-    for (;;) {
+    return PollRunner("its interrupt handler", [pid]() -> std::optional<bool> {
         const std::string caught = ProcStatus(pid, "SigCgt");
         if (caught.empty())
             return false;
         if (std::stoull(caught, nullptr, 16) & (1ull << (SIGINT - 1)))
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return std::nullopt;
+    });
 }
 
-// Polls until the runner has \p nThreads threads or more; false when it ends first.
+// True once the runner has \p nThreads threads or more; false when it ends first.
 bool WaitForThreads(pid_t pid, int nThreads)
 {
-    for (;;) {
+    return PollRunner("its threads", [pid, nThreads]() -> std::optional<bool> {
         const std::string count = ProcStatus(pid, "Threads");
         if (count.empty())
             return false;
         if (std::stoi(count) >= nThreads)
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return std::nullopt;
+    });
 }
 
-// Polls until the runner has read past the start of the file at \p path.
+// True once the runner has read past the start of the file at \p path;
+// false when it ends first.
 bool WaitForReading(pid_t pid, const fs::path& path)
 {
     const fs::path fdDir = "/proc/" + std::to_string(pid) + "/fd";
-    for (;;) {
+    return PollRunner("reading the genome", [&]() -> std::optional<bool> {
         std::error_code ec;
         if (!fs::exists(fdDir, ec))
             return false;
@@ -178,8 +200,8 @@ bool WaitForReading(pid_t pid, const fs::path& path)
             if (info >> key >> nPos && nPos > 0)
                 return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return std::nullopt;
+    });
 }
 
 // The text of one top-level field of the runner's one-line JSON object: a
@@ -273,6 +295,40 @@ TEST(Runner, HelpGoesToStandardOutput)
     EXPECT_EQ(r.nStatus, 0);
     EXPECT_NE(r.out.find("usage: sequencer-cli"), std::string::npos);
     EXPECT_TRUE(r.err.empty());
+}
+
+// The defaults and ranges the runner states are the engine's own: a run's
+// parameters without options, and what --help and --limits print.
+TEST(Runner, StatesTheEnginesDefaultsAndRanges)
+{
+    const SequencerParams defaults;
+    const CliResult run = RunCli({"--json", "--seed", "7", "--coverage", "0"});
+    ASSERT_EQ(run.nStatus, 0) << run.err;
+    EXPECT_EQ(std::stod(Field(run.out, "error_rate")), defaults.dErrorRate);
+    EXPECT_EQ(Field(run.out, "key_size"), std::to_string(defaults.nKeySize));
+    EXPECT_EQ(Field(run.out, "read_size"), std::to_string(defaults.nReadSize));
+    EXPECT_EQ(Field(run.out, "read_has_errors"), defaults.bReadHasErrors ? "true" : "false");
+
+    const CliResult help = RunCli({"--help"});
+    for (const std::string& line :
+         {"1.." + std::to_string(kMaxKeySize) + " (default " + std::to_string(defaults.nKeySize) + ")",
+          "0 or more (default " + std::to_string(defaults.nTargetCoverage) + ")",
+          "(default " + std::to_string(defaults.nReadSize) + ")", std::string("(default 0.30)")})
+        EXPECT_NE(help.out.find(line), std::string::npos) << line << " in\n" << help.out;
+
+    const CliResult limits = RunCli({"--limits"});
+    ASSERT_EQ(limits.nStatus, 0) << limits.err;
+    std::string endings;
+    for (std::string_view ending : kFastaEndings)
+        endings += (endings.empty() ? "[\"" : ",\"") + std::string(ending) + "\"";
+    EXPECT_EQ(Field(limits.out, "genome_endings"), endings + "]");
+    for (const std::string& member :
+         {"\"key_size\":{\"min\":" + std::to_string(kMinKeySize) + ",\"max\":" + std::to_string(kMaxKeySize) +
+              ",\"default\":" + std::to_string(defaults.nKeySize) + "}",
+          std::string("\"error_rate\":{\"min\":0,\"max\":1,\"default\":0.3}"),
+          "\"coverage\":{\"min\":0,\"default\":" + std::to_string(defaults.nTargetCoverage) + "}",
+          std::string("\"seed\":{\"min\":0,\"max\":4294967295}")})
+        EXPECT_NE(limits.out.find(member), std::string::npos) << member << " in " << limits.out;
 }
 
 TEST(Runner, WithoutAGenomeRunsTheBundledSampleToCompletion)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the bash completion of sequencer-cli as bash does on Tab, and checks
-# that it offers every option the runner's --help lists.
+# that it offers every option the runner's --help lists and completes the
+# genome file endings the runner reports.
 # Usage: CompletionTest.sh COMPLETION_FILE SEQUENCER_CLI
 set -uo pipefail
 completion=$(realpath "$1") cli=$(realpath "$2")
@@ -53,4 +54,12 @@ help=$("$cli" --help) || fail "$cli --help exited with $?"
 for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
   [[ $offered == *" $option "* ]] || fail "the runner's $option is not completed"
 done
+
+# The genome pattern names the runner's own file endings (--limits).
+limits=$("$cli" --limits) || fail "$cli --limits exited with $?"
+endings=$(grep -oE '"genome_endings":\[[^]]*\]' <<<"$limits" | grep -oE '\.[A-Za-z0-9]+' | sed 's/^\.//' | paste -sd'|')
+packed=$(grep -oE '"compressed_ending":"[^"]*"' <<<"$limits" | cut -d'"' -f4)
+[ -n "$endings" ] && [ -n "$packed" ] || fail "no genome endings in --limits: $limits"
+grep -qF "_filedir '@($endings)?($packed)'" "$completion" ||
+  fail "the completion's genome pattern is not '@($endings)?($packed)'"
 echo "completion offers: $offered"

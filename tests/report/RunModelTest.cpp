@@ -12,71 +12,6 @@
 
 namespace {
 
-// ---- Poisson values against numbers worked out by hand. ----
-
-struct PoissonCase
-{
-    int d;
-    double c;
-    double expected;
-};
-
-class PoissonProbabilityTest : public ::testing::TestWithParam<PoissonCase>
-{
-};
-
-TEST_P(PoissonProbabilityTest, MatchesHandWorkedValue)
-{
-    const PoissonCase& p = GetParam();
-    EXPECT_NEAR(PoissonProbability(p.d, p.c), p.expected, 1e-9) << "d " << p.d << ", c " << p.c;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PoissonProbabilityTest,
-                         ::testing::Values(PoissonCase{0, 5, 0.006737947},        // e^-5
-                                           PoissonCase{2, 1, 0.183939721},        // e^-1 / 2
-                                           PoissonCase{5, 5, 0.175467370},        // e^-5 5^5 / 120
-                                           PoissonCase{0, 0, 1.0},                // nothing placed: all at 0
-                                           PoissonCase{3, 0, 0.0},
-                                           PoissonCase{-1, 2, 0.0},
-                                           PoissonCase{1000, 5, 0.0}));           // far tail, no overflow
-
-struct TailCase
-{
-    int64_t k;
-    double c;
-    double expected;
-};
-
-class PoissonTailTest : public ::testing::TestWithParam<TailCase>
-{
-};
-
-TEST_P(PoissonTailTest, MatchesHandWorkedValue)
-{
-    const TailCase& p = GetParam();
-    EXPECT_NEAR(PoissonTailAtLeast(p.k, p.c), p.expected, 1e-9) << "k " << p.k << ", c " << p.c;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PoissonTailTest,
-                         ::testing::Values(TailCase{1, 5, 0.993262053},          // 1 - e^-5
-                                           TailCase{5, 5, 0.559506715},          // 1 - e^-5 (1 + 5 + 12.5 + ...)
-                                           TailCase{10, 5, 0.031828057},
-                                           TailCase{5, 0.5, 0.000172116},        // above the mean: upper sum
-                                           TailCase{30, 20, 0.021818218},
-                                           TailCase{0, 3, 1.0}, TailCase{-4, 3, 1.0},
-                                           TailCase{1, 0, 0.0},
-                                           TailCase{10000000, 5, 0.0},           // a huge target costs nothing
-                                           TailCase{1, 10000, 1.0}));
-
-TEST(RunModelFormulaTest, DepthZeroIslandsAndAccuracy)
-{
-    EXPECT_NEAR(ExpectedDepth0Share(5), 0.006737947, 1e-9);
-    EXPECT_DOUBLE_EQ(ExpectedDepth0Share(0), 1.0);
-    EXPECT_NEAR(ExpectedIslands(1000, 2), 135.335283, 1e-6);
-    EXPECT_DOUBLE_EQ(PredictedAccuracy(0.01, 0.3), 0.997);
-    EXPECT_DOUBLE_EQ(PredictedAccuracy(0.0, 0.3), 1.0);
-}
-
 // ---- Islands and gaps from hand-made depth arrays. ----
 
 struct RunsCase
@@ -90,23 +25,13 @@ class CoverageRunsTest : public ::testing::TestWithParam<RunsCase>
 {
 };
 
-TEST_P(CoverageRunsTest, WholeAndInEveryPieceSize)
+TEST_P(CoverageRunsTest, CountsEveryRun)
 {
     const RunsCase& p = GetParam();
-    CCoverageRunCounter whole;
+    CCoverageRunCounter counter;
     for (const int d : p.depths)
-        whole.Add(d);
-    EXPECT_EQ(whole.Runs(), p.expected);
-
-    // Fed in pieces, as a scan that yields between pieces does: the count
-    // must not see a run start at a piece boundary.
-    for (size_t piece = 1; piece <= p.depths.size(); ++piece) {
-        CCoverageRunCounter counter;
-        for (size_t start = 0; start < p.depths.size(); start += piece)
-            for (size_t q = start; q < std::min(start + piece, p.depths.size()); ++q)
-                counter.Add(p.depths[q]);
-        EXPECT_EQ(counter.Runs(), p.expected) << "pieces of " << piece;
-    }
+        counter.Add(d);
+    EXPECT_EQ(counter.Runs(), p.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,6 +158,33 @@ TEST_F(SampleRunTest, ScanInPiecesEqualsTheWholeScan)
         EXPECT_EQ(scan.Runs(), whole.Runs()) << "pieces of " << piece;
         EXPECT_EQ(scan.Mismatches(), whole.Mismatches()) << "pieces of " << piece;
     }
+}
+
+TEST_F(SampleRunTest, ScanCutAtRunBoundariesEqualsTheWholeScan)
+{
+    // Pieces that end just before, at and just after the places where
+    // coverage changes, so a piece's first position starts, continues or
+    // ends a run: the sizes vary from 1 up, then the rest in one piece.
+    const int G = Seq().GenomeLength();
+    std::vector<int> cuts;
+    for (int q = 1; q < G && cuts.size() < 600; ++q)
+        if ((Seq().Depth(q) > 0) != (Seq().Depth(q - 1) > 0))
+            for (const int cut : {q - 1, q, q + 1})
+                if (cut > (cuts.empty() ? 0 : cuts.back()))
+                    cuts.push_back(cut);
+    ASSERT_GT(cuts.size(), 30u) << "the run should leave gaps for this test to see";
+
+    CDepthScan whole;
+    whole.Step(Seq(), G);
+    CDepthScan scan;
+    int nDone = 0;
+    for (const int cut : cuts) {
+        EXPECT_FALSE(scan.Step(Seq(), cut - nDone)) << "done before position " << G;
+        nDone = cut;
+    }
+    EXPECT_TRUE(scan.Step(Seq(), G - nDone));
+    EXPECT_EQ(scan.Runs(), whole.Runs());
+    EXPECT_EQ(scan.Mismatches(), whole.Mismatches());
 }
 
 TEST_F(SampleRunTest, ScanAgreesWithTheDepthsAndTheAccuracy)

@@ -19,7 +19,7 @@ WORKFLOW = os.path.join(REPO, "workflows", "sweep")
 GENOME = os.path.join(REPO, "data", "lambda_virus.fa")
 sys.path.insert(0, os.path.join(WORKFLOW, "scripts"))
 from gather import read_tsv  # noqa: E402
-from sweepconfig import ConfigError, read_sweep_config  # noqa: E402
+from sweepconfig import ConfigError, read_sweep_config, run_memory_mb  # noqa: E402
 
 # A 2×2 grid (error rate × target coverage) with two seeds.
 SMALL = {
@@ -56,11 +56,13 @@ def snakemake(work, config, *args, profile="local"):
 
 
 def wrapper(work, runner, body):
-    """A runner in the work folder: logs each call, then runs body (sh)."""
+    """A runner in the work folder: logs each run, then runs body (sh). The
+    workflow's question for the runner's limits is answered, not logged."""
     path = os.path.join(work, "bin", "sequencer-cli")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        f.write(f'#!/bin/sh\necho "$*" >> "{work}/calls.log"\n{body.replace("RUNNER", runner)}\n')
+        f.write(f'#!/bin/sh\n[ "$*" = --limits ] && exec "{runner}" --limits\n'
+                f'echo "$*" >> "{work}/calls.log"\n{body.replace("RUNNER", runner)}\n')
     os.chmod(path, 0o755)
     return path
 
@@ -110,6 +112,24 @@ def case_run(runner, work):
         with open(os.path.join(base, "plots", name + ".svg")) as f:
             check("<svg" in f.read(), f"{name}.svg is not an SVG")
 
+    # Each run's log holds the runner's text report.
+    log = os.path.join(base, "logs", "lambda_virus", "e0.1_k10_c2_r500_xno_s1.txt")
+    check("Accurate" in open(log).read(), f"the log {log} holds no report")
+
+    # The memory a job asks for covers the runner's peak, with the index's
+    # keys whole (key size 5) and split (key size 15). Sanitizer runtimes
+    # take memory of their own, so only a plain build's runner is measured.
+    if not os.environ.get("SEQ_SANITIZER"):
+        for k in (5, 15):
+            peak_kb = int(subprocess.run(
+                [sys.executable, "-c",
+                 "import resource, subprocess, sys; subprocess.run(sys.argv[1:], check=True,"
+                 " stdout=subprocess.DEVNULL); print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)",
+                 runner, GENOME, "--key-size", str(k), "--seed", "1", "--threads", "1"],
+                capture_output=True, text=True, check=True).stdout)
+            asked = run_memory_mb(k, 48502)
+            check(peak_kb / 1024 <= asked, f"key size {k}: the runner peaked at {peak_kb} kB, the job asks {asked} MB")
+
     # Finished runs are never rerun, not even after the runner is rebuilt.
     calls = open(os.path.join(work, "calls.log")).read().count("\n")
     check(calls == 8, f"the runner ran {calls} times for 8 runs")
@@ -126,6 +146,9 @@ def case_failing_job(runner, work):
     code, out = snakemake(work, dict(SMALL, runner=failing), "--cores", "2")
     check(code != 0, "a sweep with failed runs succeeded")
     check("sequencer-cli: refused for the test" in out, f"the runner's message is not shown:\n{out}")
+    failed_log = os.path.join(work, "results", "small", "logs", "lambda_virus", "e0.1_k10_c2_r500_xno_s2.txt")
+    check(os.path.exists(failed_log) and "refused for the test" in open(failed_log).read(),
+          "the runner's message is not in the failed job's log")
     runs = os.path.join(work, "results", "small", "runs", "lambda_virus")
     left = sorted(os.listdir(runs))
     check(left == sorted(f"e{e}_k10_c{c}_r500_xno_s1.json" for e in (0.1, 0.3) for c in (2, 5)),
@@ -211,6 +234,10 @@ def case_cluster_dry_run(runner, work):
     check(code == 0, f"the dry run failed:\n{out}")
     planned = re.search(r"^run\s+(\d+)", out, re.M)
     check(planned and int(planned.group(1)) == 8, f"the dry run does not plan 8 runs:\n{out}")
+    # Every run asks for its memory, from its key size and the genome's length.
+    asked = re.findall(r"mem_mb=(\d+)", out)
+    check(len(asked) >= 8 and {int(m) for m in asked} >= {run_memory_mb(10, 48502)},
+          f"the runs do not ask for {run_memory_mb(10, 48502)} MB:\n{out}")
     check(not os.path.exists(os.path.join(work, "results")), "the dry run wrote results")
 
 

@@ -1,21 +1,39 @@
 """Reads and checks a sweep's configuration before any job is planned.
 
-The ranges are the runner's own (sequencer-cli refuses the same values), so a
-sweep never starts jobs that are bound to fail on a typing slip. The one check
-left to the runner is memory: a key size whose index does not fit is refused by
-that job, with the runner's message.
+The shape of the configuration is config.schema.yaml's, checked with
+Snakemake's validate(); the parameters' ranges and the genome file endings
+are the runner's own answer to `sequencer-cli --limits`, so a sweep never
+starts jobs that are bound to fail on a typing slip and keeps no copy of the
+runner's rules. What neither can say is checked here: the runner and the
+genomes exist, a read size is above every key size and fits every genome,
+the seeds stay in range. The one check left to the runner is memory: a key
+size whose index does not fit is refused by that job, with the runner's
+message.
 """
 
 import gzip
 import itertools
+import json
+import math
 import os
 import re
+import subprocess
 
-KEY_SIZE_RANGE = (1, 15)
-SEED_RANGE = (0, 2**32 - 1)
+from snakemake.exceptions import WorkflowError
+from snakemake.utils import validate
+
+SCHEMA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "config.schema.yaml")
 LIST_KEYS = ("genomes", "error_rate", "key_size", "coverage", "read_size", "errors")
-KNOWN_KEYS = set(LIST_KEYS) | {"name", "seeds", "first_seed", "threads", "max_reads", "runner"}
-GENOME_SUFFIXES = (".gz", ".fa", ".fasta", ".fna", ".fas")
+NUMBER_KEYS = ("error_rate", "key_size", "coverage", "read_size", "seeds", "first_seed", "threads", "max_reads")
+
+# A run's memory, an upper bound of the runner's (its README's "Memory and
+# large genomes"): about 10.25 bytes a base, with split keys 2 more and at
+# most 4 of key offsets, else 4 bytes for each of the 4^k keys; and the
+# process itself. Checked against the runner's peak by the workflow's tests.
+BYTES_PER_BASE = 10.25
+SPLIT_KEY_BYTES_PER_BASE = 6.0
+BYTES_PER_KEY = 4.0
+PROCESS_MB = 64
 
 
 class ConfigError(Exception):
@@ -35,16 +53,41 @@ def genome_length(path):
         return n
 
 
-def genome_stem(path):
+def runner_limits(runner):
+    """The runner's ranges, defaults and genome file endings (--limits)."""
+    try:
+        done = subprocess.run([runner, "--limits"], capture_output=True, text=True, timeout=60)
+    except OSError as e:
+        raise ConfigError(f"'runner': {runner} does not start: {e}") from None
+    if done.returncode != 0:
+        raise ConfigError(f"'runner': {runner} --limits failed: {done.stderr.strip()}")
+    try:
+        return json.loads(done.stdout)
+    except ValueError:
+        raise ConfigError(f"'runner': {runner} --limits printed no JSON object (an older runner?)") from None
+
+
+def genome_stem(path, limits):
+    """The file name without the compressed ending and then one genome
+    ending, as the runner names a genome's files; characters outside
+    letters, digits and . _ - become _."""
     name = os.path.basename(path)
-    changed = True
-    while changed:
-        changed = False
-        for suffix in GENOME_SUFFIXES:
-            if name.lower().endswith(suffix) and len(name) > len(suffix):
-                name = name[: -len(suffix)]
-                changed = True
+    for endings in [limits["compressed_ending"]], limits["genome_endings"]:
+        for e in endings:
+            if name.endswith(e) and len(name) > len(e):
+                name = name[: -len(e)]
+                break
     return re.sub(r"[^A-Za-z0-9._-]", "_", name)
+
+
+def run_memory_mb(key_size, length):
+    """Megabytes a run of key size k on a genome of `length` bases may take."""
+    keys = 4.0 ** key_size
+    if keys > length:
+        index = SPLIT_KEY_BYTES_PER_BASE * length
+    else:
+        index = BYTES_PER_KEY * keys
+    return PROCESS_MB + math.ceil((BYTES_PER_BASE * length + index) / 2**20)
 
 
 def _number(value):
@@ -58,62 +101,61 @@ def _number(value):
     return value
 
 
-def _whole(key, value, lo, hi=None):
-    value = _number(value)
-    if isinstance(value, bool) or not isinstance(value, int):
-        raise ConfigError(f"'{key}': {value!r} is not a whole number")
-    if value < lo or (hi is not None and value > hi):
+def _normalised(config):
+    """The configuration with a single value made a list of one and numbers
+    given as text made numbers, ready for the schema."""
+    config = dict(config)
+    for key in LIST_KEYS:
+        if key in config and not isinstance(config[key], list):
+            config[key] = [config[key]]
+    for key in NUMBER_KEYS:
+        if key in config:
+            value = config[key]
+            config[key] = [_number(v) for v in value] if isinstance(value, list) else _number(value)
+    return config
+
+
+def _validated(config):
+    try:
+        validate(config, SCHEMA)
+    except WorkflowError as e:
+        # validate() raises its WorkflowError while handling jsonschema's
+        # error, which names the key (its path) and the fault.
+        cause = e.__context__
+        if not (hasattr(cause, "path") and hasattr(cause, "message")):
+            raise ConfigError(str(e)) from None
+        where = [p for p in cause.path if isinstance(p, str)]
+        raise ConfigError(f"'{where[0]}': {cause.message}" if where else cause.message) from None
+    return config
+
+
+def _in_range(key, value, limits, what):
+    lo, hi = limits.get("min"), limits.get("max")
+    if (lo is not None and value < lo) or (hi is not None and value > hi):
         allowed = f"{lo}..{hi}" if hi is not None else f"{lo} and above"
-        raise ConfigError(f"'{key}': {value} is outside the allowed range {allowed}")
+        raise ConfigError(f"'{key}': {value} is outside the {what} range {allowed}")
     return value
-
-
-def _list(config, key):
-    values = config.get(key)
-    if values is None:
-        raise ConfigError(f"'{key}' is missing")
-    if not isinstance(values, list):
-        values = [values]
-    if not values:
-        raise ConfigError(f"'{key}' is an empty list")
-    return values
-
-
-def _unique(key, texts):
-    seen = set()
-    for t in texts:
-        if t in seen:
-            raise ConfigError(f"'{key}': the value {t} is given twice")
-        seen.add(t)
-    return texts
 
 
 class Sweep:
     def __init__(self, config, repo_root):
-        unknown = sorted(set(config) - KNOWN_KEYS)
-        if unknown:
-            raise ConfigError(
-                f"unknown key '{unknown[0]}' (known: {', '.join(sorted(KNOWN_KEYS))})")
+        config = _validated(_normalised(config))
+        self.name = config["name"]
 
-        self.name = str(config.get("name", "sweep"))
-        if not re.fullmatch(r"[A-Za-z0-9._-]+", self.name) or self.name in (".", ".."):
-            raise ConfigError(f"'name': {self.name!r} is not a folder name (letters, digits, . _ -)")
-
-        self.runner = self._path(config.get("runner", "build/release/cli/sequencer-cli"), repo_root)
+        self.runner = self._path(config["runner"], repo_root)
         if not os.path.isfile(self.runner) or not os.access(self.runner, os.X_OK):
             raise ConfigError(
                 f"'runner': no program at {self.runner} (build it with: cmake --preset release && "
                 "cmake --build --preset release --target sequencer-cli)")
+        limits = runner_limits(self.runner)
 
         self.genomes = {}
         self.lengths = {}
-        for g in _list(config, "genomes"):
-            if not isinstance(g, str) or not g:
-                raise ConfigError(f"'genomes': {g!r} is not a file name")
-            path = self._path(str(g), repo_root)
+        for g in config["genomes"]:
+            path = self._path(g, repo_root)
             if not os.path.isfile(path):
                 raise ConfigError(f"'genomes': no file {path}")
-            stem = genome_stem(path)
+            stem = genome_stem(path, limits)
             if stem in self.genomes:
                 raise ConfigError(f"'genomes': two files are named {stem}")
             n = genome_length(path)
@@ -122,20 +164,11 @@ class Sweep:
             self.genomes[stem] = path
             self.lengths[stem] = n
 
-        self.error_rates = []
-        for e in _list(config, "error_rate"):
-            e = _number(e)
-            if isinstance(e, bool) or not isinstance(e, (int, float)):
-                raise ConfigError(f"'error_rate': {e!r} is not a number")
-            if not (0.0 <= e <= 1.0):
-                raise ConfigError(f"'error_rate': {e} is outside the allowed range 0..1")
-            self.error_rates.append(format(float(e), ".15g"))
-        _unique("error_rate", self.error_rates)
-
-        self.key_sizes = _unique("key_size", [_whole("key_size", k, *KEY_SIZE_RANGE)
-                                              for k in _list(config, "key_size")])
-        self.coverages = _unique("coverage", [_whole("coverage", c, 0) for c in _list(config, "coverage")])
-        self.read_sizes = _unique("read_size", [_whole("read_size", r, 1) for r in _list(config, "read_size")])
+        self.error_rates = [format(float(_in_range("error_rate", e, limits["error_rate"], "allowed")), ".15g")
+                            for e in config["error_rate"]]
+        self.key_sizes = [_in_range("key_size", k, limits["key_size"], "allowed") for k in config["key_size"]]
+        self.coverages = [_in_range("coverage", c, limits["coverage"], "allowed") for c in config["coverage"]]
+        self.read_sizes = config["read_size"]
         for r in self.read_sizes:
             k = max(self.key_sizes)
             if r <= k:
@@ -143,32 +176,23 @@ class Sweep:
             for stem, n in self.lengths.items():
                 if r > n:
                     raise ConfigError(f"'read_size': {r} is longer than genome {stem} ({n} bases)")
+        self.errors = ["yes" if x in (True, "yes") else "no" for x in config["errors"]]
+        if len(set(self.errors)) < len(self.errors):
+            raise ConfigError(f"'errors': the value {self.errors[0]} is given twice")
 
-        self.errors = []
-        for x in _list(config, "errors"):
-            # YAML reads a bare yes/no as a boolean.
-            if x in (True, "yes"):
-                self.errors.append("yes")
-            elif x in (False, "no"):
-                self.errors.append("no")
-            else:
-                raise ConfigError(f"'errors': {x!r} is neither yes nor no")
-        _unique("errors", self.errors)
-
-        seeds = _number(config.get("seeds"))
-        if isinstance(seeds, int) and not isinstance(seeds, bool):
+        seed_range = limits["seed"]
+        seeds = config["seeds"]
+        if isinstance(seeds, int):
             # A count: the seeds first_seed, first_seed + 1, ...
-            count = _whole("seeds", seeds, 1)
-            first = _whole("first_seed", config.get("first_seed", 1), *SEED_RANGE)
-            if first + count - 1 > SEED_RANGE[1]:
-                raise ConfigError(f"'seeds': {count} seeds from {first} would pass {SEED_RANGE[1]}")
-            self.seeds = list(range(first, first + count))
+            first = _in_range("first_seed", config["first_seed"], seed_range, "seed")
+            if first + seeds - 1 > seed_range["max"]:
+                raise ConfigError(f"'seeds': {seeds} seeds from {first} would pass {seed_range['max']}")
+            self.seeds = list(range(first, first + seeds))
         else:
-            self.seeds = _unique("seeds", [_whole("seeds", s, *SEED_RANGE) for s in _list(config, "seeds")])
+            self.seeds = [_in_range("seeds", s, seed_range, "seed") for s in seeds]
 
-        self.threads = _whole("threads", config.get("threads", 1), 1)
-        max_reads = config.get("max_reads")
-        self.max_reads = None if max_reads is None else _whole("max_reads", max_reads, 1)
+        self.threads = _in_range("threads", config["threads"], limits["threads"], "allowed")
+        self.max_reads = config.get("max_reads")
 
     @staticmethod
     def _path(path, repo_root):
@@ -180,6 +204,9 @@ class Sweep:
 
     def genome_path(self, stem):
         return self.genomes[stem]
+
+    def memory_mb(self, stem, key_size):
+        return run_memory_mb(int(key_size), self.lengths[stem])
 
     def run_names(self):
         return [f"{g}/e{e}_k{k}_c{c}_r{r}_x{x}_s{s}"
