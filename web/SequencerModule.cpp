@@ -25,7 +25,8 @@ constexpr int64_t kReadsPerLook = 16;
 struct WebRun
 {
     std::unique_ptr<CSequencer> pSequencer;
-    std::string path;
+    /// The genome file's names, read once at load for every file saved after.
+    GenomeFileInfo genome;
     std::optional<Clock::time_point> started;
     double dSeconds = 0.0;
     bool bEnded = false;
@@ -67,7 +68,7 @@ std::string Load(const std::string& path, double dErrorRate, int nKeySize, int n
     g_run.pSequencer = CSequencer::Create(params, error);
     if (!g_run.pSequencer)
         return error.empty() ? std::string("the genome could not be loaded") : error;
-    g_run.path = path;
+    g_run.genome = DescribeGenomeFile(path);
     return {};
 }
 
@@ -161,7 +162,7 @@ RunSummary Summary()
     run.dSeconds = g_run.dSeconds;
     // The page's ABORT is the window's.
     run.pStopped = g_run.bCompleted ? nullptr : "aborted";
-    run.genome = DescribeGenomeFile(g_run.path);
+    run.genome = g_run.genome;
     return run;
 }
 
