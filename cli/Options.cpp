@@ -1,10 +1,10 @@
 #include "Options.h"
 
 #include "GenomeInput.h"
+#include "ParameterRules.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <sstream>
 #include <string_view>
@@ -30,20 +30,6 @@ bool ParseWhole(const std::string& text, T& value)
     return ec == std::errc() && p == pEnd && !digits.empty();
 }
 
-// A finite decimal number ("0.3", "+.5", "1e-2"), blanks around it allowed;
-// never the locale's comma, hexadecimal, "inf" or "nan".
-bool ParseReal(const std::string& text, double& value)
-{
-    std::string_view number = Trimmed(text);
-    if (!number.empty() && number[0] == '+')
-        number.remove_prefix(1);
-    if (number.empty() || !(number[0] == '-' || number[0] == '.' || (number[0] >= '0' && number[0] <= '9')))
-        return false;
-    const char* pEnd = number.data() + number.size();
-    const auto [p, ec] = std::from_chars(number.data(), pEnd, value, std::chars_format::general);
-    return ec == std::errc() && p == pEnd && std::isfinite(value);
-}
-
 // An output's file name: any but the empty one.
 template <std::string RunnerOptions::*pPath>
 bool TakeFileName(const std::string& value, RunnerOptions& options)
@@ -67,14 +53,6 @@ const OptionRule kOptions[] = {
     {"--json", nullptr, [](const std::string&, RunnerOptions& o) { return o.bJson = true; }},
     {"--version", nullptr, [](const std::string&, RunnerOptions& o) { return o.bVersion = true; }},
     {"--limits", nullptr, [](const std::string&, RunnerOptions& o) { return o.bLimits = true; }},
-    {"--error-rate", "a number",
-     [](const std::string& v, RunnerOptions& o) { return ParseReal(v, o.params.dErrorRate); }},
-    {"--key-size", "a whole number",
-     [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.params.nKeySize); }},
-    {"--coverage", "a whole number",
-     [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.params.nTargetCoverage); }},
-    {"--read-size", "a whole number",
-     [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.params.nReadSize); }},
     {"--errors", "yes or no",
      [](const std::string& v, RunnerOptions& o) {
          o.params.bReadHasErrors = v == "yes";
@@ -111,8 +89,7 @@ const OptionRule kOptions[] = {
 std::string RunnerUsage()
 {
     const SequencerParams defaults;
-    char errorRate[32];
-    std::snprintf(errorRate, sizeof errorRate, "%.2f", defaults.dErrorRate);
+    const std::string errorRate = DefaultParameterTexts().errorRate;
     std::ostringstream os;
     os << "usage: sequencer-cli [GENOME] [options]\n"
           "  Simulates a shotgun sequencing run on GENOME (FASTA, plain or gzip;\n"
@@ -178,6 +155,7 @@ std::string RunnerLimitsJson()
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error)
 {
     bool bHaveGenome = false;
+    ParameterTexts texts = DefaultParameterTexts();
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::string value;
@@ -193,6 +171,23 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
         for (const OptionRule& rule : kOptions)
             if (arg == rule.pName)
                 pRule = &rule;
+        const NumberParameterRule* pNumber = nullptr;
+        for (const NumberParameter parameter : kNumberParameters)
+            if (arg == RuleOf(parameter).pOption)
+                pNumber = &RuleOf(parameter);
+
+        if (pNumber) {
+            // A parameter's text is read as the window reads its box's.
+            if (!bInlineValue) {
+                if (i + 1 >= args.size()) {
+                    error = "option " + arg + " needs a value";
+                    return false;
+                }
+                value = args[++i];
+            }
+            TextOf(texts, pNumber->parameter) = value;
+            continue;
+        }
 
         if (pRule && !pRule->pTakes) {
             if (bInlineValue) {
@@ -226,6 +221,22 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             bHaveGenome = true;
         }
     }
+    // The parameters' texts: each one number of its kind, or a usage error
+    // naming the number likely meant; their ranges are the engine's to check.
+    const int nKeySize = ReadParameterTexts(texts).nKeySize;
+    for (const NumberParameter parameter : kNumberParameters) {
+        const std::string refusal = CheckNumberText(parameter, TextOf(texts, parameter), nKeySize);
+        if (!refusal.empty()) {
+            error = std::string("option ") + RuleOf(parameter).pOption + ": " + refusal;
+            return false;
+        }
+    }
+    const SequencerParams read = ReadParameterTexts(texts);
+    options.params.dErrorRate = read.dErrorRate;
+    options.params.nKeySize = read.nKeySize;
+    options.params.nTargetCoverage = read.nTargetCoverage;
+    options.params.nReadSize = read.nReadSize;
+
     // Standard output takes one thing: one "-" output, or the report (--json).
     const std::string* pPaths[] = {&options.consensusPath, &options.depthPath,  &options.histogramPath,
                                    &options.summaryPath,   &options.readsPath, &options.placementsPath};

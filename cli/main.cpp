@@ -224,6 +224,10 @@ int RunMain(int argc, char** argv)
         std::cout << VersionText("sequencer-cli");
         return Flushed(std::cout, error) ? kExitCompleted : Fail(error, kExitBadInput);
     }
+    // What can be told without the genome, as the window tells it before its
+    // file dialog.
+    if (!CSequencer::CheckParameters(options.params, error))
+        return Fail(error, kExitBadInput);
     if (options.params.path.empty()) {
         // The bundled sample, found relative to this executable.
         const std::filesystem::path dataDir = FindDataDir();

@@ -50,24 +50,22 @@ double EstimatedBytes(int64_t nLength, int k)
     return CKmerIndex::TableBytes(nLength, k) + static_cast<double>(nLength) * kBytesPerBase;
 }
 
+// The memory a load may take: the parameters' own figure, else the system's.
+double AvailableMemoryBytes(const SequencerParams& params)
+{
+    return params.dMemoryBytes >= 0.0 ? params.dMemoryBytes : AvailableMemoryBytes();
+}
+
 // The bound the memory sets on a genome while it is read, so that a file too
 // large for the run stops at its first chunk past the bound.
 void SetMemoryBound(const SequencerParams& params, GenomeReadLimits& limits)
 {
-    const double dAvailable = AvailableMemoryBytes();
+    const double dAvailable = AvailableMemoryBytes(params);
     if (dAvailable < 0.0)
         return;
-    // A key table of 4^k offsets that the memory cannot hold is split, which
-    // costs up to 4 bytes of offsets and 2 of key a base instead.
-    const double dDirect = 4.0 * std::pow(4.0, params.nKeySize);
-    const bool bSplit = dDirect >= dAvailable;
-    const double dPerBase = bSplit ? kBytesPerBase + 6.0 : kBytesPerBase;
-    const double dForBases = std::max(0.0, dAvailable - (bSplit ? 0.0 : dDirect));
-    limits.nMemoryMaxLength = static_cast<int64_t>(std::min(dForBases / dPerBase, 9e18));
-    limits.memoryReason = " (key size " + std::to_string(params.nKeySize) + " needs about " +
-                          std::to_string(static_cast<int>(std::lround(dPerBase))) +
-                          " bytes a base for the genome, index and counts; " + FormatGigabytes(dAvailable) +
-                          " available)";
+    GenomeMemoryBound bound = MemoryBoundAtKeySize(params.nKeySize, dAvailable);
+    limits.nMemoryMaxLength = bound.nMaxLength;
+    limits.memoryReason = std::move(bound.reason);
 }
 
 // The parameter checks that need no genome.
@@ -144,7 +142,7 @@ bool CheckAgainstGenome(const SequencerParams& params, int nLength, std::string&
     if (!CheckReadSize(params, nLength, error))
         return false;
     const double dNeeded = EstimatedBytes(nLength, params.nKeySize);
-    const double dAvailable = AvailableMemoryBytes();
+    const double dAvailable = AvailableMemoryBytes(params);
     if (dAvailable >= 0.0 && dNeeded > dAvailable) {
         error = "key size " + std::to_string(params.nKeySize) + " needs about " + FormatGigabytes(dNeeded) +
                 " for the index and counts, more than the " + FormatGigabytes(dAvailable) + " available";
@@ -159,6 +157,29 @@ bool IsBase(char c)
 }
 
 }  // namespace
+
+GenomeMemoryBound MemoryBoundAtKeySize(int nKeySize, double dMemoryBytes, double dExtraBytesPerBase)
+{
+    // The longest genome whose estimate fits: the estimate grows with the
+    // length (a longer genome splits its keys less, never more), so the
+    // lengths that fit are the ones below a bound found by halving.
+    const auto dNeeded = [&](int64_t nLength) {
+        return EstimatedBytes(nLength, nKeySize) + dExtraBytesPerBase * static_cast<double>(nLength);
+    };
+    int64_t nFits = 0, nTooLong = int64_t{1} << 40;
+    while (nTooLong - nFits > 1) {
+        const int64_t nMiddle = nFits + (nTooLong - nFits) / 2;
+        (dNeeded(nMiddle) <= dMemoryBytes ? nFits : nTooLong) = nMiddle;
+    }
+    GenomeMemoryBound bound;
+    bound.nMaxLength = nFits;
+    const double dPerBase = nFits > 0 ? dNeeded(nFits) / static_cast<double>(nFits) : dNeeded(1);
+    bound.reason = " (key size " + std::to_string(nKeySize) + " needs about " +
+                   std::to_string(static_cast<int>(std::lround(dPerBase))) +
+                   " bytes a base for the genome, index and counts; " + FormatGigabytes(dMemoryBytes) +
+                   " available)";
+    return bound;
+}
 
 bool CSequencer::CheckParameters(const SequencerParams& params, std::string& error)
 {

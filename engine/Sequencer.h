@@ -41,7 +41,21 @@ struct SequencerParams
     const std::atomic<bool>* pCancel = nullptr;
     /// Optional: the load's share done, 0..100, stored as it goes.
     std::atomic<int>* pPercentDone = nullptr;
+    /// The memory a load may take, in bytes; negative: what the system has
+    /// available (RAM and free swap). The browser sets its heap's room.
+    double dMemoryBytes = -1.0;
 };
+
+/// The longest genome a sequencer at key size \p nKeySize fits in
+/// \p dMemoryBytes, each base taking \p dExtraBytesPerBase more beside the
+/// engine's own (the browser keeps the file's text), and why, as words to
+/// append to a refusal.
+struct GenomeMemoryBound
+{
+    int64_t nMaxLength = 0;
+    std::string reason;
+};
+GenomeMemoryBound MemoryBoundAtKeySize(int nKeySize, double dMemoryBytes, double dExtraBytesPerBase = 0.0);
 
 class CReadSlot;
 

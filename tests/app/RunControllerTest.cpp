@@ -1,6 +1,7 @@
 // The Main Button's four states, driven by real clicks on the real window.
 
 #include "DialogDriver.h"
+#include "NumberTexts.h"
 #include "PanelTexts.h"
 
 #include "ElapsedTime.h"
@@ -481,26 +482,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Every box's whole text must be one number of its kind. ----
 
-struct NumberTextCase
-{
-    const char* control;
-    const char* text;
-    // Refused: the whole message after "The genome was not loaded: ";
-    // empty when the text is a number the box takes.
-    const char* refusal;
-};
-
-// However the text got there (typed, pasted, dropped: SetText bypasses the
-// keystroke filter), it is read as a whole or refused, before the file dialog.
-// One test over the table: each case is a fresh window, and one process
-// keeps the suite's start-up cost down.
 void ExpectNumberText(const NumberTextCase& c)
 {
-    SCOPED_TRACE(std::string(c.control) + " '" + c.text + "'");
+    SCOPED_TRACE(c.control + " '" + c.text + "'");
     CDialogDriver driver;
-    driver.SetText(c.control, c.text);
+    driver.SetText(c.control.c_str(), QString::fromStdString(c.text));
     driver.Load(SampleGenomePath());
-    if (!*c.refusal) {
+    if (c.refusal.empty()) {
         EXPECT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().join("; ").toStdString();
         EXPECT_EQ(driver.Dlg().State(), STATE_LOADED);
         return;
@@ -511,53 +499,11 @@ void ExpectNumberText(const NumberTextCase& c)
     EXPECT_EQ(driver.Dlg().State(), STATE_NO_GENOME);
 }
 
-const NumberTextCase kNumberTexts[] = {
-    NumberTextCase{"IDC_ERROR_RATE", "0,3", "error rate '0,3' is not a number: write 0.3"},
-    NumberTextCase{"IDC_ERROR_RATE", "0.5abc", "error rate '0.5abc' is not a number"},
-    NumberTextCase{"IDC_ERROR_RATE", "", "error rate '' is not a number"},
-    NumberTextCase{"IDC_ERROR_RATE", " ", "error rate ' ' is not a number"},
-    NumberTextCase{"IDC_ERROR_RATE", "5e2", "error rate 500 is outside the allowed range 0..1"},
-    NumberTextCase{"IDC_ERROR_RATE", "1e-1", ""},
-    NumberTextCase{"IDC_ERROR_RATE", "0x10", "error rate '0x10' is not a number"},
-    NumberTextCase{"IDC_ERROR_RATE", "-1", "error rate -1 is outside the allowed range 0..1"},
-    NumberTextCase{"IDC_ERROR_RATE", "9999999999", "error rate 1e+10 is outside the allowed range 0..1"},
-    NumberTextCase{"IDC_ERROR_RATE", "nan", "error rate 'nan' is not a number"},
-    NumberTextCase{"IDC_KEY_SIZE", "0,3", "key size '0,3' is not a whole number"},
-    NumberTextCase{"IDC_KEY_SIZE", "0.5abc", "key size '0.5abc' is not a whole number"},
-    NumberTextCase{"IDC_KEY_SIZE", "", "key size '' is not a whole number"},
-    NumberTextCase{"IDC_KEY_SIZE", " ", "key size ' ' is not a whole number"},
-    NumberTextCase{"IDC_KEY_SIZE", "5e2", "key size '5e2' is not a whole number: write 500"},
-    NumberTextCase{"IDC_KEY_SIZE", "1e1", "key size '1e1' is not a whole number: write 10"},
-    NumberTextCase{"IDC_KEY_SIZE", "0x10", "key size '0x10' is not a whole number"},
-    NumberTextCase{"IDC_KEY_SIZE", "-1", "key size -1 is outside the allowed range 1..15"},
-    NumberTextCase{"IDC_KEY_SIZE", "9999999999", "key size 9999999999 is outside the allowed range 1..15"},
-    NumberTextCase{"IDC_TARGET_COVERAGE", "0,3", "target coverage '0,3' is not a whole number"},
-    NumberTextCase{"IDC_TARGET_COVERAGE", "0.5abc", "target coverage '0.5abc' is not a whole number"},
-    NumberTextCase{"IDC_TARGET_COVERAGE", "", "target coverage '' is not a whole number"},
-    NumberTextCase{"IDC_TARGET_COVERAGE", " ", "target coverage ' ' is not a whole number"},
-    NumberTextCase{"IDC_TARGET_COVERAGE", "5e2", "target coverage '5e2' is not a whole number: write 500"},
-    NumberTextCase{"IDC_TARGET_COVERAGE", "1e3", "target coverage '1e3' is not a whole number: write 1000"},
-    NumberTextCase{"IDC_TARGET_COVERAGE", "0x10", "target coverage '0x10' is not a whole number"},
-    NumberTextCase{"IDC_TARGET_COVERAGE", "-1",
-                   "target coverage -1 is negative; the allowed range is 0 and above"},
-    NumberTextCase{"IDC_TARGET_COVERAGE", "9999999999",
-                   "target coverage 9999999999 is outside the allowed range 0..2147483647"},
-    NumberTextCase{"IDC_READ_SIZE", "0,3", "read size '0,3' is not a whole number"},
-    NumberTextCase{"IDC_READ_SIZE", "0.5abc", "read size '0.5abc' is not a whole number"},
-    NumberTextCase{"IDC_READ_SIZE", "", "read size '' is not a whole number"},
-    NumberTextCase{"IDC_READ_SIZE", " ", "read size ' ' is not a whole number"},
-    NumberTextCase{"IDC_READ_SIZE", "5e2", "read size '5e2' is not a whole number: write 500"},
-    NumberTextCase{"IDC_READ_SIZE", "1e3", "read size '1e3' is not a whole number: write 1000"},
-    NumberTextCase{"IDC_READ_SIZE", "0x10", "read size '0x10' is not a whole number"},
-    NumberTextCase{"IDC_READ_SIZE", "-1",
-                   "read size -1 is not above the key size 10; the allowed range is 11 up to the genome length"},
-    NumberTextCase{"IDC_READ_SIZE", "9999999999",
-                   "read size 9999999999 is outside the allowed range 11..2147483647"},
-};
-
 TEST(NumberTextTest, RefusedUnlessTheWholeTextIsANumber)
 {
-    for (const NumberTextCase& c : kNumberTexts)
+    const std::vector<NumberTextCase> cases = LoadNumberTexts();
+    ASSERT_FALSE(cases.empty());
+    for (const NumberTextCase& c : cases)
         ExpectNumberText(c);
 }
 

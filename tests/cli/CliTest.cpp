@@ -1,6 +1,7 @@
 #include "GenomeInput.h"
 
 #include "JsonField.h"
+#include "NumberTexts.h"
 #include "Sequencer.h"
 
 #include <gtest/gtest.h>
@@ -264,8 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ExitCase{"UnknownOption", {"--colour"}, 2, "unknown option --colour"},
         ExitCase{"MissingValue", {"--key-size"}, 2, "option --key-size needs a value"},
-        ExitCase{"NotAWholeNumber", {"--key-size", "ten"}, 2, "takes a whole number, not 'ten'"},
-        ExitCase{"NotANumber", {"--error-rate", "0,3"}, 2, "takes a number, not '0,3'"},
+        ExitCase{"NotAWholeNumber", {"--key-size", "ten"}, 2, "option --key-size: key size 'ten' is not a whole number"},
+        ExitCase{"NotANumber", {"--error-rate", "0,3"}, 2, "error rate '0,3' is not a number: write 0.3"},
         ExitCase{"ErrorsNeitherYesNorNo", {"--errors", "maybe"}, 2, "takes yes or no"},
         ExitCase{"NegativeSeed", {"--seed", "-1"}, 2, "from 0 to 4294967295"},
         ExitCase{"SeedBeyond32Bits", {"--seed", "4294967296"}, 2, "from 0 to 4294967295"},
@@ -273,15 +274,15 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"NegativeThreads", {"--threads", "-1"}, 2, "takes a whole number from 0 to 256, not '-1'"},
         ExitCase{"TwoGenomes", {"a.fa", "b.fa"}, 2, "only one genome file"},
         ExitCase{"KeySizeOutOfRange", {"--key-size", "16"}, 1, "key size 16 is outside the allowed range 1..15"},
-        ExitCase{"ReadSizeNotAboveKey", {"--read-size", "10"}, 1, "read size 10 is outside the allowed range 11..48502"},
+        ExitCase{"ReadSizeNotAboveKey", {"--read-size", "10"}, 1, "read size 10 is not above the key size 10"},
         ExitCase{"ErrorRateOutOfRange", {"--error-rate=1.5"}, 1, "error rate 1.5 is outside the allowed range 0..1"},
         ExitCase{"NegativeCoverage", {"--coverage", "-2"}, 1, "target coverage -2 is negative"},
         ExitCase{"MissingGenome", {"/nonexistent/x.fa"}, 1, "cannot open genome file '/nonexistent/x.fa'"},
         ExitCase{"EmptyGenomePath", {""}, 2, "the genome file name is empty"},
         ExitCase{"SwitchWithAValue", {"--json=no"}, 2, "option --json takes no value, not 'no'"},
         ExitCase{"HelpWithAValue", {"--help=x"}, 2, "option --help takes no value"},
-        ExitCase{"HexadecimalErrorRate", {"--error-rate", "0x1p-2"}, 2, "takes a number, not '0x1p-2'"},
-        ExitCase{"InfiniteErrorRate", {"--error-rate", "inf"}, 2, "takes a number, not 'inf'"},
+        ExitCase{"HexadecimalErrorRate", {"--error-rate", "0x1p-2"}, 2, "error rate '0x1p-2' is not a number"},
+        ExitCase{"InfiniteErrorRate", {"--error-rate", "inf"}, 2, "error rate 'inf' is not a number"},
         ExitCase{"ThreadsAboveTheLimit", {"--threads", "257"}, 2, "from 0 to 256, not '257'"},
         ExitCase{"ThreadsOverflowing", {"--threads", "134217728"}, 2, "from 0 to 256"},
         ExitCase{"ZeroReadLimit", {"--max-reads", "0"}, 2, "option --max-reads takes a whole number above 0"},
@@ -573,6 +574,29 @@ TEST(Runner, NumbersMayHaveBlanksOnEitherSide)
     EXPECT_EQ(Field(r.out, "error_rate"), "0.3");
     EXPECT_EQ(Field(r.out, "target_coverage"), "1000");
     EXPECT_EQ(Field(r.out, "read_size"), "499");
+}
+
+// The window's table of box texts, given as the options' values: the runner
+// takes the same texts and refuses the others in the window's words.
+TEST(Runner, TakesAndRefusesParameterTextsAsTheWindowDoes)
+{
+    const std::pair<const char*, const char*> kOptionOf[] = {{"IDC_ERROR_RATE", "--error-rate"},
+                                                             {"IDC_KEY_SIZE", "--key-size"},
+                                                             {"IDC_TARGET_COVERAGE", "--coverage"},
+                                                             {"IDC_READ_SIZE", "--read-size"}};
+    for (const NumberTextCase& c : LoadNumberTexts()) {
+        SCOPED_TRACE(c.control + " '" + c.text + "'");
+        const auto* pOption = std::find_if(std::begin(kOptionOf), std::end(kOptionOf),
+                                           [&](const auto& row) { return c.control == row.first; });
+        ASSERT_NE(pOption, std::end(kOptionOf));
+        const CliResult r = RunCli({std::string(pOption->second) + "=" + c.text, "--seed", "1", "--max-reads", "1"});
+        if (c.refusal.empty()) {
+            EXPECT_EQ(r.nStatus, 4) << r.err;
+            continue;
+        }
+        EXPECT_TRUE(r.nStatus == 1 || r.nStatus == 2) << r.nStatus;
+        EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+    }
 }
 
 TEST(Runner, GenomeShorterThanAReadIsSaidSo)

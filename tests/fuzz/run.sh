@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${1:-40}"
-targets=(fuzz_genome_reader fuzz_runner_options fuzz_dialog_numbers fuzz_format_number)
+targets=(fuzz_genome_reader fuzz_runner_options fuzz_number_texts fuzz_format_number)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]}"

@@ -1,5 +1,5 @@
-#include "DialogInput.h"
-#include "ScopedGermanLocale.h"
+#include "NumberText.h"
+#include "ScopedGermanCLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +19,15 @@ struct DecimalCase
 
 void PrintTo(const DecimalCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-class ReadDialogDoubleTest : public ::testing::TestWithParam<DecimalCase>
+class ReadDecimalTextTest : public ::testing::TestWithParam<DecimalCase>
 {};
 
-TEST_P(ReadDialogDoubleTest, ReadsTheLongestLeadingNumber)
+TEST_P(ReadDecimalTextTest, ReadsTheLongestLeadingNumber)
 {
-    EXPECT_DOUBLE_EQ(ReadDialogDouble(QString::fromUtf8(GetParam().text)), GetParam().value) << GetParam().text;
+    EXPECT_DOUBLE_EQ(ReadDecimalText(GetParam().text), GetParam().value) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReadDialogDoubleTest,
+INSTANTIATE_TEST_SUITE_P(Texts, ReadDecimalTextTest,
                          ::testing::Values(DecimalCase{"0.30", 0.3}, DecimalCase{"", 0.0}, DecimalCase{"abc", 0.0},
                                            DecimalCase{"0.25abc", 0.25}, DecimalCase{"1e-1", 0.1},
                                            DecimalCase{"  \t0.5", 0.5}, DecimalCase{"+2.5", 2.5},
@@ -36,19 +36,19 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadDialogDoubleTest,
                                            DecimalCase{"2.5E2x", 250.0}, DecimalCase{"1e", 1.0},
                                            DecimalCase{"0x1p3", 8.0}, DecimalCase{"- 1", 0.0}));
 
-TEST(ReadDialogDouble, ReadsTheSpecialWordsAsStrtodDoes)
+TEST(ReadDecimalText, ReadsTheSpecialWordsAsStrtodDoes)
 {
-    EXPECT_TRUE(std::isinf(ReadDialogDouble(QStringLiteral("inf"))));
-    EXPECT_TRUE(std::isinf(ReadDialogDouble(QStringLiteral("1e999"))));
-    EXPECT_TRUE(std::isnan(ReadDialogDouble(QStringLiteral("nan"))));
+    EXPECT_TRUE(std::isinf(ReadDecimalText("inf")));
+    EXPECT_TRUE(std::isinf(ReadDecimalText("1e999")));
+    EXPECT_TRUE(std::isnan(ReadDecimalText("nan")));
 }
 
-TEST(ReadDialogDouble, IgnoresTheProcessLocale)
+TEST(ReadDecimalText, IgnoresTheProcessLocale)
 {
-    const CScopedGermanLocale german;
+    const CScopedGermanCLocale german;
     if (!german.Usable()) GTEST_SKIP() << "no German locale on this machine (the build makes one with localedef)";
-    EXPECT_DOUBLE_EQ(ReadDialogDouble(QStringLiteral("0.30")), 0.3);
-    EXPECT_DOUBLE_EQ(ReadDialogDouble(QStringLiteral("0,30")), 0.0);
+    EXPECT_DOUBLE_EQ(ReadDecimalText("0.30"), 0.3);
+    EXPECT_DOUBLE_EQ(ReadDecimalText("0,30"), 0.0);
 }
 
 // ---------------------------------------------------------------- whole-number inputs
@@ -61,16 +61,16 @@ struct IntCase
 
 void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-class ReadDialogIntTest : public ::testing::TestWithParam<IntCase>
+class ReadWholeTextTest : public ::testing::TestWithParam<IntCase>
 {};
 
-TEST_P(ReadDialogIntTest, ReadsBlanksAnOptionalMinusAndDigitsOnly)
+TEST_P(ReadWholeTextTest, ReadsBlanksAnOptionalMinusAndDigitsOnly)
 {
-    EXPECT_EQ(ReadDialogInt(QString::fromUtf8(GetParam().text)), GetParam().value) << GetParam().text;
+    EXPECT_EQ(ReadWholeText(GetParam().text), GetParam().value) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ReadDialogIntTest,
+    Texts, ReadWholeTextTest,
     ::testing::Values(IntCase{"10", 10}, IntCase{"500", 500}, IntCase{"0005", 5}, IntCase{"  42", 42},
                       IntCase{"\t7", 7}, IntCase{"-5", -5}, IntCase{"  -12", -12}, IntCase{"-0", 0},
                       IntCase{"", 0}, IntCase{"   ", 0}, IntCase{"-", 0}, IntCase{"abc", 0}, IntCase{"12a", 0},
@@ -81,13 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"99999999999999999999999", 0}, IntCase{"00000000000000000000009", 9}));
 
 // Out of range: the whole-number form with a number past 32 bits, which
-// ReadDialogInt reads as 0 and the dialog refuses instead.
-TEST(DialogIntRangeTest, OnlyTheNumberFormPastThirtyTwoBitsIsOutOfRange)
+// ReadWholeText reads as 0 and the dialog refuses instead.
+TEST(WholeTextRangeTest, OnlyTheNumberFormPastThirtyTwoBitsIsOutOfRange)
 {
     for (const char* text : {"2147483648", "-2147483649", "9999999999", "  99999999999999999999999", "-99999999999"})
-        EXPECT_TRUE(IsDialogIntOutOfRange(QString::fromUtf8(text))) << text;
+        EXPECT_TRUE(IsWholeTextOutOfRange(text)) << text;
     for (const char* text : {"2147483647", "-2147483648", "0", "", "abc", "99999999999x", "1e12", "00000000000000000009"})
-        EXPECT_FALSE(IsDialogIntOutOfRange(QString::fromUtf8(text))) << text;
+        EXPECT_FALSE(IsWholeTextOutOfRange(text)) << text;
 }
 
 // ---------------------------------------------------------------- dialog units
@@ -97,39 +97,39 @@ TEST(DialogIntRangeTest, OnlyTheNumberFormPastThirtyTwoBitsIsOutOfRange)
 struct FormCase
 {
     const char* text;
-    DialogNumberForm decimal;
+    NumberForm decimal;
     double dValue;  // when decimal is Number
-    DialogNumberForm whole;
+    NumberForm whole;
     int nValue;     // when whole is Number
 };
 
 void PrintTo(const FormCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-class DialogNumberFormTest : public ::testing::TestWithParam<FormCase>
+class NumberFormTest : public ::testing::TestWithParam<FormCase>
 {};
 
-TEST_P(DialogNumberFormTest, TheWholeTextIsOneNumberOrNone)
+TEST_P(NumberFormTest, TheWholeTextIsOneNumberOrNone)
 {
     const FormCase& c = GetParam();
     double dValue = -7.0;
-    EXPECT_EQ(ParseDialogDecimal(QString::fromUtf8(c.text), dValue), c.decimal);
-    if (c.decimal == DialogNumberForm::Number) {
+    EXPECT_EQ(ParseDecimalText(c.text, dValue), c.decimal);
+    if (c.decimal == NumberForm::Number) {
         EXPECT_DOUBLE_EQ(dValue, c.dValue);
     }
     int nValue = -7;
-    EXPECT_EQ(ParseDialogWhole(QString::fromUtf8(c.text), nValue), c.whole);
-    if (c.whole == DialogNumberForm::Number) {
+    EXPECT_EQ(ParseWholeText(c.text, nValue), c.whole);
+    if (c.whole == NumberForm::Number) {
         EXPECT_EQ(nValue, c.nValue);
     }
 }
 
-constexpr auto kNumber = DialogNumberForm::Number;
-constexpr auto kEmpty = DialogNumberForm::Empty;
-constexpr auto kNot = DialogNumberForm::NotANumber;
-constexpr auto kRange = DialogNumberForm::OutOfRange;
+constexpr auto kNumber = NumberForm::Number;
+constexpr auto kEmpty = NumberForm::Empty;
+constexpr auto kNot = NumberForm::NotANumber;
+constexpr auto kRange = NumberForm::OutOfRange;
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, DialogNumberFormTest,
+    Texts, NumberFormTest,
     ::testing::Values(FormCase{"0.30", kNumber, 0.3, kNot, 0}, FormCase{"12", kNumber, 12.0, kNumber, 12},
                       FormCase{" \t8 ", kNumber, 8.0, kNumber, 8}, FormCase{"", kEmpty, 0, kEmpty, 0},
                       FormCase{" \t", kEmpty, 0, kEmpty, 0}, FormCase{"0,3", kNot, 0, kNot, 0},

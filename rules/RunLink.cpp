@@ -1,0 +1,158 @@
+#include "RunLink.h"
+
+#include "NumberText.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr const char* kGenomeKey = "genome";
+constexpr const char* kErrorsKey = "errors";
+constexpr const char* kSeedKey = "seed";
+constexpr const char* kMaxReadsKey = "max-reads";
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A query part with '+' as a blank and %XX as its byte; a '%' without two
+// hexadecimal digits stays as it is, as browsers leave it.
+std::string Decoded(std::string_view part)
+{
+    std::string out;
+    out.reserve(part.size());
+    for (size_t i = 0; i < part.size(); ++i) {
+        if (part[i] == '+') {
+            out += ' ';
+        } else if (part[i] == '%' && i + 2 < part.size() && HexValue(part[i + 1]) >= 0 &&
+                   HexValue(part[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(part[i + 1]) * 16 + HexValue(part[i + 2]));
+            i += 2;
+        } else {
+            out += part[i];
+        }
+    }
+    return out;
+}
+
+// Letters, digits, "-._~" and '/' as they are (a path reads as one); every
+// other byte as %XX.
+std::string Encoded(std::string_view text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const bool bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (bPlain) {
+            out += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
+
+// Decimal digits only, blanks around allowed, up to \p nHighest.
+template <typename T>
+bool ParseCount(std::string_view text, T& value, T nLowest)
+{
+    const std::string_view digits = TrimBlanks(text);
+    if (digits.empty() || digits[0] < '0' || digits[0] > '9')
+        return false;
+    const char* pEnd = digits.data() + digits.size();
+    const auto [p, ec] = std::from_chars(digits.data(), pEnd, value);
+    return ec == std::errc() && p == pEnd && value >= nLowest;
+}
+
+std::optional<std::string>& LinkText(RunLink& link, NumberParameter parameter)
+{
+    switch (parameter) {
+    case NumberParameter::ErrorRate: return link.errorRate;
+    case NumberParameter::KeySize: return link.keySize;
+    case NumberParameter::TargetCoverage: return link.targetCoverage;
+    case NumberParameter::ReadSize: break;
+    }
+    return link.readSize;
+}
+
+}  // namespace
+
+bool RunLink::Any() const
+{
+    return genome || errorRate || keySize || targetCoverage || readSize || bReadHasErrors || seed || nMaxReads;
+}
+
+bool ParseRunLink(std::string_view query, RunLink& link, std::string& error)
+{
+    if (!query.empty() && query[0] == '?')
+        query.remove_prefix(1);
+    while (!query.empty()) {
+        const size_t nAmp = query.find('&');
+        const std::string_view pair = query.substr(0, nAmp);
+        query = nAmp == std::string_view::npos ? std::string_view() : query.substr(nAmp + 1);
+        const size_t nEq = pair.find('=');
+        const std::string key = Decoded(pair.substr(0, nEq));
+        const std::string value = nEq == std::string_view::npos ? std::string() : Decoded(pair.substr(nEq + 1));
+        bool bNumberKey = false;
+        for (const NumberParameter parameter : kNumberParameters)
+            if (key == RuleOf(parameter).pLinkKey) {
+                LinkText(link, parameter) = value;
+                bNumberKey = true;
+            }
+        if (bNumberKey)
+            continue;
+        if (key == kGenomeKey) {
+            link.genome = value;
+        } else if (key == kErrorsKey) {
+            bool bYes = false;
+            if (!ParseYesNo(value, bYes)) {
+                error = "read has errors " + value + " is not yes or no";
+                return false;
+            }
+            link.bReadHasErrors = bYes;
+        } else if (key == kSeedKey) {
+            uint32_t nSeed = 0;
+            if (!ParseCount(value, nSeed, uint32_t{0})) {
+                error = "seed " + std::string(TrimBlanks(value)) + " is outside the allowed range 0..4294967295";
+                return false;
+            }
+            link.seed = nSeed;
+        } else if (key == kMaxReadsKey) {
+            int64_t nMaxReads = 0;
+            if (!ParseCount(value, nMaxReads, int64_t{1})) {
+                error = "read limit " + std::string(TrimBlanks(value)) + " is not a whole number above 0";
+                return false;
+            }
+            link.nMaxReads = nMaxReads;
+        }
+    }
+    return true;
+}
+
+std::string RunLinkQuery(const ParameterTexts& texts, const std::string* pGenome, uint32_t nSeed, int64_t nMaxReads)
+{
+    std::string query;
+    const auto add = [&query](std::string_view key, std::string_view value) {
+        query += query.empty() ? "" : "&";
+        query += Encoded(key);
+        query += '=';
+        query += Encoded(value);
+    };
+    if (pGenome)
+        add(kGenomeKey, *pGenome);
+    for (const NumberParameter parameter : kNumberParameters)
+        add(RuleOf(parameter).pLinkKey, TrimBlanks(TextOf(texts, parameter)));
+    add(kErrorsKey, texts.bReadHasErrors ? "yes" : "no");
+    add(kSeedKey, std::to_string(nSeed));
+    if (nMaxReads > 0)
+        add(kMaxReadsKey, std::to_string(nMaxReads));
+    return query;
+}
