@@ -2,6 +2,9 @@
 // file the page has placed in the module's file system, run in slices of a
 // time budget so that the Worker can report between them and hear an abort,
 // and the report library's files as text.
+#include "MemoryRules.h"
+#include "ParameterRules.h"
+#include "RunLink.h"
 #include "RunModel.h"
 #include "RunReport.h"
 #include "Sequencer.h"
@@ -31,45 +34,132 @@ struct WebRun
     double dSeconds = 0.0;
     bool bEnded = false;
     bool bCompleted = false;
+    /// Above 0: the run stops, as ABORT does, after this many reads (a link
+    /// that repeats an aborted run).
+    int64_t nReadLimit = 0;
 };
 
 WebRun g_run;
 
-SequencerParams Params(const std::string& path, double dErrorRate, int nKeySize, int nCoverage, int nReadSize,
-                       bool bErrors)
+// The page's boxes as the rules take them: { errorRate, keySize, coverage,
+// readSize } as texts and { errors } as a boolean.
+ParameterTexts TextsOf(const emscripten::val& boxes)
 {
-    SequencerParams params;
-    params.path = path;
-    params.dErrorRate = dErrorRate;
-    params.nKeySize = nKeySize;
-    params.nTargetCoverage = nCoverage;
-    params.nReadSize = nReadSize;
-    params.bReadHasErrors = bErrors;
-    params.nThreads = 1;
-    return params;
+    ParameterTexts texts;
+    for (const NumberParameter parameter : kNumberParameters) {
+        const char* pKey = parameter == NumberParameter::ErrorRate        ? "errorRate"
+                           : parameter == NumberParameter::KeySize        ? "keySize"
+                           : parameter == NumberParameter::TargetCoverage ? "coverage"
+                                                                          : "readSize";
+        const emscripten::val text = boxes[pKey];
+        TextOf(texts, parameter) = text.isString() ? text.as<std::string>() : std::string();
+    }
+    texts.bReadHasErrors = boxes["errors"].as<bool>();
+    return texts;
 }
 
-// "" when the parameters that need no genome are acceptable, else why not.
-std::string CheckParameters(double dErrorRate, int nKeySize, int nCoverage, int nReadSize, bool bErrors)
+emscripten::val BoxesOf(const ParameterTexts& texts)
+{
+    emscripten::val boxes = emscripten::val::object();
+    boxes.set("errorRate", texts.errorRate);
+    boxes.set("keySize", texts.keySize);
+    boxes.set("coverage", texts.targetCoverage);
+    boxes.set("readSize", texts.readSize);
+    boxes.set("errors", texts.bReadHasErrors);
+    return boxes;
+}
+
+emscripten::val DefaultBoxes()
+{
+    return BoxesOf(DefaultParameterTexts());
+}
+
+// "" when the boxes' texts can be run (as far as the genome is not needed),
+// else the refusal: the window's check, word for word.
+std::string CheckBoxes(const emscripten::val& boxes)
 {
     std::string error;
-    CSequencer::CheckParameters(Params("", dErrorRate, nKeySize, nCoverage, nReadSize, bErrors), error);
+    CheckParameterTexts(TextsOf(boxes), error);
     return error;
 }
 
-// Loads the genome at \p path; "" when loaded, else the refusal.
-std::string Load(const std::string& path, double dErrorRate, int nKeySize, int nCoverage, int nReadSize, bool bErrors,
-                 uint32_t nSeed)
+// Loads the genome at \p path with the boxes' texts; "" when loaded, else
+// the refusal. The file's text stays in the heap beside the engine's tables.
+std::string Load(const std::string& path, const emscripten::val& boxes, uint32_t nSeed, double dTextBytes)
 {
     g_run = WebRun{};
-    SequencerParams params = Params(path, dErrorRate, nKeySize, nCoverage, nReadSize, bErrors);
-    params.seed = nSeed;
+    const ParameterTexts texts = TextsOf(boxes);
     std::string error;
+    if (!CheckParameterTexts(texts, error))
+        return error;
+    SequencerParams params = ReadParameterTexts(texts);
+    params.path = path;
+    params.seed = nSeed;
+    params.nThreads = 1;
+    params.dMemoryBytes = BrowserLoadMemoryBytes(dTextBytes);
     g_run.pSequencer = CSequencer::Create(params, error);
     if (!g_run.pSequencer)
         return error.empty() ? std::string("the genome could not be loaded") : error;
     g_run.genome = DescribeGenomeFile(path);
     return {};
+}
+
+// An address's query as a run: { error } when a value cannot be taken, else
+// { any, genome, errorRate, keySize, coverage, readSize, errors, seed,
+// maxReads } with the keys that were there.
+emscripten::val ParseLink(const std::string& query)
+{
+    emscripten::val out = emscripten::val::object();
+    RunLink link;
+    std::string error;
+    if (!ParseRunLink(query, link, error)) {
+        out.set("error", error);
+        return out;
+    }
+    out.set("any", link.Any());
+    if (link.genome)
+        out.set("genome", *link.genome);
+    const std::pair<const char*, const std::optional<std::string>*> texts[] = {
+        {"errorRate", &link.errorRate}, {"keySize", &link.keySize},
+        {"coverage", &link.targetCoverage}, {"readSize", &link.readSize}};
+    for (const auto& [pKey, pText] : texts)
+        if (*pText)
+            out.set(pKey, **pText);
+    if (link.bReadHasErrors)
+        out.set("errors", *link.bReadHasErrors);
+    if (link.seed)
+        out.set("seed", static_cast<double>(*link.seed));
+    if (link.nMaxReads)
+        out.set("maxReads", static_cast<double>(*link.nMaxReads));
+    return out;
+}
+
+// The query of a link that repeats a run; \p genome "" when the file came
+// from the user's disk (a link cannot name it), \p dMaxReads 0 for a
+// completed run.
+std::string LinkQuery(const emscripten::val& boxes, const std::string& genome, uint32_t nSeed, double dMaxReads)
+{
+    return RunLinkQuery(TextsOf(boxes), genome.empty() ? nullptr : &genome, nSeed,
+                        static_cast<int64_t>(dMaxReads));
+}
+
+// The most bytes of genome text the tab loads at the boxes' key size.
+double GenomeTextLimit(const emscripten::val& boxes)
+{
+    return static_cast<double>(BrowserGenomeTextLimit(ReadParameterTexts(TextsOf(boxes)).nKeySize));
+}
+
+// The refusal of a genome file past that limit; \p dTextBytes 0 when how
+// much it holds is not known.
+std::string GenomeTooLarge(const std::string& path, const emscripten::val& boxes, double dTextBytes)
+{
+    return BrowserGenomeTooLarge(path, ReadParameterTexts(TextsOf(boxes)).nKeySize,
+                                 static_cast<int64_t>(dTextBytes));
+}
+
+void SetReadLimit(double dReads)
+{
+    g_run.nReadLimit = static_cast<int64_t>(dReads);
 }
 
 void Reset()
@@ -87,9 +177,18 @@ bool RunFor(double dMilliseconds)
         g_run.started = start;
     const auto budget = std::chrono::duration<double, std::milli>(dMilliseconds);
     std::optional<RunResult> result;
-    do
-        result = g_run.pSequencer->RunSlice(kReadsPerLook);
-    while (!result && Clock::now() - start < budget);
+    do {
+        int64_t nLook = kReadsPerLook;
+        if (g_run.nReadLimit > 0) {
+            // The target is looked at first: a run whose last allowed read
+            // reaches it completes, as the runner's --max-reads has it.
+            nLook = std::min(nLook, g_run.nReadLimit - g_run.pSequencer->ReadsRead());
+            if (nLook <= 0)
+                result = g_run.pSequencer->EndSlices();
+        }
+        if (!result)
+            result = g_run.pSequencer->RunSlice(nLook);
+    } while (!result && Clock::now() - start < budget);
     if (result) {
         g_run.bEnded = true;
         g_run.bCompleted = *result == RunResult::Completed;
@@ -241,9 +340,15 @@ double PoissonAt(int d, double c)
 
 EMSCRIPTEN_BINDINGS(sequencer)
 {
-    emscripten::function("checkParameters", &CheckParameters);
+    emscripten::function("defaultBoxes", &DefaultBoxes);
+    emscripten::function("checkBoxes", &CheckBoxes);
+    emscripten::function("parseLink", &ParseLink);
+    emscripten::function("linkQuery", &LinkQuery);
+    emscripten::function("genomeTextLimit", &GenomeTextLimit);
+    emscripten::function("genomeTooLarge", &GenomeTooLarge);
     emscripten::function("load", &Load);
     emscripten::function("reset", &Reset);
+    emscripten::function("setReadLimit", &SetReadLimit);
     emscripten::function("runFor", &RunFor);
     emscripten::function("abort", &Abort);
     emscripten::function("snapshot", &Snapshot);

@@ -20,17 +20,19 @@ function usage(message) {
 }
 
 function parse(argv) {
-  const o = { errorRate: 0.30, keySize: 10, coverage: 5, readSize: 500, errors: false, files: {} };
+  // The parameters as texts, read by the module as the boxes' are; those not
+  // given keep the module's defaults.
+  const o = { boxes: {}, files: {} };
   const positional = [];
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     const value = () => (i + 1 < argv.length ? argv[++i] : usage(`${a} needs a value`));
     switch (a) {
-      case '--error-rate': o.errorRate = Number(value()); break;
-      case '--key-size': o.keySize = Number(value()); break;
-      case '--coverage': o.coverage = Number(value()); break;
-      case '--read-size': o.readSize = Number(value()); break;
-      case '--errors': o.errors = value() === 'yes'; break;
+      case '--error-rate': o.boxes.errorRate = value(); break;
+      case '--key-size': o.boxes.keySize = value(); break;
+      case '--coverage': o.boxes.coverage = value(); break;
+      case '--read-size': o.boxes.readSize = value(); break;
+      case '--errors': o.boxes.errors = value() === 'yes'; break;
       case '--seed': o.seed = Number(value()); break;
       case '--json': o.json = true; break;
       case '--consensus': o.files.consensus = value(); break;
@@ -54,7 +56,8 @@ async function main() {
   const module = await createSequencerModule({ wasmBinary: fs.readFileSync(path.resolve(o.moduleDir, 'sequencer.wasm')) });
   let bytes = fs.readFileSync(o.genome);
   if (bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b) bytes = zlib.gunzipSync(bytes);
-  const error = host.loadGenome(module, o.genome, bytes, o);
+  const p = Object.assign(module.defaultBoxes(), o.boxes, { seed: o.seed });
+  const error = host.loadGenome(module, o.genome, bytes, p);
   if (error) {
     process.stderr.write(`${error}\n`);
     process.exit(1);

@@ -131,7 +131,7 @@ test('a run named by the address goes through the Main Button and saves the nati
   // The link repeats the run: the same parameters and seed.
   await page.click('#menuButton');
   await page.getByRole('menuitem', { name: 'Copy Link to This Run' }).waitFor();
-  const link = await page.evaluate(() => runLink());
+  const link = await page.evaluate(() => runLink());  // the same query the menu entry copies
   assert.strictEqual(new URL(link).search,
                      '?genome=data/lambda_virus.fa&error-rate=0.25&key-size=11&coverage=6&read-size=400&errors=yes&seed=7');
   assert.deepStrictEqual(page.errors, []);
@@ -145,9 +145,27 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   await page.click('#IDC_MAIN_BUTTON');
   await waitForView(page, 'window.sequencerView.snapshot && window.sequencerView.snapshot.readsRead > 500');
   // Live figures while it runs: the button is ABORT, the reads count up.
+  // Run Details open covers no control at any window size; ABORT is pressed
+  // with it open.
+  await page.keyboard.press('F2');
+  await page.locator('#runDetails[open]').waitFor();
+  for (const [width, height] of [[1920, 1080], [1024, 768], [1366, 768]]) {
+    await page.setViewportSize({ width, height });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const covered = await page.evaluate(() => [...document.querySelectorAll('#IDD_MAIN_DIALOG button, #IDD_MAIN_DIALOG input, #IDD_MAIN_DIALOG select')]
+      .filter((c) => { const r = c.getBoundingClientRect();
+                       const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                       return !hit || !c.contains(hit); })
+      .map((c) => c.id || c.textContent));
+    assert.deepStrictEqual(covered, [], `${width}x${height}`);
+  }
   await page.getByRole('button', { name: 'ABORT', exact: true }).click();
   assert.strictEqual(await takeMessage(page), 'Sequence Thread Aborted.');
   await waitForView(page, stateIs(STATE_FINISHED));
+  // Escape closes Run Details wherever the focus is.
+  await page.focus('#IDC_READ_SIZE');
+  await page.keyboard.press('Escape');
+  assert.strictEqual(await page.locator('#runDetails[open]').count(), 0);
   assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'The Genome Was Not Solved. Sequencing Aborted.');
   const s = await page.evaluate(() => window.sequencerView.snapshot);
   assert.ok(s.coverage > 0 && s.coverage < 5, `coverage ${s.coverage}`);
@@ -160,6 +178,22 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   const summary = JSON.parse(fs.readFileSync(await download.path()));
   assert.strictEqual(summary.stopped, 'aborted');
   assert.strictEqual(summary.completed, false);
+  // The address names the aborted run with its read count, and opening it
+  // repeats the run: the same reads, the same summary.
+  const address = new URL(page.url());
+  assert.strictEqual(address.searchParams.get('max-reads'), String(s.readsRead));
+  assert.strictEqual(address.searchParams.get('genome'), 'data/ecoli_NC_008253.fa.gz');
+  assert.strictEqual(new URL(await page.evaluate(() => runLink())).search, address.search);
+  const again = await openPage(address.search);
+  await waitForView(again, stateIs(STATE_LOADED), 60000);
+  await again.click('#IDC_MAIN_BUTTON');
+  assert.strictEqual(await takeMessage(again), 'Sequence Thread Aborted.');
+  await waitForView(again, stateIs(STATE_FINISHED));
+  await again.click('#menuButton');
+  const [repeated] = await Promise.all([again.waitForEvent('download'),
+                                        again.getByRole('menuitem', { name: 'Save Summary (JSON)...' }).click()]);
+  assert.deepStrictEqual(withoutTime(JSON.parse(fs.readFileSync(await repeated.path()))), withoutTime(summary));
+  await again.close();
   // RESET discards the run and the genome; another genome loads after it.
   await page.getByRole('button', { name: 'RESET', exact: true }).click();
   assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');
@@ -205,6 +239,86 @@ test('bad input is refused with the desktop\'s messages', async (t) => {
   await page.close();
 });
 
+// The window's table of box texts (tests/support/NumberTexts.tsv): typed in
+// the page's boxes and given in a link, each is taken or refused in the
+// window's words.
+function numberTexts() {
+  return fs.readFileSync(path.join(repoDir, 'tests', 'support', 'NumberTexts.tsv'), 'utf8').split('\n')
+    .filter((line) => line && !line.startsWith('#'))
+    .map((line) => { const [control, text, refusal] = line.split('\t'); return { control, text, refusal }; });
+}
+const kLinkKeys = { IDC_ERROR_RATE: 'error-rate', IDC_KEY_SIZE: 'key-size', IDC_TARGET_COVERAGE: 'coverage',
+                    IDC_READ_SIZE: 'read-size' };
+
+test('the boxes and links take and refuse number texts as the window does', async () => {
+  const cases = numberTexts();
+  assert.ok(cases.length > 0);
+  const withDefaults = async (page) => {
+    await page.waitForFunction(() => document.getElementById('IDC_KEY_SIZE').value !== '');
+    return page;
+  };
+  let page = await withDefaults(await openPage());
+  const defaults = {};
+  for (const id of Object.keys(kLinkKeys)) defaults[id] = await page.inputValue(`#${id}`);
+  for (const c of cases) {
+    const what = `box ${c.control} '${c.text}'`;
+    for (const id of Object.keys(kLinkKeys)) await page.fill(`#${id}`, id === c.control ? c.text : defaults[id]);
+    await page.click('text=Load lambda_virus.fa');
+    if (c.refusal) {
+      assert.strictEqual(await takeMessage(page), `The genome was not loaded: ${c.refusal}`, what);
+      assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0, what);
+    } else {
+      await waitForView(page, stateIs(STATE_LOADED), 30000);
+      await page.close();
+      page = await withDefaults(await openPage());
+    }
+  }
+  await page.close();
+  for (const c of cases) {
+    const what = `link ${kLinkKeys[c.control]}='${c.text}'`;
+    const linked = await openPage(`?genome=data/lambda_virus.fa&seed=1&${kLinkKeys[c.control]}=${encodeURIComponent(c.text)}`);
+    if (c.refusal) assert.strictEqual(await takeMessage(linked), `The genome was not loaded: ${c.refusal}`, what);
+    else await waitForView(linked, stateIs(STATE_LOADED), 30000);
+    assert.strictEqual(await linked.inputValue(`#${c.control}`), c.text, what);
+    assert.deepStrictEqual(linked.errors, [], what);
+    await linked.close();
+  }
+});
+
+test('a link without a genome keeps its seed and parameters for the next genome loaded', async () => {
+  const page = await openPage('?seed=7&coverage=3');
+  await page.getByRole('status').filter({ hasText: 'seed 7' }).waitFor();
+  assert.match(await page.textContent('#linkNote'), /apply to the next genome loaded/);
+  assert.strictEqual(await page.inputValue('#IDC_TARGET_COVERAGE'), '3');
+  await page.click('text=Load lambda_virus.fa');
+  await waitForView(page, stateIs(STATE_LOADED), 30000);
+  assert.strictEqual(await page.evaluate(() => window.sequencerView.seed), 7);
+  assert.ok(await page.locator('#linkNote').isHidden());
+  await page.close();
+});
+
+test('the address names the run on the page, after RESET and another run too', async () => {
+  const page = await openPage('?genome=data/lambda_virus.fa&seed=5&coverage=2');
+  await waitForView(page, stateIs(STATE_LOADED), 30000);
+  for (const [round, pick] of [[1, null], [2, 'text=Load lambda_virus.fa']]) {
+    if (pick) {
+      await page.getByRole('button', { name: 'RESET', exact: true }).click();
+      await page.fill('#IDC_READ_SIZE', '400');
+      await page.click(pick);
+      await waitForView(page, stateIs(STATE_LOADED), 30000);
+    }
+    await page.click('#IDC_MAIN_BUTTON');
+    await waitForView(page, stateIs(STATE_FINISHED));
+    const address = new URL(page.url()).searchParams;
+    const seed = await page.evaluate(() => window.sequencerView.seed);
+    assert.strictEqual(address.get('seed'), String(seed), `round ${round}`);
+    assert.strictEqual(address.get('genome'), 'data/lambda_virus.fa', `round ${round}`);
+    assert.strictEqual(address.get('read-size'), round === 1 ? '500' : '400', `round ${round}`);
+    assert.strictEqual(address.get('max-reads'), null, `round ${round}`);
+  }
+  await page.close();
+});
+
 test('the keyboard reaches the controls in the desktop\'s order', async () => {
   const page = await openPage();
   await page.waitForFunction(() => window.sequencerView);
@@ -231,7 +345,7 @@ test('a genome too large for the browser\'s memory is refused while it is read',
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#IDC_MAIN_BUTTON')]);
   await chooser.setFiles(file);
   assert.match(await takeMessage(page),
-               /^The genome was not loaded: genome file 'large\.fa\.gz' holds more than \d+ bytes of text, more than the browser's memory holds/);
+               /^The genome was not loaded: genome file 'large\.fa\.gz' holds more than \d+ MiB of text, more than the browser's memory holds/);
   // The page answers again, nothing loaded.
   assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0);
   assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');

@@ -13,11 +13,6 @@ const kButtonFaces = ['IDB_LOAD_GENOME', 'IDB_SEQ_GENOME', 'IDB_ABORT', 'IDB_RES
 const buttonFaces = kButtonFaces.map((name) => Object.assign(new Image(), { src: `faces/${name}.png` }));
 const kNotAvailable = 'N / A';
 const kNotYet = '\u2013';
-// A browser tab's WebAssembly heap stops at 2 GiB; the engine takes about
-// 10.25 bytes a base beside its key table, and the file's text one more.
-const kHeapBytes = 2 * 1024 * 1024 * 1024;
-const kBytesPerBase = 11.25;
-
 // The frame controls: [name, x, y, w, h].
 const kFrames = [
   ['IDC_STATUS_LABEL', 10, 11, 183, 52], ['IDC_STATUS', 211, 11, 819, 52],
@@ -49,6 +44,8 @@ const view = {
   fileName: '',           // the genome's path as the run's files name it
   linkable: false,        // the genome came from an address (a link can name it)
   seed: 0,
+  pendingSeed: undefined, // a link's seed without its genome: for the next genome loaded
+  readLimit: 0,           // a link's read limit (an aborted run repeated): for the next run
   params: null,           // the parameters the loaded sequencer took
   snapshot: null,         // the engine's last figures
   runStart: 0,
@@ -60,8 +57,9 @@ window.sequencerPaintTimes = [];
 
 const $ = (id) => document.getElementById(id);
 const worker = new Worker('worker.js');
+// Ready: the module's answer, with the boxes' defaults.
 const workerReady = new Promise((resolve) => { worker.addEventListener('message', function onReady(e) {
-  if (e.data.type === 'ready') { worker.removeEventListener('message', onReady); resolve(); }
+  if (e.data.type === 'ready') { worker.removeEventListener('message', onReady); resolve(e.data); }
 }); });
 let nextRequest = 1;
 // One question to the Worker and its answer (messages with the same id).
@@ -76,54 +74,28 @@ function ask(type, data) {
   });
 }
 
-// ---- Numbers in the boxes, read by the dialog's rules. ----
-// Blanks, an optional minus and digits; anything else 0; out of the 32-bit
-// range: flagged, so that the check can name the text as typed.
-function parseDialogInt(text) {
-  const m = /^[ \t]*(-?)([0-9]+)$/.exec(text);
-  if (!m) return { value: 0, outOfRange: false };
-  const magnitude = Number(m[2].replace(/^0+(?=.)/, '').slice(0, 12));
-  const tooLarge = m[2].replace(/^0+/, '').length > 10 || magnitude > 2147483648;
-  const value = m[1] ? -magnitude : magnitude;
-  if (tooLarge || value > 2147483647) return { value: 0, outOfRange: true };
-  return { value, outOfRange: false };
-}
-// strtod in the C locale on the text's longest number prefix; 0 for none.
-function readDialogDouble(text) {
-  const m = /^[ \t\n\v\f\r]*([+-]?(?:(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?|inf(?:inity)?|nan))/i.exec(text);
-  if (!m) return 0;
-  const s = m[1].toLowerCase();
-  if (s.includes('nan')) return NaN;
-  if (s.includes('inf')) return s.startsWith('-') ? -Infinity : Infinity;
-  return parseFloat(m[1]);
-}
-
+// ---- The boxes: their texts go to the module, which holds every rule. ----
 const boxes = {
   errorRate: () => $('IDC_ERROR_RATE'), keySize: () => $('IDC_KEY_SIZE'),
   coverage: () => $('IDC_TARGET_COVERAGE'), readSize: () => $('IDC_READ_SIZE'),
   errors: () => $('IDC_READ_HAS_ERRORS'),
 };
-function readParameters() {
+function boxTexts() {
   return {
-    errorRate: readDialogDouble(boxes.errorRate().value),
-    keySize: parseDialogInt(boxes.keySize().value).value,
-    coverage: parseDialogInt(boxes.coverage().value).value,
-    readSize: parseDialogInt(boxes.readSize().value).value,
+    errorRate: boxes.errorRate().value, keySize: boxes.keySize().value,
+    coverage: boxes.coverage().value, readSize: boxes.readSize().value,
     errors: boxes.errors().value !== 'No',
   };
 }
+function showBoxTexts(texts) {
+  for (const key of ['errorRate', 'keySize', 'coverage', 'readSize'])
+    if (texts[key] !== undefined) boxes[key]().value = texts[key];
+  if (texts.errors !== undefined) boxes.errors().value = texts.errors ? 'Yes' : 'No';
+}
 // What can be told without a genome; "" when nothing is wrong.
 async function checkParameterTexts() {
-  const params = readParameters();
-  const wholeNumbers = [
-    [boxes.keySize(), 'key size', 1, 15], [boxes.coverage(), 'target coverage', 0, 2147483647],
-    [boxes.readSize(), 'read size', params.keySize + 1, 2147483647],
-  ];
-  for (const [box, name, lowest, highest] of wholeNumbers)
-    if (parseDialogInt(box.value).outOfRange)
-      return `${name} ${box.value.trim()} is outside the allowed range ${lowest}..${highest}`;
   await workerReady;
-  return (await ask('check', { params })).error;
+  return (await ask('check', { boxes: boxTexts() })).error;
 }
 
 // ---- Texts. ----
@@ -305,6 +277,7 @@ function layout() {
     f.canvas.height = Math.round(f.h * scale * dpr);
     delete shown[name];
   }
+  if ($('runDetails').open) placeDetails();
   paint();
 }
 
@@ -359,17 +332,21 @@ async function loadGenome(source) {
   view.loadingPercent = 0;
   schedulePaint();
   try {
-    const params = readParameters();
+    const params = boxTexts();
     // Reading the file is the first half of a load, the engine's load the second.
-    const bytes = await readGenomeBytes(source, params.keySize, (share) => {
+    const bytes = await readGenomeBytes(source, params, (share) => {
       const percent = Math.min(50, Math.trunc(share * 50));
       if (percent !== view.loadingPercent) { view.loadingPercent = percent; schedulePaint(); }
     });
     view.loadingPercent = 50;
     paint();
-    const seed = source.seed !== undefined ? source.seed : crypto.getRandomValues(new Uint32Array(1))[0];
-    const answer = await loadInWorker(source.path, bytes, Object.assign({ seed }, params));
+    const seed = source.seed !== undefined ? source.seed
+      : view.pendingSeed !== undefined ? view.pendingSeed : crypto.getRandomValues(new Uint32Array(1))[0];
+    const answer = await loadInWorker(source.path, bytes, Object.assign({ seed }, params), view.readLimit);
     if (answer.error) throw new Error(answer.error);
+    view.pendingSeed = undefined;
+    view.readLimit = 0;
+    showLinkNote('');
     Object.assign(view, { state: STATE_LOADED, fileName: source.path, linkable: !!source.url, seed, params,
                           snapshot: answer.snapshot, elapsed: 0, loadedAt: performance.now() });
   } catch (e) {
@@ -384,13 +361,13 @@ async function loadGenome(source) {
   schedulePaint();
 }
 
-function loadInWorker(path, bytes, params) {
+function loadInWorker(path, bytes, params, maxReads) {
   return new Promise((resolve) => {
     const onMessage = (e) => {
       if (e.data.type === 'loaded') { worker.removeEventListener('message', onMessage); resolve(e.data); }
     };
     worker.addEventListener('message', onMessage);
-    worker.postMessage({ type: 'load', path, bytes: bytes.buffer, params }, [bytes.buffer]);
+    worker.postMessage({ type: 'load', path, bytes: bytes.buffer, params, maxReads }, [bytes.buffer]);
   });
 }
 
@@ -398,9 +375,8 @@ const quoted = (path) => `'${path}'`;
 // The genome's text: a file (picked or dropped) or an address; a gzip
 // stream decompressed on the way. Stops at the first piece past what the
 // browser's memory can hold, so a huge file never freezes the tab.
-async function readGenomeBytes(source, keySize, onShare) {
-  const table = 4 * Math.pow(4, Math.max(1, Math.min(15, keySize)));
-  const maxBytes = Math.floor((kHeapBytes - Math.min(table, kHeapBytes / 2) - 64 * 1024 * 1024) / kBytesPerBase);
+async function readGenomeBytes(source, params, onShare) {
+  const { limit: maxBytes, refusal } = await ask('textLimit', { boxes: params, path: source.path });
   let stream, size = 0;
   if (source.file) { stream = source.file.stream(); size = source.file.size; }
   else {
@@ -438,14 +414,12 @@ async function readGenomeBytes(source, keySize, onShare) {
       total += value.length;
       if (total > maxBytes) {
         textReader.cancel();
-        throw new Error(`genome file ${quoted(source.path)} holds more than ${maxBytes} bytes of text, more than the ` +
-          `browser's memory holds (key size ${keySize} needs about 11 bytes a base for the genome, index and counts; ` +
-          `2 GiB at most in a browser tab)`);
+        throw new Error(refusal);
       }
       pieces.push(value);
     }
   } catch (e) {
-    if (e.message.startsWith('genome file')) throw e;
+    if (e.message === refusal) throw e;
     throw new Error(`cannot read genome file ${quoted(source.path)}: ${gzip ? 'damaged gzip stream' : e.message}`);
   }
   const bytes = new Uint8Array(total);
@@ -461,6 +435,7 @@ function startRun() {
   view.runStart = performance.now();
   view.elapsed = 0;
   worker.postMessage({ type: 'run', columns: mapColumns() });
+  describeRunInAddress();
   elapsedTimer = setInterval(() => { view.elapsed = (performance.now() - view.runStart) / 1000; schedulePaint(); }, 50);
   schedulePaint();
 }
@@ -477,8 +452,10 @@ worker.addEventListener('message', async (e) => {
     clearInterval(elapsedTimer);
     view.snapshot = m.snapshot;
     view.elapsed = m.snapshot.seconds;
-    if (m.aborted) await messageBox('Sequence Thread Aborted.');
     view.state = STATE_FINISHED;
+    // An aborted run is repeated by its read count.
+    if (m.aborted) describeRunInAddress();
+    if (m.aborted) await messageBox('Sequence Thread Aborted.');
     view.busy = false;
     schedulePaint();
     refreshDetails();
@@ -564,16 +541,24 @@ async function saveResult(kind, suffix, type) {
   const { text } = await ask('file', { kind });
   download(new Blob([text], { type }), genomeBaseName() + suffix);
 }
-function runLink() {
-  const p = new URLSearchParams();
-  if (view.linkable) p.set('genome', view.fileName);
-  p.set('error-rate', boxes.errorRate().value.trim());
-  p.set('key-size', boxes.keySize().value.trim());
-  p.set('coverage', boxes.coverage().value.trim());
-  p.set('read-size', boxes.readSize().value.trim());
-  p.set('errors', boxes.errors().value === 'No' ? 'no' : 'yes');
-  p.set('seed', String(view.seed));
-  return `${location.origin}${location.pathname}?${p.toString().replace(/%2F/g, '/')}`;
+// The address of a link that repeats the run on the page: an aborted run
+// with its read count, a genome from the user's disk without its name (the
+// seed and parameters then apply to the genome loaded after opening it).
+async function runLink() {
+  const aborted = view.state === STATE_FINISHED && view.snapshot && !view.snapshot.solved;
+  const { query } = await ask('linkQuery', { boxes: view.params || boxTexts(), genome: view.linkable ? view.fileName : '',
+                                             seed: view.seed, maxReads: aborted ? view.snapshot.readsRead : 0 });
+  return `${location.origin}${location.pathname}?${query}`;
+}
+// The address names the run on the page, so that reloading or sharing it repeats the run.
+async function describeRunInAddress() {
+  const link = await runLink();
+  history.replaceState(history.state, '', link);
+}
+function showLinkNote(text) {
+  const note = $('linkNote');
+  note.textContent = text;
+  note.hidden = !text;
 }
 async function copyText(text) {
   try { await navigator.clipboard.writeText(text); } catch (e) { await messageBox(text); }
@@ -604,7 +589,7 @@ const menuEntries = [
   { text: 'Run Details\u2026', keys: 'F2', applies: () => true, run: () => openDetails() },
   { text: 'Show Expected Depths', applies: () => true, checked: () => view.showExpected,
     run: () => { view.showExpected = !view.showExpected; schedulePaint(); } },
-  { text: 'Copy Link to This Run', applies: () => view.state !== STATE_NO_GENOME, run: () => copyText(runLink()) },
+  { text: 'Copy Link to This Run', applies: () => view.state !== STATE_NO_GENOME, run: async () => copyText(await runLink()) },
 ];
 
 function buildMenu() {
@@ -660,8 +645,23 @@ function closeMenu() {
 
 // ---- Run Details. ----
 let detailsTimer = 0;
+// Run Details lies over the chart, below the samples and left of the Main
+// Button, so that it covers no control; it scrolls when the window is small.
+function placeDetails() {
+  const d = $('runDetails');
+  const chart = $('IDC_CHART_TITLE_PANEL').getBoundingClientRect();
+  const button = $('IDC_MAIN_BUTTON').getBoundingClientRect();
+  const tools = $('webTools').getBoundingClientRect();
+  const top = Math.max(chart.top, tools.bottom + 4);
+  Object.assign(d.style, {
+    left: `${Math.max(0, chart.left)}px`, top: `${top}px`, right: 'auto',
+    maxWidth: `${Math.max(200, button.left - 8 - chart.left)}px`,
+    maxHeight: `${Math.max(120, window.innerHeight - top - 8)}px`,
+  });
+}
 function openDetails() {
   const d = $('runDetails');
+  placeDetails();
   if (!d.open) d.show();
   refreshDetails();
   clearInterval(detailsTimer);
@@ -713,33 +713,21 @@ async function refreshDetails() {
 }
 
 // ---- The address: a link is a run. ----
-const kAddressKeys = ['error-rate', 'key-size', 'coverage', 'read-size', 'errors', 'seed', 'genome'];
 async function startFromAddress() {
-  const q = new URLSearchParams(location.search);
-  if (![...q.keys()].some((k) => kAddressKeys.includes(k))) return;
-  const set = (box, key) => { if (q.has(key)) box.value = q.get(key); };
-  set(boxes.errorRate(), 'error-rate');
-  set(boxes.keySize(), 'key-size');
-  set(boxes.coverage(), 'coverage');
-  set(boxes.readSize(), 'read-size');
-  let error = '';
-  if (q.has('errors')) {
-    const e = q.get('errors').trim().toLowerCase();
-    if (e === 'yes' || e === 'no') boxes.errors().value = e === 'yes' ? 'Yes' : 'No';
-    else error = `read has errors ${q.get('errors')} is not yes or no`;
-  }
-  let seed;
-  if (q.has('seed')) {
-    const s = q.get('seed').trim();
-    if (/^[0-9]+$/.test(s) && Number(s) <= 4294967295) seed = Number(s);
-    else error = error || `seed ${s} is outside the allowed range 0..4294967295`;
-  }
-  if (error) { await messageBox(`The genome was not loaded: ${error}`); return; }
-  const genome = q.get('genome');
-  if (genome) await loadGenome({ url: new URL(genome, location.href).href, path: genome, seed });
+  const { link } = await ask('parseLink', { query: location.search });
+  if (link.error) { await messageBox(`The genome was not loaded: ${link.error}`); return; }
+  if (!link.any) return;
+  showBoxTexts(link);
+  const seed = link.seed;
+  view.readLimit = link.maxReads || 0;
+  if (link.genome) await loadGenome({ url: new URL(link.genome, location.href).href, path: link.genome, seed });
   else {
     const problem = await checkParameterTexts();
-    if (problem) await messageBox(`The genome was not loaded: ${problem}`);
+    if (problem) { await messageBox(`The genome was not loaded: ${problem}`); return; }
+    // Without a genome the link's seed and limit wait for the next one loaded.
+    view.pendingSeed = seed;
+    showLinkNote(`The link's parameters${seed !== undefined ? ` and seed ${seed}` : ''}` +
+                 `${view.readLimit ? ` and read limit ${view.readLimit}` : ''} apply to the next genome loaded.`);
   }
 }
 
@@ -781,6 +769,11 @@ function install() {
       e.preventDefault();
       if (view.state === STATE_NO_GENOME && !view.busy) loadGenome(null);
     } else if (e.key === 'F2') { e.preventDefault(); openDetails(); }
+    else if (e.key === 'Escape' && $('runDetails').open && $('resultsMenu').hidden && !$('messageBox').open) {
+      // Wherever the focus is, as the window's Run Details closes.
+      e.preventDefault();
+      closeDetails();
+    }
     else if (e.key === 'F1') { e.preventDefault(); messageBox($('helpText').textContent, 'How to use'); }
   });
   // A file dropped anywhere loads as LOAD GENOME would (no genome loaded).
@@ -796,6 +789,7 @@ function install() {
   });
   window.addEventListener('resize', layout);
   layout();
-  startFromAddress();
+  // The boxes start with the module's defaults; an address may change them.
+  workerReady.then(({ defaults }) => { showBoxTexts(defaults); startFromAddress(); });
 }
 install();

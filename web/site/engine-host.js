@@ -15,11 +15,12 @@
     module.FS.writeFile(path, bytes);
   }
 
-  // Reads the genome the module was given and frees its text again: the
-  // engine keeps the bases, the file is only its way in. "" once loaded.
+  // Loads the genome the module was given with the boxes' texts
+  // { errorRate, keySize, coverage, readSize, errors } and p.seed; "" once
+  // loaded, else the refusal.
   function loadGenome(module, path, bytes, p) {
     placeGenome(module, path, bytes);
-    const error = module.load(path, p.errorRate, p.keySize, p.coverage, p.readSize, p.errors, p.seed >>> 0);
+    const error = module.load(path, p, p.seed >>> 0, bytes.length);
     // The report reads the file's first header for the run's files, so the
     // text stays while the genome is loaded.
     if (error) module.FS.unlink(path);

@@ -54,9 +54,19 @@ function dropGenome() {
 }
 
 const handlers = {
+  // The rules are the module's: the boxes' checks, the link's keys, the memory bound.
   check(m) {
-    const p = m.params;
-    post('checked', { id: m.id, error: module.checkParameters(p.errorRate, p.keySize, p.coverage, p.readSize, p.errors) });
+    post('checked', { id: m.id, error: module.checkBoxes(m.boxes) });
+  },
+  parseLink(m) {
+    post('link', { id: m.id, link: module.parseLink(m.query) });
+  },
+  linkQuery(m) {
+    post('linkQuery', { id: m.id, query: module.linkQuery(m.boxes, m.genome, m.seed >>> 0, m.maxReads) });
+  },
+  textLimit(m) {
+    post('textLimit', { id: m.id, limit: module.genomeTextLimit(m.boxes),
+                        refusal: module.genomeTooLarge(m.path, m.boxes, m.textBytes || 0) });
   },
   load(m) {
     dropGenome();
@@ -66,7 +76,7 @@ const handlers = {
     } catch (e) {
       error = 'not enough memory in the browser for this genome';
     }
-    if (!error) genomePath = m.path;
+    if (!error) { genomePath = m.path; module.setReadLimit(m.maxReads || 0); }
     post('loaded', { error, snapshot: error ? null : module.snapshot(mapColumns) });
   },
   run(m) {
@@ -99,4 +109,4 @@ self.onmessage = async (e) => {
   await ready;
   handlers[e.data.type](e.data);
 };
-ready.then(() => post('ready', { version: module.engineVersion() }));
+ready.then(() => post('ready', { version: module.engineVersion(), defaults: module.defaultBoxes() }));
