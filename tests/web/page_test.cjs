@@ -333,22 +333,75 @@ test('the keyboard reaches the controls in the desktop\'s order', async () => {
   await page.close();
 });
 
-test('a genome too large for the browser\'s memory is refused while it is read', async (t) => {
-  // 300 MB of text in a small gzip file: past what a tab's 2 GiB heap holds
-  // at about 11 bytes a base.
+// A gzip file whose text is \p gib GiB of 'A's, made of one compressed MiB
+// repeated (the decompressor stops long before the trailer's checksum).
+function gzipBomb(file, gib) {
+  const zlib = require('zlib');
+  const piece = zlib.deflateRawSync(Buffer.alloc(1 << 20, 'A'), { level: 9, finishFlush: zlib.constants.Z_SYNC_FLUSH });
+  const fd = fs.openSync(file, 'w');
+  fs.writeSync(fd, Buffer.from([0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3]));
+  for (let i = 0; i < gib * 1024; ++i) fs.writeSync(fd, piece);
+  const trailer = Buffer.alloc(10);
+  trailer.writeUInt16LE(0x0003, 0);  // the last, empty block
+  trailer.writeUInt32LE((gib * 2 ** 30) % 2 ** 32, 6);
+  fs.writeSync(fd, trailer);
+  fs.closeSync(fd);
+}
+
+test('a genome too large for the browser\'s memory is refused while it is read, the page answering', async (t) => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-web-large-'));
   t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  const file = path.join(dir, 'large.fa.gz');
-  fs.writeFileSync(file, require('zlib').gzipSync(Buffer.alloc(300 * 1000 * 1000, 'A'), { level: 1 }));
+  const cases = [
+    // [file, how it is made, the size the refusal names]
+    ['large.fa.gz', (f) => fs.writeFileSync(f, require('zlib').gzipSync(Buffer.alloc(300 * 1000 * 1000, 'A'), { level: 1 })),
+     /holds 286 MiB of text/],
+    ['bomb-1g.fa.gz', (f) => gzipBomb(f, 1), /holds 1\.0 GiB of text/],
+    // 4 GiB states 0 in the trailer (sizes modulo 4 GiB): only the bound is named.
+    ['bomb-4g.fa.gz', (f) => gzipBomb(f, 4), /holds more than \d+ MiB of text/],
+  ];
+  for (const [name, make, holds] of cases) {
+    const file = path.join(dir, name);
+    make(file);
+    const page = await chromium.newPage();
+    await page.addInitScript(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration)))
+        .observe({ type: 'longtask' });
+    });
+    await page.goto(site.url);
+    await page.waitForFunction(() => document.getElementById('IDC_KEY_SIZE').value !== '');
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#IDC_MAIN_BUTTON')]);
+    const started = await page.evaluate(() => { window.longTasks = []; return performance.now(); });
+    await chooser.setFiles(file);
+    await page.waitForSelector('#messageBox[open]', { timeout: 60000 });
+    const [ended, longTasks] = await page.evaluate(() => [performance.now(), window.longTasks]);
+    const message = await takeMessage(page);
+    assert.match(message, new RegExp(`^The genome was not loaded: genome file '${name.replace(/\./g, '\\.')}' ` +
+                                     `${holds.source}, more than the browser's memory holds \\(key size 10`), name);
+    t.diagnostic(`${name}: refused after ${(ended - started).toFixed(0)} ms; ` +
+                 `longest main-thread task ${longTasks.length ? Math.max(...longTasks).toFixed(0) : 'under 50'} ms`);
+    // The page answers again, nothing loaded.
+    assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0);
+    assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');
+    await page.close();
+    fs.rmSync(file);
+  }
+});
+
+test('a load is stopped by the Main Button while the file is read', async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-web-stop-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  // A slow source: a large plain file read through the page's picker.
+  const file = path.join(dir, 'long.fa');
+  fs.writeFileSync(file, '>long\n' + 'ACGT'.repeat(30 * 1000 * 1000) + '\n');
   const page = await openPage();
-  await page.waitForFunction(() => window.sequencerView);
+  await page.waitForFunction(() => document.getElementById('IDC_KEY_SIZE').value !== '');
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#IDC_MAIN_BUTTON')]);
   await chooser.setFiles(file);
-  assert.match(await takeMessage(page),
-               /^The genome was not loaded: genome file 'large\.fa\.gz' holds more than \d+ MiB of text, more than the browser's memory holds/);
-  // The page answers again, nothing loaded.
+  await page.waitForFunction(() => window.sequencerView.loadingPercent !== null);
+  await page.keyboard.press('Escape');
+  assert.strictEqual(await takeMessage(page), 'The genome was not loaded: the load was cancelled');
   assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0);
-  assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');
   await page.close();
 });
 

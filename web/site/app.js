@@ -258,7 +258,11 @@ function updateControls() {
     button.setAttribute('aria-label', word);
     $('mainButtonFace').src = `faces/${kButtonFaces[view.state]}.png`;
   }
-  button.disabled = view.loadingPercent !== null;
+  // While a genome is read the Main Button stops the load.
+  const loading = view.loadingPercent !== null;
+  if (!button.dataset.title) button.dataset.title = button.title;
+  button.title = loading ? 'Stop loading the genome (Escape)' : button.dataset.title;
+  button.classList.toggle('loading', loading);
   const editable = view.state === STATE_NO_GENOME && view.loadingPercent === null;
   for (const get of Object.values(boxes)) get().disabled = !editable;
   for (const b of document.querySelectorAll('.sample')) b.disabled = !editable;
@@ -316,116 +320,57 @@ function messageBox(text, title = kTitle) {
 }
 
 // ---- Loading. ----
+// The genome is read, decompressed and loaded in the Worker; the page only
+// shows the share done. The Main Button or Escape stops a load while the
+// file is read.
 async function loadGenome(source) {
   if (view.busy || view.state !== STATE_NO_GENOME) return;
+  view.busy = true;  // a second press (another sample) waits for this one
   const error = await checkParameterTexts();
-  if (error) {
-    await messageBox(`The genome was not loaded: ${error}`);
+  if (error || !source) {
+    view.busy = false;
+    if (error) await messageBox(`The genome was not loaded: ${error}`);
+    else { $('filePicker').value = ''; $('filePicker').click(); }
     return;
   }
-  if (!source) {
-    $('filePicker').value = '';
-    $('filePicker').click();
-    return;
-  }
-  view.busy = true;
   view.loadingPercent = 0;
   schedulePaint();
-  try {
-    const params = boxTexts();
-    // Reading the file is the first half of a load, the engine's load the second.
-    const bytes = await readGenomeBytes(source, params, (share) => {
-      const percent = Math.min(50, Math.trunc(share * 50));
-      if (percent !== view.loadingPercent) { view.loadingPercent = percent; schedulePaint(); }
-    });
-    view.loadingPercent = 50;
-    paint();
-    const seed = source.seed !== undefined ? source.seed
-      : view.pendingSeed !== undefined ? view.pendingSeed : crypto.getRandomValues(new Uint32Array(1))[0];
-    const answer = await loadInWorker(source.path, bytes, Object.assign({ seed }, params), view.readLimit);
-    if (answer.error) throw new Error(answer.error);
-    view.pendingSeed = undefined;
-    view.readLimit = 0;
-    showLinkNote('');
-    Object.assign(view, { state: STATE_LOADED, fileName: source.path, linkable: !!source.url, seed, params,
-                          snapshot: answer.snapshot, elapsed: 0, loadedAt: performance.now() });
-  } catch (e) {
-    view.loadingPercent = null;
-    view.busy = false;
-    schedulePaint();
-    await messageBox(`The genome was not loaded: ${e.message}`);
-    return;
-  }
+  const params = boxTexts();
+  const seed = source.seed !== undefined ? source.seed
+    : view.pendingSeed !== undefined ? view.pendingSeed : crypto.getRandomValues(new Uint32Array(1))[0];
+  const answer = await loadInWorker(source, Object.assign({ seed }, params), view.readLimit);
   view.loadingPercent = null;
   view.busy = false;
+  if (answer.error) {
+    schedulePaint();
+    await messageBox(`The genome was not loaded: ${answer.error}`);
+    return;
+  }
+  view.pendingSeed = undefined;
+  view.readLimit = 0;
+  showLinkNote('');
+  Object.assign(view, { state: STATE_LOADED, fileName: source.path, linkable: !!source.url, seed, params,
+                        snapshot: answer.snapshot, elapsed: 0, loadedAt: performance.now() });
   schedulePaint();
 }
 
-function loadInWorker(path, bytes, params, maxReads) {
+function loadInWorker(source, params, maxReads) {
   return new Promise((resolve) => {
     const onMessage = (e) => {
-      if (e.data.type === 'loaded') { worker.removeEventListener('message', onMessage); resolve(e.data); }
+      if (e.data.type === 'loadProgress' && e.data.percent !== view.loadingPercent) {
+        view.loadingPercent = e.data.percent;
+        schedulePaint();
+      } else if (e.data.type === 'loaded') {
+        worker.removeEventListener('message', onMessage);
+        resolve(e.data);
+      }
     };
     worker.addEventListener('message', onMessage);
-    worker.postMessage({ type: 'load', path, bytes: bytes.buffer, params, maxReads }, [bytes.buffer]);
+    worker.postMessage({ type: 'load', file: source.file, url: source.url, path: source.path, params, maxReads });
   });
 }
-
-const quoted = (path) => `'${path}'`;
-// The genome's text: a file (picked or dropped) or an address; a gzip
-// stream decompressed on the way. Stops at the first piece past what the
-// browser's memory can hold, so a huge file never freezes the tab.
-async function readGenomeBytes(source, params, onShare) {
-  const { limit: maxBytes, refusal } = await ask('textLimit', { boxes: params, path: source.path });
-  let stream, size = 0;
-  if (source.file) { stream = source.file.stream(); size = source.file.size; }
-  else {
-    let response;
-    try { response = await fetch(source.url); } catch (e) { throw new Error(`cannot read genome file ${quoted(source.path)}: ${e.message}`); }
-    if (!response.ok) throw new Error(`cannot read genome file ${quoted(source.path)}: ${response.status} ${response.statusText}`);
-    stream = response.body;
-    size = Number(response.headers.get('Content-Length')) || 0;
-  }
-  let read = 0;
-  const reader = stream.getReader();
-  const first = await reader.read();
-  const head = first.done ? new Uint8Array(0) : first.value;
-  read = head.length;
-  const gzip = head.length >= 2 && head[0] === 0x1f && head[1] === 0x8b;
-  // The first piece goes back in front of the rest.
-  let text = new ReadableStream({
-    start(c) { if (head.length) c.enqueue(head); },
-    async pull(c) {
-      const { done, value } = await reader.read();
-      if (done) { c.close(); return; }
-      read += value.length;
-      if (size) onShare(read / size);
-      c.enqueue(value);
-    },
-  });
-  if (gzip) text = text.pipeThrough(new DecompressionStream('gzip'));
-  const pieces = [];
-  let total = 0;
-  const textReader = text.getReader();
-  try {
-    for (;;) {
-      const { done, value } = await textReader.read();
-      if (done) break;
-      total += value.length;
-      if (total > maxBytes) {
-        textReader.cancel();
-        throw new Error(refusal);
-      }
-      pieces.push(value);
-    }
-  } catch (e) {
-    if (e.message === refusal) throw e;
-    throw new Error(`cannot read genome file ${quoted(source.path)}: ${gzip ? 'damaged gzip stream' : e.message}`);
-  }
-  const bytes = new Uint8Array(total);
-  let at = 0;
-  for (const p of pieces) { bytes.set(p, at); at += p.length; }
-  return bytes;
+function cancelLoad() {
+  if (view.loadingPercent !== null) worker.postMessage({ type: 'cancelLoad' });
 }
 
 // ---- The run. ----
@@ -468,6 +413,7 @@ function resetRun() {
   refreshDetails();
 }
 function onMainButton() {
+  if (view.loadingPercent !== null) { cancelLoad(); return; }
   if (view.busy) return;
   switch (view.state) {
     case STATE_NO_GENOME: loadGenome(null); break;
@@ -769,6 +715,7 @@ function install() {
       e.preventDefault();
       if (view.state === STATE_NO_GENOME && !view.busy) loadGenome(null);
     } else if (e.key === 'F2') { e.preventDefault(); openDetails(); }
+    else if (e.key === 'Escape' && view.loadingPercent !== null) { e.preventDefault(); cancelLoad(); }
     else if (e.key === 'Escape' && $('runDetails').open && $('resultsMenu').hidden && !$('messageBox').open) {
       // Wherever the focus is, as the window's Run Details closes.
       e.preventDefault();

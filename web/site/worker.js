@@ -3,7 +3,7 @@
 // (about 20 times a second). Messages between two slices are read before the
 // next one, so ABORT stops the run within a slice.
 'use strict';
-importScripts('sequencer.js', 'engine-host.js');
+importScripts('sequencer.js', 'engine-host.js', 'genome-reader.js');
 
 const kSliceMs = 45;
 let module = null;
@@ -11,6 +11,7 @@ let running = false;
 let abortAsked = false;
 let mapColumns = 0;
 let genomePath = null;  // the loaded genome's text in the module's file system
+let loadCancelled = false;
 const ready = createSequencerModule().then((m) => { module = m; });
 
 function post(type, data, transfer) {
@@ -68,16 +69,34 @@ const handlers = {
     post('textLimit', { id: m.id, limit: module.genomeTextLimit(m.boxes),
                         refusal: module.genomeTooLarge(m.path, m.boxes, m.textBytes || 0) });
   },
-  load(m) {
+  // Reads the genome's text here, off the page's thread, then loads it;
+  // 'loadProgress' on the way, 'loaded' at the end.
+  async load(m) {
     dropGenome();
-    let error;
+    loadCancelled = false;
+    let error = '';
     try {
-      error = SequencerHost.loadGenome(module, m.path, new Uint8Array(m.bytes), m.params);
+      const limit = module.genomeTextLimit(m.params);
+      const tooLarge = (bytes) => module.genomeTooLarge(m.path, m.params, bytes);
+      let percent = -1;
+      const bytes = await GenomeReader.readGenomeText(m, limit, tooLarge, (share) => {
+        const now = Math.min(50, Math.trunc(share * 50));
+        if (now !== percent) { percent = now; post('loadProgress', { percent }); }
+      }, () => loadCancelled);
+      post('loadProgress', { percent: 50 });
+      try {
+        error = SequencerHost.loadGenome(module, m.path, bytes, m.params);
+      } catch (e) {
+        error = 'not enough memory in the browser for this genome';
+      }
     } catch (e) {
-      error = 'not enough memory in the browser for this genome';
+      error = e.message;
     }
     if (!error) { genomePath = m.path; module.setReadLimit(m.maxReads || 0); }
     post('loaded', { error, snapshot: error ? null : module.snapshot(mapColumns) });
+  },
+  cancelLoad() {
+    loadCancelled = true;
   },
   run(m) {
     mapColumns = m.columns;
