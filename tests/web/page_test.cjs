@@ -319,6 +319,48 @@ test('the address names the run on the page, after RESET and another run too', a
   await page.close();
 });
 
+test('every shortcut reaches the page and F1 lists them', async () => {
+  const page = await openPage();
+  await page.waitForFunction(() => document.getElementById('IDC_KEY_SIZE').value !== '');
+  await page.fill('#IDC_TARGET_COVERAGE', '2');
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Control+KeyO')]);
+  await chooser.setFiles(path.join(repoDir, 'data', 'lambda_virus.fa'));
+  await waitForView(page, stateIs(STATE_LOADED), 30000);
+  await page.click('#IDC_MAIN_BUTTON');
+  await waitForView(page, stateIs(STATE_FINISHED));
+  await page.evaluate(() => { navigator.clipboard.write = async () => { window.copiedPicture = true; }; });
+  const downloads = [
+    ['Alt+Shift+KeyW', 'lambda_virus-window.png'], ['Alt+Shift+KeyH', 'lambda_virus-chart.png'],
+    ['Alt+Shift+KeyM', 'lambda_virus-map.png'], ['Alt+Shift+KeyF', 'lambda_virus-consensus.fa'],
+    ['Alt+Shift+KeyD', 'lambda_virus-depth.bedgraph'], ['Alt+Shift+KeyT', 'lambda_virus-histogram.tsv'],
+    ['Alt+Shift+KeyJ', 'lambda_virus-summary.json'],
+  ];
+  for (const [keys, name] of downloads) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press(keys)]);
+    assert.strictEqual(download.suggestedFilename(), name, keys);
+  }
+  await page.keyboard.press('Alt+Shift+KeyC');
+  await page.waitForFunction(() => window.copiedPicture === true);
+  await page.keyboard.press('F2');
+  await page.locator('#runDetails[open]').waitFor();
+  await page.keyboard.press('Escape');
+  assert.strictEqual(await page.locator('#runDetails[open]').count(), 0);
+  // F1 names every shortcut the menu shows, and the menu shows them all.
+  await page.keyboard.press('F1');
+  await page.waitForSelector('#messageBox[open]');
+  const help = await page.textContent('#messageText');
+  await page.click('#messageOk');
+  const shown = await page.evaluate(() => [...document.querySelectorAll('#resultsMenu [aria-keyshortcuts]')]
+    .map((item) => item.querySelector('.keys').textContent));
+  for (const keys of [...downloads.map(([k]) => k.replace('Key', '')), 'Alt+Shift+C']) {
+    assert.ok(shown.includes(keys), `the menu lacks ${keys}`);
+    assert.ok(help.includes(keys), `F1 lacks ${keys}`);
+  }
+  for (const keys of ['Ctrl+O', 'F2', 'Escape']) assert.ok(help.includes(keys), `F1 lacks ${keys}`);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
 test('the keyboard reaches the controls in the desktop\'s order', async () => {
   const page = await openPage();
   await page.waitForFunction(() => window.sequencerView);

@@ -306,6 +306,15 @@ function buildFrames() {
   }
 }
 
+// F1: how to use the page, and every key, the results' shortcuts taken
+// from the menu itself; the columns line up at one tab stop.
+function showHelp() {
+  const results = menuEntries.filter((m) => m && m.keys && m.key)
+    .map((m) => `${m.keys}\t${m.text.replace(/\.\.\.$|\u2026$/, '')}`);
+  messageBox([$('helpText').textContent, ...results].join('\n'), 'How to use').then(() => $('messageText').classList.remove('help'));
+  $('messageText').classList.add('help');
+}
+
 // ---- Message boxes. ----
 function messageBox(text, title = kTitle) {
   return new Promise((resolve) => {
@@ -512,24 +521,24 @@ async function copyText(text) {
 
 const ended = () => view.state === STATE_FINISHED && view.snapshot;
 const menuEntries = [
-  { text: 'Save Window Picture...', keys: 'Ctrl+Shift+W', key: 'W', applies: () => true,
+  { text: 'Save Window Picture...', keys: 'Alt+Shift+W', key: 'W', applies: () => true,
     run: async () => download(await toPng(windowPicture()), genomeBaseName() + '-window.png') },
-  { text: 'Save Chart Picture...', keys: 'Ctrl+Shift+H', key: 'H', applies: () => true,
+  { text: 'Save Chart Picture...', keys: 'Alt+Shift+H', key: 'H', applies: () => true,
     run: async () => download(await toPng(panelPicture('IDC_CHART')), genomeBaseName() + '-chart.png') },
-  { text: 'Save Map Picture...', keys: 'Ctrl+Shift+M', key: 'M', applies: () => true,
+  { text: 'Save Map Picture...', keys: 'Alt+Shift+M', key: 'M', applies: () => true,
     run: async () => download(await toPng(panelPicture('IDC_GENOME_MAP')), genomeBaseName() + '-map.png') },
-  { text: 'Copy Window Picture', keys: 'Ctrl+Shift+C', key: 'C', applies: () => true,
+  { text: 'Copy Window Picture', keys: 'Alt+Shift+C', key: 'C', applies: () => true,
     run: async () => {
       try { await navigator.clipboard.write([new ClipboardItem({ 'image/png': await toPng(windowPicture()) })]); }
       catch (e) { await messageBox(`The picture was not copied: ${e.message}`); }
     } },
-  { text: 'Save Consensus (FASTA)...', keys: 'Ctrl+Shift+F', key: 'F', applies: () => ended() && view.snapshot.solved,
+  { text: 'Save Consensus (FASTA)...', keys: 'Alt+Shift+F', key: 'F', applies: () => ended() && view.snapshot.solved,
     run: () => saveResult('consensus', '-consensus.fa', 'text/plain') },
-  { text: 'Save Depths (bedGraph)...', keys: 'Ctrl+Shift+D', key: 'D', applies: ended,
+  { text: 'Save Depths (bedGraph)...', keys: 'Alt+Shift+D', key: 'D', applies: ended,
     run: () => saveResult('depths', '-depth.bedgraph', 'text/plain') },
-  { text: 'Save Histogram (TSV)...', keys: 'Ctrl+Shift+T', key: 'T', applies: ended,
+  { text: 'Save Histogram (TSV)...', keys: 'Alt+Shift+T', key: 'T', applies: ended,
     run: () => saveResult('histogram', '-histogram.tsv', 'text/tab-separated-values') },
-  { text: 'Save Summary (JSON)...', keys: 'Ctrl+Shift+J', key: 'J', applies: ended,
+  { text: 'Save Summary (JSON)...', keys: 'Alt+Shift+J', key: 'J', applies: ended,
     run: () => saveResult('summary', '-summary.json', 'application/json') },
   null,
   { text: 'Run Details\u2026', keys: 'F2', applies: () => true, run: () => openDetails() },
@@ -708,8 +717,11 @@ function install() {
     if (e.key === 'Enter') { e.preventDefault(); (order[i + 1] || $('IDC_MAIN_BUTTON')).focus(); }
   }));
   document.addEventListener('keydown', (e) => {
-    if (e.ctrlKey && e.shiftKey) {
-      const entry = menuEntries.find((m) => m && m.key === e.key.toUpperCase());
+    // The results' shortcuts: Alt+Shift and a letter, which every major
+    // browser passes to the page (its Ctrl+Shift letters close, reload or
+    // open tools). By the key's place, as Option changes the letter on a Mac.
+    if (e.altKey && e.shiftKey && !e.ctrlKey && !e.metaKey) {
+      const entry = menuEntries.find((m) => m && m.key && e.code === `Key${m.key}`);
       if (entry) { e.preventDefault(); if (entry.applies()) entry.run(); }
     } else if (e.ctrlKey && e.key.toLowerCase() === 'o') {
       e.preventDefault();
@@ -721,7 +733,7 @@ function install() {
       e.preventDefault();
       closeDetails();
     }
-    else if (e.key === 'F1') { e.preventDefault(); messageBox($('helpText').textContent, 'How to use'); }
+    else if (e.key === 'F1') { e.preventDefault(); showHelp(); }
   });
   // A file dropped anywhere loads as LOAD GENOME would (no genome loaded).
   window.addEventListener('dragover', (e) => { e.preventDefault(); });
