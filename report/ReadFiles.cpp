@@ -2,16 +2,11 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
 #include <new>
 
 namespace {
 
-// Text is handed on in pieces of about this many bytes.
-constexpr size_t kPieceBytes = size_t{1} << 18;
 // gzip's fastest level: the default level makes E. coli's reads 14 % smaller
 // (8.7 against 10.1 MB) but takes nine times as long (5.7 against 0.6 s),
 // far longer than the run itself.
@@ -58,59 +53,6 @@ private:
 };
 
 }  // namespace
-
-std::string ReadName(int64_t nNumber)
-{
-    char name[24];
-    const int n = std::snprintf(name, sizeof name, "r%lld", static_cast<long long>(nNumber) + 1);
-    return std::string(name, static_cast<size_t>(n));
-}
-
-int ReadQuality(const CSequencer& sequencer)
-{
-    const double e = sequencer.ErrorRate();
-    if (!sequencer.ReadHasErrors() || e <= 0.0)
-        return kTopReadQuality;
-    return std::clamp(static_cast<int>(std::lround(-10.0 * std::log10(e))), 0, kTopReadQuality);
-}
-
-bool PathEndsWith(std::string_view path, std::string_view ending)
-{
-    return path.size() >= ending.size() && path.substr(path.size() - ending.size()) == ending;
-}
-
-void WriteReadsFastq(const RunSummary& run, const std::function<void(std::string_view)>& sink)
-{
-    const CSequencer& s = *run.pSequencer;
-    const std::vector<GenomeRecord> records = RecordsOfGenome(run.genome, s.GenomeLength());
-    const auto nReadSize = static_cast<size_t>(s.ReadSize());
-    const std::string qualities(nReadSize, static_cast<char>('!' + ReadQuality(s)));
-    std::string text;
-    text.reserve(kPieceBytes + 2 * nReadSize + 256);
-    char line[64];
-    s.ReplayReads(false, [&](const ReplayedRead& read) {
-        const GenomeRecord& record = records[RecordAt(records, read.origin.nStart)];
-        text += '@';
-        text += ReadName(read.nNumber);
-        text += " record=";
-        text += record.name;
-        const int n = std::snprintf(line, sizeof line, " start=%lld strand=%c substitutions=%d\n",
-                                    static_cast<long long>(read.origin.nStart - record.nStart),
-                                    read.origin.bReverse ? '-' : '+', read.origin.nSubstitutions);
-        text.append(line, static_cast<size_t>(n));
-        text.append(read.pBases, nReadSize);
-        text += "\n+\n";
-        text += qualities;
-        text += '\n';
-        if (text.size() >= kPieceBytes) {
-            sink(text);
-            text.clear();
-        }
-        return true;
-    });
-    if (!text.empty())
-        sink(text);
-}
 
 bool SaveReadsFastq(const std::string& path, const RunSummary& run, std::string& error)
 {

@@ -4,6 +4,7 @@
 // and the report library's files as text.
 #include "MemoryRules.h"
 #include "ParameterRules.h"
+#include "ReadFiles.h"
 #include "RunLink.h"
 #include "RunModel.h"
 #include "RunReport.h"
@@ -12,7 +13,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
@@ -284,6 +287,25 @@ std::string ResultText(const std::string& kind)
     return out.Text();
 }
 
+// Every read of the ended run as the runner's --reads FASTQ, handed to
+// \p onPiece in pieces (a view into the module's memory, valid during the
+// call) with the share of the reads written so far; false before the end.
+bool WriteReads(const emscripten::val& onPiece)
+{
+    if (!g_run.pSequencer || !g_run.bEnded)
+        return false;
+    const double dReads = std::max<double>(1.0, static_cast<double>(g_run.pSequencer->ReadsRead()));
+    double dWritten = 0.0;
+    WriteReadsFastq(Summary(), [&](std::string_view text) {
+        // One "+" line a read; pieces end between reads.
+        for (size_t at = text.find("\n+\n"); at != std::string_view::npos; at = text.find("\n+\n", at + 3))
+            ++dWritten;
+        onPiece(emscripten::val(emscripten::typed_memory_view(text.size(), reinterpret_cast<const uint8_t*>(text.data()))),
+                std::min(1.0, dWritten / dReads));
+    });
+    return true;
+}
+
 // The run model's figures for Run Details: one whole scan of the depths.
 emscripten::val Model()
 {
@@ -353,6 +375,7 @@ EMSCRIPTEN_BINDINGS(sequencer)
     emscripten::function("abort", &Abort);
     emscripten::function("snapshot", &Snapshot);
     emscripten::function("resultText", &ResultText);
+    emscripten::function("writeReads", &WriteReads);
     emscripten::function("model", &Model);
     emscripten::function("poisson", &PoissonAt);
     emscripten::function("engineVersion", &Version);

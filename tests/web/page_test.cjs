@@ -91,13 +91,14 @@ test('a run named by the address goes through the Main Button and saves the nati
   const native = (ending) => fs.readFileSync(path.join(dir, `native.${ending}`));
   try {
     const nativeFiles = ['--consensus', path.join(dir, 'native.fa'), '--depth', path.join(dir, 'native.bedgraph'),
-                         '--histogram', path.join(dir, 'native.tsv')];
+                         '--histogram', path.join(dir, 'native.tsv'), '--reads', path.join(dir, 'native.fq')];
     assert.deepStrictEqual(withoutTime(JSON.parse(summary.bytes)),
                            withoutTime(nativeSummary('data/lambda_virus.fa', p, repoDir, nativeFiles)));
     // The other files: the native runner's bytes.
     for (const [entry, name, ending] of [['Save Consensus (FASTA)...', 'lambda_virus-consensus.fa', 'fa'],
                                          ['Save Depths (bedGraph)...', 'lambda_virus-depth.bedgraph', 'bedgraph'],
-                                         ['Save Histogram (TSV)...', 'lambda_virus-histogram.tsv', 'tsv']]) {
+                                         ['Save Histogram (TSV)...', 'lambda_virus-histogram.tsv', 'tsv'],
+                                         ['Save Reads (FASTQ)...', 'lambda_virus-reads.fq', 'fq']]) {
       const saved = await save(entry);
       assert.strictEqual(saved.name, name);
       assert.ok(saved.bytes.equals(native(ending)), `${name} differs from the native runner's`);
@@ -333,7 +334,7 @@ test('every shortcut reaches the page and F1 lists them', async () => {
     ['Alt+Shift+KeyW', 'lambda_virus-window.png'], ['Alt+Shift+KeyH', 'lambda_virus-chart.png'],
     ['Alt+Shift+KeyM', 'lambda_virus-map.png'], ['Alt+Shift+KeyF', 'lambda_virus-consensus.fa'],
     ['Alt+Shift+KeyD', 'lambda_virus-depth.bedgraph'], ['Alt+Shift+KeyT', 'lambda_virus-histogram.tsv'],
-    ['Alt+Shift+KeyJ', 'lambda_virus-summary.json'],
+    ['Alt+Shift+KeyJ', 'lambda_virus-summary.json'], ['Alt+Shift+KeyR', 'lambda_virus-reads.fq'],
   ];
   for (const [keys, name] of downloads) {
     const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press(keys)]);

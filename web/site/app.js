@@ -40,6 +40,7 @@ const kLabels = {
 const view = {
   state: STATE_NO_GENOME,
   loadingPercent: null,   // a number while a genome is being read
+  writingPercent: null,   // a number while the reads are written for a download
   busy: false,            // a load or an abort in hand: the Main Button waits
   fileName: '',           // the genome's path as the run's files name it
   linkable: false,        // the genome came from an address (a link can name it)
@@ -101,6 +102,7 @@ async function checkParameterTexts() {
 // ---- Texts. ----
 function statusText() {
   if (view.loadingPercent !== null) return `Loading Genome\u2026 ${view.loadingPercent}%`;
+  if (view.writingPercent !== null) return `Writing Reads\u2026 ${view.writingPercent}%`;
   switch (view.state) {
     case STATE_NO_GENOME: return 'No Genome Loaded';
     case STATE_LOADED: return 'Genome Loaded & Ready For Assembly';
@@ -491,6 +493,20 @@ function windowPicture() {
   }
   return canvas;
 }
+// The reads are written in the Worker; the status shows the share done.
+async function saveReads() {
+  if (view.writingPercent !== null) return;
+  const onProgress = (e) => {
+    if (e.data.type === 'writeProgress') { view.writingPercent = e.data.percent; schedulePaint(); }
+  };
+  view.writingPercent = 0;
+  worker.addEventListener('message', onProgress);
+  const { blob } = await ask('reads', {});
+  worker.removeEventListener('message', onProgress);
+  view.writingPercent = null;
+  schedulePaint();
+  download(blob, genomeBaseName() + '-reads.fq');
+}
 const toPng = (canvas) => new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
 async function saveResult(kind, suffix, type) {
   const { text } = await ask('file', { kind });
@@ -540,6 +556,8 @@ const menuEntries = [
     run: () => saveResult('histogram', '-histogram.tsv', 'text/tab-separated-values') },
   { text: 'Save Summary (JSON)...', keys: 'Alt+Shift+J', key: 'J', applies: ended,
     run: () => saveResult('summary', '-summary.json', 'application/json') },
+  { text: 'Save Reads (FASTQ)...', keys: 'Alt+Shift+R', key: 'R', applies: ended,
+    run: saveReads },
   null,
   { text: 'Run Details\u2026', keys: 'F2', applies: () => true, run: () => openDetails() },
   { text: 'Show Expected Depths', applies: () => true, checked: () => view.showExpected,
