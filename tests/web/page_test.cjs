@@ -362,6 +362,47 @@ test('every shortcut reaches the page and F1 lists them', async () => {
   await page.close();
 });
 
+test('a phone and a browser zoomed far in get one column at full size', async () => {
+  const cases = [
+    // [what, viewport (CSS pixels)]
+    ['a phone held upright', 390, 844],
+    ['a 1366 x 768 screen at 200 % zoom', 683, 384],
+  ];
+  for (const [what, width, height] of cases) {
+    const page = await chromium.newPage();
+    await page.setViewportSize({ width, height });
+    await page.goto(site.url + '?genome=data/lambda_virus.fa&seed=3&coverage=2');
+    await waitForView(page, stateIs(STATE_LOADED), 30000);
+    const look = await page.evaluate(() => {
+      const visible = [...document.querySelectorAll('button, input, select')].filter((c) => c.offsetParent);
+      return {
+        column: document.documentElement.classList.contains('narrow'),
+        sideways: document.documentElement.scrollWidth - window.innerWidth,
+        small: visible.filter((c) => { const r = c.getBoundingClientRect(); return r.width < 44 || r.height < 44; })
+          .map((c) => c.id || c.textContent),
+        boxText: parseFloat(getComputedStyle(document.getElementById('IDC_READ_SIZE')).fontSize),
+        chartWidth: document.getElementById('IDC_CHART').getBoundingClientRect().width,
+      };
+    });
+    assert.ok(look.column, what);
+    assert.strictEqual(look.sideways, 0, `${what}: scrolls sideways`);
+    assert.deepStrictEqual(look.small, [], `${what}: touch targets under 44 px`);
+    assert.ok(look.boxText >= 16, `${what}: box text ${look.boxText}px`);
+    // Full size: the chart as wide as the screen allows (a wide screen keeps a readable column).
+    assert.ok(look.chartWidth >= Math.min(width - 16, 600), `${what}: chart ${look.chartWidth}px wide`);
+    // The Main Button is reached by scrolling and runs the genome.
+    await page.getByRole('button', { name: 'SEQ. GENOME', exact: true }).click();
+    await waitForView(page, stateIs(STATE_FINISHED));
+    assert.match(await shownText(page, 'IDC_STATUS'), /^The Genome Was Solved/);
+    assert.deepStrictEqual(page.errors || [], []);
+    await page.close();
+  }
+  // A window wide enough keeps the desktop's layout.
+  const page = await openPage();
+  assert.strictEqual(await page.evaluate(() => document.documentElement.classList.contains('narrow')), false);
+  await page.close();
+});
+
 test('the keyboard reaches the controls in the desktop\'s order', async () => {
   const page = await openPage();
   await page.waitForFunction(() => window.sequencerView);

@@ -172,7 +172,7 @@ function painterOf(name, texts) {
     P.drawPanelText(g, w, h, texts[name], points, P.colours.valueBackground, P.colours.valueText, P.colours.valueFrame, true);
   switch (name) {
     case 'IDC_STATUS': case 'IDC_CHART_TITLE': case 'IDC_STATS_TITLE':
-      return (g, w, h) => P.drawPanelText(g, w, h, texts[name], name === 'IDC_STATUS' ? 16 : 14, state.fill, state.text, state.frame, true);
+      return (g, w, h) => P.drawPanelText(g, w, h, texts[name], name === 'IDC_STATUS' ? (narrow ? 12 : 16) : 14, state.fill, state.text, state.frame, true);
     case 'IDC_FILE_NAME': return value(texts[name].length <= 20 ? 16 : 8);
     case 'IDC_ELAPSED': return value(14);
     case 'IDC_CHART': return (g, w, h) => P.drawCoverageChart(g, w, h, chartData());
@@ -194,7 +194,7 @@ function mapData() {
   return { depths: running ? view.snapshot.mapDepths : new Int32Array(mapColumns()), target: view.snapshot.targetCoverage };
 }
 function mapColumns() {
-  const { cw, ch } = frameSizes('IDC_GENOME_MAP');
+  const { cw, ch } = frames.IDC_GENOME_MAP || frameSizes('IDC_GENOME_MAP');
   const b = Painters.mapBounds(cw, ch);
   return b.right - b.left + 1;
 }
@@ -271,18 +271,58 @@ function updateControls() {
 }
 
 // ---- Scaling to the browser's window. ----
+// The desktop layout scaled as a whole to the window; where that would be
+// too small (a phone, a browser zoomed far in), one column at full size.
+let narrow = false;
+function placeElement(el, place) {
+  const [x, y, w, h] = place || [];
+  Object.assign(el.style, place ? { left: `${x}px`, top: `${y}px`, width: `${w}px`, height: h ? `${h}px` : '' }
+                                : { left: '', top: '', width: '', height: '' });
+}
+function sizeFrame(name, w, h) {
+  const f = frames[name];
+  Object.assign(f, { w, h, cw: w - 2, ch: h - 2 });
+  Object.assign(f.canvas.style, { width: `${w}px`, height: `${h}px` });
+}
 function layout() {
-  scale = Math.min(window.innerWidth / kWindow.w, window.innerHeight / kWindow.h);
+  const fit = Math.min(window.innerWidth / kWindow.w, window.innerHeight / kWindow.h);
+  narrow = ColumnLayout.isNarrow(fit);
+  document.documentElement.classList.toggle('narrow', narrow);
   const dialog = $('IDD_MAIN_DIALOG');
-  // Centred across; the window keeps its proportions.
-  const left = Math.max(0, (window.innerWidth - kWindow.w * scale) / 2);
-  dialog.style.transform = `translate(${left}px, 0) scale(${scale})`;
+  const columnsBefore = mapColumns();
+  if (narrow) {
+    scale = 1;
+    const tools = $('webTools');
+    tools.style.width = `${Math.min(640, window.innerWidth - 16)}px`;
+    const column = ColumnLayout.places(window.innerWidth, tools.offsetHeight);
+    for (const [name, place] of Object.entries(column.frames)) {
+      placeElement($(name + '_PANEL'), place);
+      sizeFrame(name, place[2], place[3]);
+    }
+    for (const [id, place] of Object.entries(column.controls)) placeElement($(id), place);
+    dialog.style.transform = `translate(${Math.max(0, (window.innerWidth - column.width) / 2)}px, 0)`;
+    Object.assign(dialog.style, { width: `${column.width}px`, height: `${column.height}px` });
+  } else {
+    scale = fit;
+    for (const [name, x, y, w, h] of kFrames) {
+      placeElement($(name + '_PANEL'), [x, y, w, h]);
+      sizeFrame(name, w, h);
+    }
+    for (const id of ['IDC_MAIN_BUTTON', 'webTools', 'textErrorRate', 'IDC_ERROR_RATE', 'textKeySize', 'IDC_KEY_SIZE',
+                      'textTargetCoverage', 'IDC_TARGET_COVERAGE', 'textReadSize', 'IDC_READ_SIZE',
+                      'textReadHasErrors', 'IDC_READ_HAS_ERRORS', 'linkNote']) placeElement($(id), null);
+    Object.assign(dialog.style, { width: '', height: '' });
+    // Centred across; the window keeps its proportions.
+    const left = Math.max(0, (window.innerWidth - kWindow.w * scale) / 2);
+    dialog.style.transform = `translate(${left}px, 0) scale(${scale})`;
+  }
   const dpr = window.devicePixelRatio || 1;
   for (const [name, f] of Object.entries(frames)) {
     f.canvas.width = Math.round(f.w * scale * dpr);
     f.canvas.height = Math.round(f.h * scale * dpr);
     delete shown[name];
   }
+  if (mapColumns() !== columnsBefore) worker.postMessage({ type: 'columns', columns: mapColumns() });
   if ($('runDetails').open) placeDetails();
   paint();
 }
@@ -625,8 +665,15 @@ function placeDetails() {
   const chart = $('IDC_CHART_TITLE_PANEL').getBoundingClientRect();
   const button = $('IDC_MAIN_BUTTON').getBoundingClientRect();
   const tools = $('webTools').getBoundingClientRect();
+  if (narrow) {
+    // In the column: over the chart, scrolled with the page.
+    Object.assign(d.style, { position: 'absolute', left: `${chart.left + window.scrollX}px`, right: 'auto',
+                             top: `${chart.top + window.scrollY}px`, maxWidth: `${chart.width}px`, maxHeight: '' });
+    return;
+  }
   const top = Math.max(chart.top, tools.bottom + 4);
   Object.assign(d.style, {
+    position: '',
     left: `${Math.max(0, chart.left)}px`, top: `${top}px`, right: 'auto',
     maxWidth: `${Math.max(200, button.left - 8 - chart.left)}px`,
     maxHeight: `${Math.max(120, window.innerHeight - top - 8)}px`,
@@ -636,6 +683,7 @@ function openDetails() {
   const d = $('runDetails');
   placeDetails();
   if (!d.open) d.show();
+  if (narrow) d.scrollIntoView({ block: 'start' });
   refreshDetails();
   clearInterval(detailsTimer);
   detailsTimer = setInterval(refreshDetails, 440);
