@@ -358,6 +358,24 @@ test('every shortcut reaches the page and F1 lists them', async () => {
     assert.ok(help.includes(keys), `F1 lacks ${keys}`);
   }
   for (const keys of ['Ctrl+O', 'F2', 'Escape']) assert.ok(help.includes(keys), `F1 lacks ${keys}`);
+  // The menu's selected entry is readable (WCAG 4.5:1) and the menu lies in a landmark.
+  await page.click('#menuButton');
+  const selected = await page.evaluate(() => {
+    const item = document.activeElement;
+    const luminance = (css) => {
+      const [r, g, b] = css.match(/\d+/g).slice(0, 3).map((v) => {
+        const c = Number(v) / 255;
+        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const style = getComputedStyle(item);
+    const [a, b] = [luminance(style.color), luminance(style.backgroundColor)].sort((x, y) => y - x);
+    return { contrast: (a + 0.05) / (b + 0.05), landmark: !!item.closest('main, aside, nav, [role=region]') };
+  });
+  assert.ok(selected.contrast >= 4.5, `selected entry contrast ${selected.contrast.toFixed(2)}:1`);
+  assert.ok(selected.landmark, 'the menu lies outside every landmark');
+  await page.keyboard.press('Escape');
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
