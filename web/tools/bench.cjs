@@ -3,7 +3,10 @@
 //    seconds) against the native runner on the portable path, same seed;
 //  - from navigation to a loaded sample genome (lambda);
 //  - the module's heap after an E. coli run;
-//  - one repaint of the page during an E. coli run.
+//  - one repaint of the page during an E. coli run, and the page's longest
+//    main-thread task then (a PerformanceObserver of long tasks);
+//  - the page's own overhead: the page's run against the same module run in
+//    one call under node (web/runner.cjs, one slice).
 // Medians over seeds; every figure is printed.
 //   node web/tools/bench.cjs SITE_DIR NATIVE_RUNNER [RUNS]
 'use strict';
@@ -31,19 +34,31 @@ async function main() {
     }
     console.log(`navigation to loaded lambda: median ${median(loads).toFixed(0)} ms (${loads.map((x) => x.toFixed(0)).join(', ')})`);
 
-    const ratios = [], webSeconds = [], nativeSeconds = [], memory = [], paints = [];
+    const ratios = [], webSeconds = [], nativeSeconds = [], memory = [], paints = [], overheads = [], longTasks = [];
     for (let i = 0; i < runs; ++i) {
       const seed = 7 + i;
       const page = await chromium.newPage();
+      await page.addInitScript(() => {
+        window.longTasks = [];
+        new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration)))
+          .observe({ type: 'longtask' });
+      });
       await page.goto(`${site.url}?genome=data/ecoli_NC_008253.fa.gz&seed=${seed}`);
       await waitForView(page, 'window.sequencerView && window.sequencerView.state === 1', 60000);
+      await page.evaluate(() => { window.longTasks = []; });
       await page.click('#IDC_MAIN_BUTTON');
       await waitForView(page, 'window.sequencerView.state === 3 && !window.sequencerView.busy', 300000);
-      const r = await page.evaluate(() => ({ s: window.sequencerView.snapshot, paints: window.sequencerPaintTimes }));
+      const r = await page.evaluate(() => ({ s: window.sequencerView.snapshot, paints: window.sequencerPaintTimes,
+                                             longest: Math.max(0, ...window.longTasks) }));
       await page.close();
       const native = JSON.parse(execFileSync(nativeRunner, ['data/ecoli_NC_008253.fa.gz', '--seed', String(seed), '--threads', '1', '--json'],
                                              { cwd: repoDir, env: Object.assign({}, process.env, { SEQ_SIMD_PATH: 'portable' }), encoding: 'utf8' }));
       if (native.reads_read !== r.s.readsRead) throw new Error(`seed ${seed}: the runs differ`);
+      const node = JSON.parse(execFileSync('node', [path.join(repoDir, 'web', 'runner.cjs'), siteDir,
+                                                    'data/ecoli_NC_008253.fa.gz', '--seed', String(seed), '--slice-ms', '1e12', '--json'],
+                                           { cwd: repoDir, encoding: 'utf8', maxBuffer: 64 << 20 }));
+      overheads.push(r.s.seconds / node.seconds);
+      longTasks.push(r.longest);
       webSeconds.push(r.s.seconds);
       nativeSeconds.push(native.seconds);
       ratios.push(r.s.seconds / native.seconds);
@@ -51,11 +66,15 @@ async function main() {
       paints.push(...r.paints);
       console.log(`E. coli seed ${seed}: page worker ${r.s.seconds.toFixed(2)} s, native portable ${native.seconds.toFixed(2)} s, ` +
                   `ratio ${(r.s.seconds / native.seconds).toFixed(2)}, heap ${(r.s.memoryBytes / 1048576).toFixed(0)} MiB, ` +
-                  `${r.paints.length} repaints`);
+                  `${r.paints.length} repaints, module in one call under node ${node.seconds.toFixed(2)} s, ` +
+                  `longest main-thread task ${r.longest ? r.longest.toFixed(0) + ' ms' : 'under 50 ms'}`);
     }
     console.log(`E. coli run, page worker / native portable: median ratio ${median(ratios).toFixed(2)} ` +
                 `(worker median ${median(webSeconds).toFixed(2)} s, native median ${median(nativeSeconds).toFixed(2)} s)`);
     console.log(`heap after an E. coli run: median ${median(memory).toFixed(0)} MiB`);
+    console.log(`page's overhead, page worker / module in one call under node: median ${median(overheads).toFixed(3)}`);
+    console.log(`longest main-thread task during an E. coli run: median ${median(longTasks).toFixed(0)} ms, ` +
+                `largest ${Math.max(...longTasks).toFixed(0)} ms (0: none over 50 ms)`);
     console.log(`repaint during an E. coli run: median ${median(paints).toFixed(2)} ms, 95th percentile ` +
                 `${quantile(paints, 0.95).toFixed(2)} ms, longest ${Math.max(...paints).toFixed(2)} ms (${paints.length} repaints)`);
   } finally {
