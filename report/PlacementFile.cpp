@@ -1,5 +1,7 @@
 #include "PlacementFile.h"
 
+#include "PlacementRecords.h"
+
 #include "ReadFiles.h"
 #include "Version.h"
 
@@ -21,27 +23,6 @@ namespace {
 // whose bins start at 2^14 bases.
 constexpr int64_t kBaiMaxLength = int64_t{1} << 29;
 constexpr int kCsiMinShift = 14;
-
-// One record of the file, kept from the search until the file is written in
-// coordinate order; the read itself is drawn again from its generator state.
-struct Placement
-{
-    int64_t nRead = 0;
-    int64_t nCandidates = 0;
-    uint32_t nStateBefore = 0;
-    int nStart = INT_MAX;  // genome position; INT_MAX: unplaced, sorted last
-    int nMismatches = 0;
-    int nStarts = 0;       // verified starts of the read
-    bool bReverse = false;
-    bool bSecondary = false;
-};
-
-void ReverseComplement(std::string& bases)
-{
-    std::reverse(bases.begin(), bases.end());
-    for (char& c : bases)
-        c = c == 'A' ? 'T' : c == 'C' ? 'G' : c == 'G' ? 'C' : 'A';
-}
 
 struct SamCloser
 {
@@ -66,42 +47,9 @@ class CPlacementWriter
 {
 public:
     CPlacementWriter(const RunSummary& run, const std::string& commandLine)
-        : m_s(*run.pSequencer), m_records(RecordsOfGenome(run.genome, m_s.GenomeLength())),
-          m_commandLine(commandLine)
+        : m_placements(run), m_s(m_placements.Sequencer()), m_records(m_placements.Records()),
+          m_commandLine(HeaderCommandLine(commandLine))
     {
-        // A header field holds no tab or line end.
-        for (char& c : m_commandLine)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                c = ' ';
-    }
-
-    // Every placement and unplaced read of the run, in coordinate order.
-    void Collect()
-    {
-        const int R = m_s.ReadSize();
-        m_s.ReplayReads(true, [&](const ReplayedRead& read) {
-            Placement p;
-            p.nRead = read.nNumber;
-            p.nCandidates = read.nCandidates;
-            p.nStateBefore = read.nStateBefore;
-            p.nStarts = static_cast<int>(read.starts.size());
-            p.bReverse = read.nStrand == 1;
-            if (read.starts.empty())
-                m_placements.push_back(p);
-            for (size_t i = 0; i < read.starts.size(); ++i) {
-                p.nStart = read.starts[i];
-                p.bSecondary = i > 0;
-                const int nAligned = Aligned(p.nStart, R);
-                p.nMismatches = 0;
-                for (int j = 0; j < nAligned; ++j)
-                    p.nMismatches += read.pPlaced[j] != m_s.ScaffoldBase(p.nStart + j);
-                m_placements.push_back(p);
-            }
-            return true;
-        });
-        // Read order (and a read's starts in the order counted) within a position.
-        std::stable_sort(m_placements.begin(), m_placements.end(),
-                         [](const Placement& a, const Placement& b) { return a.nStart < b.nStart; });
     }
 
     bool Write(const std::string& path, const std::string& indexPath, bool bBam, std::string& reason)
@@ -132,12 +80,9 @@ public:
             return false;
         }
         const std::string qualities(static_cast<size_t>(m_s.ReadSize()), static_cast<char>(ReadQuality(m_s)));
-        std::string bases(static_cast<size_t>(m_s.ReadSize()), 'A');
-        for (const Placement& p : m_placements) {
-            ReadOrigin origin;
-            m_s.RedrawRead(p.nStateBefore, bases.data(), origin);
-            if (p.bReverse && p.nStart != INT_MAX)
-                ReverseComplement(bases);
+        std::string bases;
+        for (const PlacementRecord& p : m_placements.Placements()) {
+            m_placements.PlacedBases(p, bases);
             if (!Fill(*pRecord, p, bases, qualities)) {
                 reason = HtsFailure("htslib cannot make a record");
                 return false;
@@ -166,13 +111,6 @@ public:
     }
 
 private:
-    // Bases of a read at genome position nStart that lie in its record.
-    int Aligned(int nStart, int R) const
-    {
-        const GenomeRecord& record = m_records[RecordAt(m_records, nStart)];
-        return static_cast<int>(std::min<int64_t>(R, record.nStart + record.nLength - nStart));
-    }
-
     sam_hdr_t* MakeHeader() const
     {
         sam_hdr_t* pHeader = sam_hdr_init();
@@ -193,7 +131,7 @@ private:
         return pHeader;
     }
 
-    bool Fill(bam1_t& record, const Placement& p, const std::string& bases, const std::string& qualities) const
+    bool Fill(bam1_t& record, const PlacementRecord& p, const std::string& bases, const std::string& qualities) const
     {
         const std::string name = ReadName(p.nRead);
         const int R = m_s.ReadSize();
@@ -207,7 +145,7 @@ private:
             const size_t r = RecordAt(m_records, p.nStart);
             nTid = static_cast<int32_t>(r);
             nPos = p.nStart - m_records[r].nStart;
-            const int nAligned = Aligned(p.nStart, R);
+            const int nAligned = m_placements.Aligned(p.nStart);
             cigar[nCigar++] = bam_cigar_gen(nAligned, BAM_CMATCH);
             if (nAligned < R)
                 cigar[nCigar++] = bam_cigar_gen(R - nAligned, BAM_CSOFT_CLIP);
@@ -224,21 +162,13 @@ private:
         return bam_aux_update_int(&record, kCandidatesTag, p.nCandidates) == 0;
     }
 
+    const CPlacementRecords m_placements;
     const CSequencer& m_s;
-    const std::vector<GenomeRecord> m_records;
+    const std::vector<GenomeRecord>& m_records;
     std::string m_commandLine;
-    std::vector<Placement> m_placements;
 };
 
 }  // namespace
-
-int PlacementMapq(int nStarts)
-{
-    if (nStarts <= 1)
-        return 60;
-    const double dWrong = 1.0 - 1.0 / nStarts;
-    return std::clamp(static_cast<int>(std::lround(-10.0 * std::log10(dWrong))), 0, 60);
-}
 
 bool IsBamPath(const std::string& path)
 {
@@ -250,23 +180,10 @@ std::string PlacementIndexPath(const std::string& path)
     return path + ".bai";
 }
 
-std::string RunnerCommandLine(const CSequencer& s)
-{
-    std::string command = "sequencer-cli";
-    if (!s.Params().path.empty())
-        command += " '" + s.Params().path + "'";
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers, " --error-rate %g --key-size %d --coverage %g --read-size %d",
-                  s.ErrorRate(), s.KeySize(), s.TargetCoverage(), s.ReadSize());
-    return command + numbers + " --errors " + (s.ReadHasErrors() ? "yes" : "no") + " --seed " +
-           std::to_string(s.Seed());
-}
-
 bool SavePlacements(const std::string& path, const RunSummary& run, const std::string& commandLine,
                     std::string& error)
 {
     CPlacementWriter writer(run, commandLine);
-    writer.Collect();
     if (path == "-") {
         std::string reason;
         if (!writer.Write("-", "", false, reason)) {

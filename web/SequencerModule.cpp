@@ -4,6 +4,8 @@
 // and the report library's files as text.
 #include "MemoryRules.h"
 #include "ParameterRules.h"
+#include "PlacementFile.h"
+#include "PlacementRecords.h"
 #include "ReadFiles.h"
 #include "RunLink.h"
 #include "RunModel.h"
@@ -306,6 +308,23 @@ bool WriteReads(const emscripten::val& onPiece)
     return true;
 }
 
+// The run's placements as SAM, as the runner's --placements x.sam writes
+// them (the @PG line names the runner's command that repeats the run),
+// handed to \p onPiece in pieces with the share of the records written.
+bool WritePlacements(const emscripten::val& onPiece)
+{
+    if (!g_run.pSequencer || !g_run.bEnded)
+        return false;
+    const double dReads = std::max<double>(1.0, static_cast<double>(g_run.pSequencer->ReadsRead()));
+    double dWritten = 0.0;
+    WritePlacementsSam(Summary(), RunnerCommandLine(*g_run.pSequencer), [&](std::string_view text) {
+        dWritten += static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+        onPiece(emscripten::val(emscripten::typed_memory_view(text.size(), reinterpret_cast<const uint8_t*>(text.data()))),
+                std::min(1.0, dWritten / dReads));
+    });
+    return true;
+}
+
 // The run model's figures for Run Details: one whole scan of the depths.
 emscripten::val Model()
 {
@@ -376,6 +395,7 @@ EMSCRIPTEN_BINDINGS(sequencer)
     emscripten::function("snapshot", &Snapshot);
     emscripten::function("resultText", &ResultText);
     emscripten::function("writeReads", &WriteReads);
+    emscripten::function("writePlacements", &WritePlacements);
     emscripten::function("model", &Model);
     emscripten::function("poisson", &PoissonAt);
     emscripten::function("engineVersion", &Version);

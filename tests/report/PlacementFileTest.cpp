@@ -1,5 +1,6 @@
 #include "GenomeInput.h"
 #include "PlacementFile.h"
+#include "PlacementRecords.h"
 #include "ReadFiles.h"
 #include "TempFolder.h"
 #include "ReadFileTestSupport.h"
@@ -261,6 +262,23 @@ TEST_F(Placements, SamHoldsTheBamsRecordsAsText)
         EXPECT_EQ(bam.records[i].nMismatches, sam.records[i].nMismatches);
     }
     EXPECT_FALSE(fs::exists(Path("p.sam.bai")));
+}
+
+// The text the browser's module writes without htslib is htslib's SAM byte
+// for byte: control characters in the command line too, the clipped read
+// past the first record's end and the unplaced reads included.
+TEST_F(Placements, SamTextWithoutHtslibIsHtslibsSam)
+{
+    const std::string commandLine = "sequencer-cli 'two\tfa' --seed 2024\n";
+    std::string error;
+    ASSERT_TRUE(SavePlacements(Path("p.sam"), m_run, commandLine, error)) << error;
+    std::string text;
+    WritePlacementsSam(m_run, commandLine, [&text](std::string_view piece) { text += piece; });
+    const std::string sam = Slurp(Path("p.sam"));
+    ASSERT_FALSE(sam.empty());
+    EXPECT_EQ(text, sam);
+    EXPECT_NE(sam.find("\t4\t*\t0\t0\t*\t"), std::string::npos) << "no unplaced read in the case";
+    EXPECT_NE(sam.find("S\t*\t0\t0\t"), std::string::npos) << "no clipped read in the case";
 }
 
 // The other three files name the same two records with the same coordinates.

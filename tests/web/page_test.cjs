@@ -91,7 +91,8 @@ test('a run named by the address goes through the Main Button and saves the nati
   const native = (ending) => fs.readFileSync(path.join(dir, `native.${ending}`));
   try {
     const nativeFiles = ['--consensus', path.join(dir, 'native.fa'), '--depth', path.join(dir, 'native.bedgraph'),
-                         '--histogram', path.join(dir, 'native.tsv'), '--reads', path.join(dir, 'native.fq')];
+                         '--histogram', path.join(dir, 'native.tsv'), '--reads', path.join(dir, 'native.fq'),
+                         '--placements', path.join(dir, 'native.sam')];
     assert.deepStrictEqual(withoutTime(JSON.parse(summary.bytes)),
                            withoutTime(nativeSummary('data/lambda_virus.fa', p, repoDir, nativeFiles)));
     // The other files: the native runner's bytes.
@@ -103,6 +104,13 @@ test('a run named by the address goes through the Main Button and saves the nati
       assert.strictEqual(saved.name, name);
       assert.ok(saved.bytes.equals(native(ending)), `${name} differs from the native runner's`);
     }
+    // The placements: the runner's SAM but for the @PG line, which names the
+    // runner's command that repeats the run instead of the one typed.
+    const placements = await save('Save Placements (SAM)...');
+    assert.strictEqual(placements.name, 'lambda_virus-placements.sam');
+    const withoutProgram = (text) => text.toString().split('\n').filter((line) => !line.startsWith('@PG')).join('\n');
+    assert.strictEqual(withoutProgram(placements.bytes), withoutProgram(native('sam')));
+    assert.match(placements.bytes.toString(), /\n@PG\tID:sequencer\tPN:sequencer\tVN:[^\t]+\tCL:sequencer-cli 'data\/lambda_virus\.fa' --error-rate 0\.25 --key-size 11 --coverage 6 --read-size 400 --errors yes --seed 7\n/);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -335,6 +343,7 @@ test('every shortcut reaches the page and F1 lists them', async () => {
     ['Alt+Shift+KeyM', 'lambda_virus-map.png'], ['Alt+Shift+KeyF', 'lambda_virus-consensus.fa'],
     ['Alt+Shift+KeyD', 'lambda_virus-depth.bedgraph'], ['Alt+Shift+KeyT', 'lambda_virus-histogram.tsv'],
     ['Alt+Shift+KeyJ', 'lambda_virus-summary.json'], ['Alt+Shift+KeyR', 'lambda_virus-reads.fq'],
+    ['Alt+Shift+KeyB', 'lambda_virus-placements.sam'],
   ];
   for (const [keys, name] of downloads) {
     const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press(keys)]);

@@ -102,7 +102,7 @@ async function checkParameterTexts() {
 // ---- Texts. ----
 function statusText() {
   if (view.loadingPercent !== null) return `Loading Genome\u2026 ${view.loadingPercent}%`;
-  if (view.writingPercent !== null) return `Writing Reads\u2026 ${view.writingPercent}%`;
+  if (view.writingPercent !== null) return `Writing Files\u2026 ${view.writingPercent}%`;
   switch (view.state) {
     case STATE_NO_GENOME: return 'No Genome Loaded';
     case STATE_LOADED: return 'Genome Loaded & Ready For Assembly';
@@ -533,19 +533,19 @@ function windowPicture() {
   }
   return canvas;
 }
-// The reads are written in the Worker; the status shows the share done.
-async function saveReads() {
+// The reads or placements are written in the Worker; the status shows the share done.
+async function saveReads(kind, suffix) {
   if (view.writingPercent !== null) return;
   const onProgress = (e) => {
     if (e.data.type === 'writeProgress') { view.writingPercent = e.data.percent; schedulePaint(); }
   };
   view.writingPercent = 0;
   worker.addEventListener('message', onProgress);
-  const { blob } = await ask('reads', {});
+  const { blob } = await ask('reads', { kind });
   worker.removeEventListener('message', onProgress);
   view.writingPercent = null;
   schedulePaint();
-  download(blob, genomeBaseName() + '-reads.fq');
+  download(blob, genomeBaseName() + suffix);
 }
 const toPng = (canvas) => new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
 async function saveResult(kind, suffix, type) {
@@ -597,7 +597,9 @@ const menuEntries = [
   { text: 'Save Summary (JSON)...', keys: 'Alt+Shift+J', key: 'J', applies: ended,
     run: () => saveResult('summary', '-summary.json', 'application/json') },
   { text: 'Save Reads (FASTQ)...', keys: 'Alt+Shift+R', key: 'R', applies: ended,
-    run: saveReads },
+    run: () => saveReads('reads', '-reads.fq') },
+  { text: 'Save Placements (SAM)...', keys: 'Alt+Shift+B', key: 'B', applies: ended,
+    run: () => saveReads('placements', '-placements.sam') },
   null,
   { text: 'Run Details\u2026', keys: 'F2', applies: () => true, run: () => openDetails() },
   { text: 'Show Expected Depths', applies: () => true, checked: () => view.showExpected,

@@ -114,12 +114,12 @@ const handlers = {
   file(m) {
     post('file', { id: m.id, kind: m.kind, text: module.resultText(m.kind) });
   },
-  // The reads as FASTQ, written here in pieces with their share done; the
-  // page gets one Blob.
+  // The reads as FASTQ or the placements as SAM, written here in pieces
+  // with their share done; the page gets one Blob.
   reads(m) {
     const parts = [];
     let shown = -1;
-    module.writeReads((piece, share) => {
+    module[m.kind === 'placements' ? 'writePlacements' : 'writeReads']((piece, share) => {
       parts.push(piece.slice());
       const percent = Math.trunc(share * 100);
       if (percent !== shown) { shown = percent; post('writeProgress', { percent }); }
