@@ -242,6 +242,17 @@ test('bad input is refused with the desktop\'s messages', async (t) => {
     assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded', what);
     await page.close();
   }
+  // Addresses that cannot be read say why.
+  for (const [what, genome, why] of [
+    ['a missing file', 'data/none.fa', "cannot read genome file 'data/none.fa': not found (404)"],
+    ['another site that cannot be reached', 'http://127.0.0.1:9/x.fa',
+     "cannot read genome file 'http://127.0.0.1:9/x.fa': the site http://127.0.0.1:9 cannot be reached, " +
+     'or it does not allow this page to read its files'],
+  ]) {
+    const linked = await openPage(`?genome=${encodeURIComponent(genome)}`);
+    assert.strictEqual(await takeMessage(linked), `The genome was not loaded: ${why}`, what);
+    await linked.close();
+  }
   // A value the boxes cannot hold at all.
   const page = await openPage('?seed=-3');
   assert.strictEqual(await takeMessage(page), 'The genome was not loaded: seed -3 is outside the allowed range 0..4294967295');
@@ -427,6 +438,17 @@ test('a phone and a browser zoomed far in get one column at full size', async ()
   // A window wide enough keeps the desktop's layout.
   const page = await openPage();
   assert.strictEqual(await page.evaluate(() => document.documentElement.classList.contains('narrow')), false);
+  await page.close();
+});
+
+test('two samples pressed together load one genome, named and sized as itself', async () => {
+  const page = await openPage();
+  await page.waitForFunction(() => document.getElementById('IDC_KEY_SIZE').value !== '');
+  await page.evaluate(() => { for (const b of document.querySelectorAll('.sample')) b.click(); });
+  await waitForView(page, stateIs(STATE_LOADED), 60000);
+  await page.waitForTimeout(500);  // a second answer, were one coming
+  assert.strictEqual(await shownText(page, 'IDC_FILE_NAME'), 'lambda_virus.fa');
+  assert.strictEqual(await shownText(page, 'IDC_GENOME_SIZE'), '48502');
   await page.close();
 });
 
