@@ -44,6 +44,7 @@ SequencerParams CSequencerDlg::ReadParameters() const
     params.nTargetCoverage = ReadDialogInt(m_ui->IDC_TARGET_COVERAGE->text());
     params.nReadSize = ReadDialogInt(m_ui->IDC_READ_SIZE->text());
     params.bReadHasErrors = m_ui->IDC_READ_HAS_ERRORS->currentText() != "No";
+    params.seed = m_runAgainSeed;
     return params;
 }
 
