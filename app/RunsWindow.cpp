@@ -248,9 +248,13 @@ void CRunsWindow::Fill()
             const RunColumn& column = columns[c];
             // The genome by its file's name; the path is its hover hint.
             const bool bGenome = column.pText == &RunRow::genomeFile;
-            const std::string cell =
-                bGenome ? GenomeFileName(m_rows[r].genomeFile) : RunCell(m_rows[r], column);
-            auto* pItem = new QTableWidgetItem(QString::fromStdString(cell));
+            QString cell = QString::fromStdString(bGenome ? GenomeFileName(m_rows[r].genomeFile)
+                                                          : RunCell(m_rows[r], column));
+            // Fractions to six significant digits on screen; the TSV has them whole.
+            const std::string_view kind = column.pKind;
+            if (!cell.isEmpty() && (kind == "a number" || kind == "a number or null"))
+                cell = QString::number(cell.toDouble(), 'g', 6);
+            auto* pItem = new QTableWidgetItem(cell);
             if (bGenome)
                 pItem->setToolTip(QString::fromStdString(m_rows[r].genomeFile));
             if (!column.pText)

@@ -102,6 +102,23 @@ TEST_F(RunsWindowTest, EachEndedRunIsARowAndRunAgainRepeatsIt)
     EXPECT_TRUE(Runs().Note().isEmpty()) << Runs().Note().toStdString();
 }
 
+// An aborted run is a row too, marked as stopped, without an accuracy.
+TEST_F(RunsWindowTest, AnAbortedRunIsARow)
+{
+    m_driver.SetText("IDC_TARGET_COVERAGE", "5000");
+    m_driver.Load(SampleGenomePath());
+    m_driver.Click();  // SEQ. GENOME
+    m_driver.Click();  // ABORT, long before the target
+    ASSERT_TRUE(m_driver.WaitForState(STATE_FINISHED));
+    ASSERT_EQ(Runs().Rows().size(), 1u);
+    const RunRow& row = Runs().Rows()[0];
+    EXPECT_FALSE(row.bCompleted);
+    EXPECT_EQ(row.stopped, "aborted");
+    EXPECT_FALSE(row.accuracy);
+    EXPECT_EQ(row.nReadsRead, m_driver.Dlg().Sequencer()->ReadsRead());
+    EXPECT_LT(row.dCoverage, 5000);
+}
+
 // Run Again of a row whose genome is gone says so and starts nothing.
 TEST_F(RunsWindowTest, RunAgainWithoutTheGenomeSaysSo)
 {
