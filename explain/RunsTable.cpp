@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,8 +21,10 @@ bool ReadNumber(const JsonValue& value, double& d)
 {
     if (value.kind != JsonValue::Kind::Number)
         return false;
+    // The whole text, and in range: 1e400 or a 20-digit seed is damage, not 0.
     const char* const pEnd = value.text.data() + value.text.size();
-    return std::from_chars(value.text.data(), pEnd, d).ptr == pEnd;
+    const std::from_chars_result r = std::from_chars(value.text.data(), pEnd, d);
+    return r.ptr == pEnd && r.ec == std::errc();
 }
 
 bool ReadInteger(const JsonValue& value, int64_t& n)
@@ -29,7 +32,8 @@ bool ReadInteger(const JsonValue& value, int64_t& n)
     if (value.kind != JsonValue::Kind::Number)
         return false;
     const char* const pEnd = value.text.data() + value.text.size();
-    return std::from_chars(value.text.data(), pEnd, n).ptr == pEnd;
+    const std::from_chars_result r = std::from_chars(value.text.data(), pEnd, n);
+    return r.ptr == pEnd && r.ec == std::errc();
 }
 
 bool ReadIntegers(const JsonValue& value, std::vector<int>& out)
@@ -41,7 +45,8 @@ bool ReadIntegers(const JsonValue& value, std::vector<int>& out)
     for (const std::string& text : value.numbers) {
         int n = 0;
         const char* const pEnd = text.data() + text.size();
-        if (std::from_chars(text.data(), pEnd, n).ptr != pEnd)
+        const std::from_chars_result r = std::from_chars(text.data(), pEnd, n);
+        if (r.ptr != pEnd || r.ec != std::errc())
             return false;
         out.push_back(n);
     }
@@ -279,11 +284,14 @@ RunsFileContents ReadRunsText(std::string_view text)
 
 RunsFileContents ReadRunsFile(const std::string& path)
 {
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing))
+        return {};
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         RunsFileContents contents;
-        if (errno != ENOENT)
-            contents.notes.push_back("cannot read '" + path + "': " + std::strerror(errno));
+        contents.notes.push_back("cannot read '" + path + "': " + std::strerror(errno ? errno : EIO));
         return contents;
     }
     std::ostringstream text;
