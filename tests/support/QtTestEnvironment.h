@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -26,6 +27,9 @@ public:
         if (QCoreApplication::instance()) return;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
         m_app = new App(m_argc, m_argv);
+        // The window's runs table (runs.jsonl) starts empty in every test
+        // process instead of growing with every run of the tests.
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/runs.jsonl");
     }
     void TearDown() override
     {
