@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
 
 namespace {
@@ -21,16 +22,20 @@ bool ReadNumber(const JsonValue& value, double& d)
 {
     if (value.kind != JsonValue::Kind::Number)
         return false;
-    // The whole text, and in range: 1e400 or a 20-digit seed is damage, not 0.
-    const char* const pEnd = value.text.data() + value.text.size();
-    const std::from_chars_result r = std::from_chars(value.text.data(), pEnd, d);
-    return r.ptr == pEnd && r.ec == std::errc();
+    // The whole text, in the C locale whatever the program's, and in range:
+    // 1e400 is damage, not 0. (The browser's library has no from_chars for
+    // floating point.)
+    std::istringstream in(value.text);
+    in.imbue(std::locale::classic());
+    in >> d;
+    return !in.fail() && in.peek() == std::char_traits<char>::eof();
 }
 
 bool ReadInteger(const JsonValue& value, int64_t& n)
 {
     if (value.kind != JsonValue::Kind::Number)
         return false;
+    // The whole text, and in range: a 20-digit seed is damage, not 0.
     const char* const pEnd = value.text.data() + value.text.size();
     const std::from_chars_result r = std::from_chars(value.text.data(), pEnd, n);
     return r.ptr == pEnd && r.ec == std::errc();

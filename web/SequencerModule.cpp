@@ -4,6 +4,7 @@
 // and the report library's files as text.
 #include "RunModel.h"
 #include "RunReport.h"
+#include "RunsTable.h"
 #include "Sequencer.h"
 
 #include <emscripten/bind.h>
@@ -227,6 +228,14 @@ emscripten::val Model()
     return out;
 }
 
+// The ended run as a line of the runs table; "" before a run has ended.
+std::string RunRowLine()
+{
+    if (!g_run.pSequencer || !g_run.bEnded)
+        return {};
+    return RunJsonLine(MakeRunRow(Summary(), UtcTimestamp()));
+}
+
 std::string Version()
 {
     return EngineVersion();
@@ -249,6 +258,7 @@ EMSCRIPTEN_BINDINGS(sequencer)
     emscripten::function("snapshot", &Snapshot);
     emscripten::function("resultText", &ResultText);
     emscripten::function("model", &Model);
+    emscripten::function("runRow", &RunRowLine);
     emscripten::function("poisson", &PoissonAt);
     emscripten::function("engineVersion", &Version);
     emscripten::function("memoryBytes", &MemoryBytes);
