@@ -1,6 +1,7 @@
 // The runs table as the page asks the module for it: the row of a run on the
 // phage, and the TSV of two rows, beside the native runner's summaries for the
-// same parameters and seeds; a damaged stored line; the comparison's data.
+// same parameters and seeds; a damaged stored line; the comparison's data;
+// and in the served page, two runs kept in the browser's storage and saved.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -8,6 +9,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { siteDir, nativeRunner, runnerOptions, repoDir } = require('./support.cjs');
+const { serveSite, launchChromium, waitForView } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 const lambda = 'data/lambda_virus.fa';
 const cases = [
@@ -78,4 +80,40 @@ test('the comparison names what differs and gives each run its colour', async ()
   assert.match(comparison.runs[0].legend, /^#1 error rate 0\.3, key size 8, coverage 3, read size 500, errors no, seed 11$/);
   assert.notStrictEqual(comparison.runs[0].color, comparison.runs[1].color);
   assert.strictEqual(comparison.runs[1].values.length, 11);
+});
+
+test('two runs in the page are kept across a reload and saved as the native runner\'s TSV rows', async () => {
+  const site = await serveSite(siteDir);
+  const chromium = await launchChromium();
+  try {
+    const page = await chromium.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    const finished = 'window.sequencerView && window.sequencerView.state === 3 && !window.sequencerView.busy';
+    for (const p of cases) {
+      await page.goto(`${site.url}?genome=${lambda}&error-rate=${p.errorRate}&key-size=${p.keySize}` +
+                      `&coverage=${p.coverage}&read-size=${p.readSize}&errors=${p.errors ? 'yes' : 'no'}&seed=${p.seed}`);
+      await waitForView(page, 'window.sequencerView && window.sequencerView.state === 1 && !window.sequencerView.busy', 30000);
+      await page.getByRole('button', { name: 'SEQ. GENOME', exact: true }).click();
+      await waitForView(page, finished);
+    }
+    await page.reload();
+    await waitForView(page, 'window.sequencerView && !window.sequencerView.busy', 30000);
+    assert.strictEqual((await page.evaluate(() => RunsStore.text())).split('\n').filter((l) => l).length, 2);
+    await page.click('#menuButton');
+    const [download] = await Promise.all([page.waitForEvent('download'),
+                                          page.getByRole('menuitem', { name: 'Save Runs Table (TSV)...' }).click()]);
+    assert.strictEqual(download.suggestedFilename(), 'runs.tsv');
+    const tsv = fs.readFileSync(await download.path(), 'utf8').split('\n').filter((l) => l).map((l) => l.split('\t'));
+    assert.strictEqual(tsv.length, 3);
+    cases.forEach((p, r) => {
+      const native = nativeFields(p);
+      for (const key of ['seed', 'reads_read', 'reads_mapped', 'coverage', 'accuracy', 'error_rate', 'key_size'])
+        assert.strictEqual(tsv[r + 1][tsv[0].indexOf(key)], asCell(native[key]), `${key} of run ${r + 1}`);
+    });
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await chromium.close();
+    site.close();
+  }
 });

@@ -478,6 +478,8 @@ worker.addEventListener('message', async (e) => {
     view.snapshot = m.snapshot;
     view.elapsed = m.snapshot.seconds;
     if (m.aborted) await messageBox('Sequence Thread Aborted.');
+    // Every ended run, completed or aborted, is a row of the runs table.
+    RunsStore.add((await ask('runRow')).text);
     view.state = STATE_FINISHED;
     view.busy = false;
     schedulePaint();
@@ -605,6 +607,9 @@ const menuEntries = [
   { text: 'Show Expected Depths', applies: () => true, checked: () => view.showExpected,
     run: () => { view.showExpected = !view.showExpected; schedulePaint(); } },
   { text: 'Copy Link to This Run', applies: () => view.state !== STATE_NO_GENOME, run: () => copyText(runLink()) },
+  { text: 'Save Runs Table (TSV)...', applies: () => RunsStore.text() !== '',
+    run: async () => download(new Blob([(await ask('runsTsv', { rows: RunsStore.text() })).text],
+                                       { type: 'text/tab-separated-values' }), 'runs.tsv') },
 ];
 
 function buildMenu() {

@@ -85,6 +85,12 @@ const handlers = {
   file(m) {
     post('file', { id: m.id, kind: m.kind, text: module.resultText(m.kind) });
   },
+  runRow(m) {
+    post('runRow', { id: m.id, text: module.runRow() });
+  },
+  runsTsv(m) {
+    post('runsTsv', { id: m.id, text: module.runsTsv(m.rows) });
+  },
   model(m) {
     post('model', { id: m.id, model: module.model() });
   },
