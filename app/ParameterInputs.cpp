@@ -29,6 +29,7 @@ SequencerParams CSequencerDlg::ReadParameters() const
 {
     SequencerParams params = ReadParameterTexts(BoxTexts(*m_ui));
     params.path = m_pFileName ? m_pFileName->toStdString() : std::string();
+    params.seed = m_runAgainSeed;
     return params;
 }
 

@@ -24,13 +24,27 @@
 
 #include <map>
 
-namespace {
-
-bool RunEnded(const RunView& view)
+bool RunHasEnded(const RunView& view)
 {
     // The ticker's last tick may still change the elapsed time after the
     // state says finished: the summary waits for it.
     return view.state == STATE_FINISHED && view.pSequencer && view.bRunThreadsEnded;
+}
+
+RunSummary EndedRunSummary(const RunView& view)
+{
+    RunSummary run{view.pSequencer, view.bSolved, view.dElapsed,
+                   view.pGenomeFile ? *view.pGenomeFile : GenomeFileInfo{}};
+    // The window's ABORT, beside the runner's own stops.
+    run.pStopped = view.bSolved ? nullptr : "aborted";
+    return run;
+}
+
+namespace {
+
+bool RunEnded(const RunView& view)
+{
+    return RunHasEnded(view);
 }
 
 bool RunCompleted(const RunView& view)
@@ -272,10 +286,7 @@ void CResultsMenu::SaveRunFile(const char* pTitle, const char* pFilter, const ch
     const RunView view = m_runView();
     if (!RunEnded(view))
         return;
-    RunSummary run{view.pSequencer, view.bSolved, view.dElapsed,
-                   view.pGenomeFile ? *view.pGenomeFile : GenomeFileInfo{}};
-    // The window's ABORT, beside the runner's own stops.
-    run.pStopped = view.bSolved ? nullptr : "aborted";
+    RunSummary run = EndedRunSummary(view);
     StartWrite(*path, [run = std::move(run), save, target = path->toStdString()](std::string& error) {
         return save(target, run, error);
     });

@@ -139,5 +139,11 @@ private:
     CNestedWait m_writeWait;
 };
 
+/// \brief The run in \p view has ended, its threads too (its time is final).
+bool RunHasEnded(const RunView& view);
+
+/// \brief The summary of the ended run in \p view, as its files report it.
+RunSummary EndedRunSummary(const RunView& view);
+
 /// \brief The standard save dialog for a request.
 std::optional<QString> ChooseSavePath(QWidget* parent, const CResultsMenu::SaveRequest& request);

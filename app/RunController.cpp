@@ -1,4 +1,5 @@
-// The Main Button: load, sequence, abort, reset.
+// The Main Button: load, sequence, abort, reset; and Run Again of a row of
+// the runs table.
 
 #include "SequencerDlg.h"
 
@@ -6,17 +7,22 @@
 
 #include "DataDir.h"
 #include "ElapsedTime.h"
+#include "Formats.h"
 #include "GenomeInput.h"
 #include "GuiThread.h"
 #include "BusyScope.h"
 #include "ResultsMenu.h"
 #include "Run.h"
+#include "RunsTable.h"
 #include "WorkerThread.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -267,4 +273,43 @@ void CSequencerDlg::ShowAbortMessageNow()
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), "Sequence Thread Aborted.", QMessageBox::Ok, this);
     box.setObjectName("AbortMessage");
     box.exec();
+}
+
+bool CSequencerDlg::RunAgain(const RunRow& row, QString& why)
+{
+    if (m_bBusy || State() == STATE_RUNNING || IsLoading()) {
+        why = "a run is in progress";
+        return false;
+    }
+    const QString path = QFile::decodeName(row.genomeFile.c_str());
+    if (!QFileInfo(path).isFile()) {
+        why = QString("its genome '%1' is not at hand").arg(path);
+        return false;
+    }
+    RunUserAction([&] {
+        m_pResultsMenu->WaitForWrite();
+        // The run on show, ended or not yet started, makes way.
+        if (State() != STATE_NO_GENOME) {
+            StopRun(false);
+            ResetRun();
+            SetRunState(STATE_NO_GENOME);
+        }
+        // The parameters as the row has them, in the forms the inputs read
+        // back exactly (the error rate in its shortest form).
+        m_ui->IDC_ERROR_RATE->setText(QString::fromStdString(CJsonObject::Number(row.dErrorRate)));
+        m_ui->IDC_KEY_SIZE->setText(QString::number(row.nKeySize));
+        m_ui->IDC_TARGET_COVERAGE->setText(QString::number(static_cast<int64_t>(row.dTargetCoverage)));
+        m_ui->IDC_READ_SIZE->setText(QString::number(row.nReadSize));
+        m_ui->IDC_READ_HAS_ERRORS->setCurrentIndex(row.bReadHasErrors ? 0 : 1);
+        m_runAgainSeed = static_cast<uint32_t>(row.nSeed);
+        LoadGenome(path);
+        m_runAgainSeed.reset();
+        if (State() == STATE_LOADED)
+            StartRun();
+    });
+    if (State() == STATE_NO_GENOME) {
+        why = "the genome was not loaded";
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "ResultsMenu.h"
 #include "Run.h"
 #include "RunTheory.h"
+#include "RunsWindow.h"
 #include "StateColours.h"
 #include "WorkerThread.h"
 
@@ -70,7 +71,13 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     m_pTheory = std::make_unique<CRunTheory>(
         *this, [this] { return RunDetailsSource{Sequencer(), State()}; }, [this] { OnPaint(); });
     AddRunHints(*this);
-    m_pResultsMenu->AddEntries({m_pTheory->DetailsAction(), m_pTheory->ExpectedDepthsAction()});
+    // Every run that ends becomes a row of the runs table.
+    m_pRuns = new CRunsKeeper(
+        *this, [this] { return CurrentView(); },
+        [this](const RunRow& row, QString& why) { return RunAgain(row, why); });
+    connect(this, &CSequencerDlg::RunViewChanged, m_pRuns, &CRunsKeeper::OnRunViewChanged);
+    m_pResultsMenu->AddEntries(
+        {m_pTheory->DetailsAction(), m_pTheory->ExpectedDepthsAction(), m_pRuns->RunsAction()});
     OnInitDialog();
 }
 

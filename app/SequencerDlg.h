@@ -25,6 +25,8 @@ class IDD_MAIN_DIALOG;
 }
 class CResultsMenu;
 class CRun;
+class CRunsKeeper;
+struct RunRow;
 class CRunTheory;
 class CWorkerThread;
 class QDragEnterEvent;
@@ -124,6 +126,15 @@ public:
 
     /// \brief The run details window and the expected-depths toggle.
     CRunTheory& Theory() const { return *m_pTheory; }
+
+    /// \brief The runs table of the sitting and its window (RunsWindow.h).
+    CRunsKeeper& Runs() const { return *m_pRuns; }
+    /// \brief Runs \p row again: its genome loaded anew with its five
+    /// parameters and its seed, then sequenced, as SEQ. GENOME would (a run
+    /// that has ended is reset first). False, with the reason in \p why,
+    /// while a run or a load is in hand, when the genome file is not at hand
+    /// or when the load is refused.
+    bool RunAgain(const RunRow& row, QString& why);
 
     /// \brief The main window's control called \p name (the object names of
     /// the dialog template: "IDC_STATUS", ...).
@@ -268,4 +279,9 @@ private:
     /// Run details, expected depths and hints (RunTheory.cpp); reads the run
     /// only through the sequencer's const accessors.
     std::unique_ptr<CRunTheory> m_pTheory;
+    /// The runs table (RunsWindow.cpp); a child of the window.
+    CRunsKeeper* m_pRuns = nullptr;
+    /// The seed of the next load, set only while Run Again loads; unset: the
+    /// clock's.
+    std::optional<uint32_t> m_runAgainSeed;
 };

@@ -34,17 +34,19 @@ constexpr int kOverlayPenWidth = 2;
 constexpr int kLegendSample = 14;
 constexpr int kLegendGap = 4;
 
+}  // namespace
+
 // The overlay as a polyline: through every point while the points fit the
 // plot's pixel columns, else through each column's top value. Values above
 // the y maximum run along the plot's top edge.
 void DrawOverlayLine(CCanvas& canvas, const ChartLayout& layout, double dPoints, double dYMax,
-                     const ChartOverlay& overlay)
+                     const ChartOverlay& overlay, int nPenWidth)
 {
     const auto clamped = [&](ChartPixel p) {
         p.y = std::max(p.y, layout.m_nTop);
         return p;
     };
-    canvas.SelectPen(CPen{overlay.color, kOverlayPenWidth});
+    canvas.SelectPen(CPen{overlay.color, nPenWidth});
     const int nPoints = TruncToInt(dPoints);
     const int nColumns = layout.m_nPlotWidth;
     if (nPoints - 1 <= nColumns || nColumns <= 0) {
@@ -74,6 +76,8 @@ void DrawOverlayLine(CCanvas& canvas, const ChartLayout& layout, double dPoints,
     }
 }
 
+namespace {
+
 // The legend: a short sample of the line, then its text, right-aligned to
 // the plot in the margin above it.
 void DrawOverlayLegend(CCanvas& canvas, const ChartLayout& layout, const ChartOverlay& overlay)
@@ -90,31 +94,17 @@ void DrawOverlayLegend(CCanvas& canvas, const ChartLayout& layout, const ChartOv
 
 }  // namespace
 
-void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
-                   double dPoints, const double* pValues, const QString& yTitle, int nYTitleSize,
-                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax)
+ChartLayout DrawLineChartFrame(CCanvas& canvas, COLORREF background, COLORREF grid, COLORREF text, double dPoints,
+                               const QString& yTitle, int nYTitleSize, const QString& xTitle, int nXTitleSize,
+                               int nTickSize, double dXMax, double dYMax)
 {
-    DrawLineChart(frame, background, grid, line, text, dPoints, pValues, pValues ? TruncToInt(dPoints) : 0, yTitle,
-                  nYTitleSize, xTitle, nXTitleSize, nTickSize, dXMax, dYMax);
-}
-
-void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
-                   double dPoints, const double* pValues, int nValues, const QString& yTitle, int nYTitleSize,
-                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax,
-                   const ChartOverlay* pOverlay)
-{
-    const QSize client = frame.GetClientSize();
-    if (client.width() <= 0 || client.height() <= 0)
-        return;
-
     // Canvas: the whole area in the background colour; every text cell is
     // filled with it too.
-    CCanvas canvas(client);
     canvas.SetBkColor(background);
     canvas.SetBkMode(BkMode::Opaque);
     canvas.SelectPen(CPen{background, 1});
     canvas.SelectBrush(CBrush{background});
-    canvas.Rectangle(0, 0, client.width() - 1, client.height() - 1);
+    canvas.Rectangle(0, 0, canvas.Width() - 1, canvas.Height() - 1);
     canvas.SetTextColor(text);
 
     const CPointFont xTitleFont{nXTitleSize, false, 0};
@@ -124,8 +114,8 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
     // Everything the layout depends on is measured first; the drawing below
     // then goes in painting order (later steps over earlier ones).
     ChartMetrics metrics;
-    metrics.nWidth = client.width();
-    metrics.nHeight = client.height();
+    metrics.nWidth = canvas.Width();
+    metrics.nHeight = canvas.Height();
     const CPointFont defaultFont = canvas.SelectFont(xTitleFont);
     metrics.xTitle = Measure(canvas, xTitle);
     canvas.SelectFont(yTitleFont);
@@ -177,6 +167,32 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
         canvas.LineTo(layout.m_nRight, y);
     }
 
+    return layout;
+}
+
+void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
+                   double dPoints, const double* pValues, const QString& yTitle, int nYTitleSize,
+                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax)
+{
+    DrawLineChart(frame, background, grid, line, text, dPoints, pValues, pValues ? TruncToInt(dPoints) : 0, yTitle,
+                  nYTitleSize, xTitle, nXTitleSize, nTickSize, dXMax, dYMax);
+}
+
+void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
+                   double dPoints, const double* pValues, int nValues, const QString& yTitle, int nYTitleSize,
+                   const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax,
+                   const ChartOverlay* pOverlay)
+{
+    const QSize client = frame.GetClientSize();
+    if (client.width() <= 0 || client.height() <= 0)
+        return;
+
+    CCanvas canvas(client);
+    const ChartLayout layout = DrawLineChartFrame(canvas, background, grid, text, dPoints, yTitle, nYTitleSize, xTitle,
+                                                  nXTitleSize, nTickSize, dXMax, dYMax);
+    const CPointFont tickFont{nTickSize, false, 0};
+    const CPointFont defaultFont;
+
     // The data line, from each corner to the next; none for fewer than two
     // points.
     const std::vector<ChartPixel> corners =
@@ -191,7 +207,7 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
     // The overlay goes over everything else, its legend in the tick font.
     if (pOverlay && pValues && pOverlay->peak) {
         if (dPoints - 2 >= 0)
-            DrawOverlayLine(canvas, layout, dPoints, dYMax, *pOverlay);
+            DrawOverlayLine(canvas, layout, dPoints, dYMax, *pOverlay, kOverlayPenWidth);
         canvas.SelectFont(tickFont);
         DrawOverlayLegend(canvas, layout, *pOverlay);
         canvas.SelectFont(defaultFont);

@@ -6,7 +6,9 @@
 
 #include <functional>
 
+class CCanvas;
 class CPaintTarget;
+struct ChartLayout;
 
 /// \brief The text of one tick label: \p dValue with \p nDecimals decimals
 /// below 1000, else a one-decimal mantissa and the exponent ("1.3E+3";
@@ -48,3 +50,16 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
                    double dPoints, const double* pValues, int nValues, const QString& yTitle, int nYTitleSize,
                    const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax,
                    const ChartOverlay* pOverlay = nullptr);
+
+/// \brief The line chart without its data: fills \p canvas with \p background,
+/// draws the titles, the tick labels and the grid as DrawLineChart() does,
+/// and returns the layout the data is drawn in. The canvas's font is its
+/// default again afterwards.
+ChartLayout DrawLineChartFrame(CCanvas& canvas, COLORREF background, COLORREF grid, COLORREF text, double dPoints,
+                               const QString& yTitle, int nYTitleSize, const QString& xTitle, int nXTitleSize,
+                               int nTickSize, double dXMax, double dYMax);
+
+/// \brief An overlay's line (not its legend) over a chart of \p layout, with a
+/// pen \p nPenWidth pixels wide.
+void DrawOverlayLine(CCanvas& canvas, const ChartLayout& layout, double dPoints, double dYMax,
+                     const ChartOverlay& overlay, int nPenWidth);

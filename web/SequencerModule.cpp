@@ -10,6 +10,7 @@
 #include "RunLink.h"
 #include "RunModel.h"
 #include "RunReport.h"
+#include "RunsTable.h"
 #include "Sequencer.h"
 
 #include <emscripten/bind.h>
@@ -367,6 +368,14 @@ emscripten::val Model()
     return out;
 }
 
+// The ended run as a line of the runs table; "" before a run has ended.
+std::string RunRowLine()
+{
+    if (!g_run.pSequencer || !g_run.bEnded)
+        return {};
+    return RunJsonLine(MakeRunRow(Summary(), UtcTimestamp()));
+}
+
 std::string Version()
 {
     return EngineVersion();
@@ -397,6 +406,7 @@ EMSCRIPTEN_BINDINGS(sequencer)
     emscripten::function("writeReads", &WriteReads);
     emscripten::function("writePlacements", &WritePlacements);
     emscripten::function("model", &Model);
+    emscripten::function("runRow", &RunRowLine);
     emscripten::function("poisson", &PoissonAt);
     emscripten::function("engineVersion", &Version);
     emscripten::function("memoryBytes", &MemoryBytes);

@@ -448,6 +448,8 @@ worker.addEventListener('message', async (e) => {
     clearInterval(elapsedTimer);
     view.snapshot = m.snapshot;
     view.elapsed = m.snapshot.seconds;
+    // Every ended run, completed or aborted, is a row of the runs table.
+    RunsStore.add((await ask('runRow')).text);
     view.state = STATE_FINISHED;
     // An aborted run is repeated by its read count.
     if (m.aborted) describeRunInAddress();
@@ -605,6 +607,9 @@ const menuEntries = [
   { text: 'Show Expected Depths', applies: () => true, checked: () => view.showExpected,
     run: () => { view.showExpected = !view.showExpected; schedulePaint(); } },
   { text: 'Copy Link to This Run', applies: () => view.state !== STATE_NO_GENOME, run: async () => copyText(await runLink()) },
+  { text: 'Save Runs Table (TSV)...', applies: () => RunsStore.text() !== '',
+    run: async () => download(new Blob([(await ask('runsTsv', { rows: RunsStore.text() })).text],
+                                       { type: 'text/tab-separated-values' }), 'runs.tsv') },
 ];
 
 function buildMenu() {

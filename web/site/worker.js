@@ -126,6 +126,12 @@ const handlers = {
     });
     post('reads', { id: m.id, blob: new Blob(parts, { type: 'text/plain' }) });
   },
+  runRow(m) {
+    post('runRow', { id: m.id, text: module.runRow() });
+  },
+  runsTsv(m) {
+    post('runsTsv', { id: m.id, text: module.runsTsv(m.rows) });
+  },
   model(m) {
     post('model', { id: m.id, model: module.model() });
   },

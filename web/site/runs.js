@@ -1,0 +1,21 @@
+// The runs table in the browser's storage: the runs-file lines the module
+// writes at each run's end, one a line, kept across reloads. Everything
+// computed from them (cells, TSV, comparison) is asked of the module.
+(function (root) {
+  'use strict';
+  const kKey = 'sequencer-runs';
+
+  function text() {
+    try { return root.localStorage.getItem(kKey) || ''; } catch (e) { return ''; }
+  }
+  // A storage that is full or refused keeps the table as it was.
+  function add(line) {
+    if (!line) return;
+    try { root.localStorage.setItem(kKey, text() + line + '\n'); } catch (e) { /* not kept */ }
+  }
+  function clear() {
+    try { root.localStorage.removeItem(kKey); } catch (e) { /* nothing kept */ }
+  }
+
+  root.RunsStore = { text, add, clear };
+})(window);
