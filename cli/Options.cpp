@@ -98,6 +98,8 @@ const OptionRule kOptions[] = {
      }},
     {"--max-reads", "a whole number above 0",
      [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nMaxReads) && o.nMaxReads > 0; }},
+    {"--explain", "a read number, 0 or more",
+     [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nExplainRead) && o.nExplainRead >= 0; }},
     {"--consensus", "a file name", TakeFileName<&RunnerOptions::consensusPath>},
     {"--depth", "a file name", TakeFileName<&RunnerOptions::depthPath>},
     {"--histogram", "a file name", TakeFileName<&RunnerOptions::histogramPath>},
@@ -133,6 +135,9 @@ std::string RunnerUsage()
        << ");\n"
           "                    never changes a result\n"
           "  --max-reads N     stop, as Ctrl-C does, once N reads have been read\n"
+          "  --explain N       run up to read N (0-based) and print, as one JSON object,\n"
+          "                    what the run did with it: the read, every lookup of its\n"
+          "                    search with each candidate's mismatches, its placements\n"
           "  --json            print one JSON object instead of text\n"
           "  --consensus FILE  write the consensus genome as FASTA (completed runs only)\n"
           "  --depth FILE      write the depth at every position as bedGraph\n"

@@ -2,6 +2,7 @@
 #include "DataDir.h"
 #include "Options.h"
 #include "Outputs.h"
+#include "ReadStory.h"
 #include "Report.h"
 #include "Sequencer.h"
 #include "Version.h"
@@ -204,6 +205,22 @@ bool Flushed(std::ostream& out, std::string& error)
     return false;
 }
 
+// Prints the story of read nRead of the ended run; the exit status is the
+// read limit's, since the run was stopped there.
+int PrintReadStory(const CSequencer& sequencer, int64_t nRead, bool bWritten)
+{
+    ReadStory story;
+    std::string error;
+    if (!TellReadStory(sequencer, nRead, story, error))
+        return Fail("the run completed after " + std::to_string(sequencer.ReadsRead()) + " reads, before read " +
+                        std::to_string(nRead) + " was drawn",
+                    kExitBadInput);
+    std::cout << ReadStoryJson(story) << "\n";
+    if (!Flushed(std::cout, error))
+        return Fail(error, kExitBadInput);
+    return bWritten ? kExitReadLimit : kExitBadInput;
+}
+
 int RunMain(int argc, char** argv)
 {
     RunnerOptions options;
@@ -237,6 +254,14 @@ int RunMain(int argc, char** argv)
     }
     if (!options.params.seed)
         options.params.seed = FreshSeed();
+    if (options.nExplainRead >= 0) {
+        // The run ends with the read to be told.
+        if (options.nMaxReads && options.nMaxReads <= options.nExplainRead)
+            return Fail("--explain " + std::to_string(options.nExplainRead) + " needs more reads than --max-reads " +
+                            std::to_string(options.nMaxReads) + " allows",
+                        kExitUsage);
+        options.nMaxReads = options.nExplainRead + 1;
+    }
 
     // A bad output path is found now, not after a long run.
     using Kind = std::variant<ResultFile, ReadsFile>;
@@ -274,6 +299,9 @@ int RunMain(int argc, char** argv)
     const bool bWritten = WriteRunnerOutputs(outputs, summary, CommandLine(argc, argv), error);
     if (!bWritten)
         std::cerr << "sequencer-cli: " << error << "\n";
+    if (options.nExplainRead >= 0)
+        return PrintReadStory(*pSequencer, options.nExplainRead, bWritten);
+
     // With an output on standard output ('-') the report goes to stderr.
     const bool bStdoutTaken =
         std::any_of(outputs.begin(), outputs.end(), [](const RunnerOutput& o) { return o.path == "-"; });

@@ -285,6 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ThreadsAboveTheLimit", {"--threads", "257"}, 2, "from 0 to 256, not '257'"},
         ExitCase{"ThreadsOverflowing", {"--threads", "134217728"}, 2, "from 0 to 256"},
         ExitCase{"ZeroReadLimit", {"--max-reads", "0"}, 2, "option --max-reads takes a whole number above 0"},
+        ExitCase{"NegativeExplainedRead", {"--explain", "-1"}, 2, "option --explain takes a read number, 0 or more"},
+        ExitCase{"ExplainedReadPastTheReadLimit", {"--explain", "10", "--max-reads", "10"}, 2,
+                 "--explain 10 needs more reads than --max-reads 10 allows"},
+        ExitCase{"ExplainedReadPastTheRun", {"--seed", "7", "--coverage", "1", "--explain", "100000"}, 1,
+                 "before read 100000 was drawn"},
         ExitCase{"EndlessDevice", {"/dev/zero"}, 1, "cannot read genome file '/dev/zero': it is not a regular file"},
         ExitCase{"Directory", {"/"}, 1, "it is a directory"}),
     [](const testing::TestParamInfo<ExitCase>& info) { return info.param.pName; });
@@ -486,6 +491,41 @@ TEST(Runner, ReadLimitStopsTheRunWithItsOwnStatus)
     }
     const CliResult help = RunCli({"--help"});
     EXPECT_NE(help.out.find("4 stopped at the read limit"), std::string::npos) << help.out;
+}
+
+// The read --explain tells of is the one the reads file holds in its place,
+// truth and all; the story ends the run there, and no thread count changes it.
+TEST(Runner, ExplainTellsOfTheReadTheReadsFileHolds)
+{
+    const fs::path path = fs::temp_directory_path() / ("explain-" + std::to_string(getpid()) + ".fq");
+    const CliResult r = RunCli({"--seed", "5", "--errors", "yes", "--explain", "40", "--threads", "1", "--reads",
+                                path.string()});
+    const std::string fastq = Slurp(path);
+    fs::remove(path);
+    ASSERT_EQ(r.nStatus, 4) << r.err;
+    // Read 40 is the 41st record; the file ends with it.
+    std::istringstream records(fastq);
+    std::string name, bases, plus, quality;
+    int nRecords = 0;
+    std::string lastName, lastBases;
+    while (std::getline(records, name) && std::getline(records, bases) && std::getline(records, plus) &&
+           std::getline(records, quality)) {
+        ++nRecords;
+        lastName = name;
+        lastBases = bases;
+    }
+    EXPECT_EQ(nRecords, 41);
+    EXPECT_EQ(Field(r.out, "read"), "40");
+    EXPECT_EQ(Field(r.out, "bases"), "\"" + lastBases + "\"");
+    EXPECT_NE(lastName.find(" start=" + Field(r.out, "start") + " "), std::string::npos) << lastName;
+    const std::string strand = Field(r.out, "strand");
+    EXPECT_NE(lastName.find(" strand=" + strand.substr(1, 1) + " "), std::string::npos) << lastName;
+    EXPECT_NE(r.out.find("\"lookups\":[{\"offset\":0,"), std::string::npos) << r.out.substr(0, 200);
+    EXPECT_EQ(r.out.back(), '\n');
+
+    const CliResult threads = RunCli({"--seed", "5", "--errors", "yes", "--explain", "40", "--threads", "3"});
+    EXPECT_EQ(threads.nStatus, 4) << threads.err;
+    EXPECT_EQ(threads.out, r.out);
 }
 
 TEST(Runner, CompletedRunNamesNoStop)
