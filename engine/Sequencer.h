@@ -107,6 +107,11 @@ public:
     virtual void Lookup(const ReplayedRead& read, const LookupSeen& lookup) = 0;
 };
 
+/// The consensus rule on a position's counts of A, C, G and T: each of C,
+/// G, T weighed against A alone, in that order, the first to exceed A wins,
+/// else A; '\0' when all are zero (uncovered: the scaffold's base is kept).
+char CountedBase(const std::array<int, 4>& counts);
+
 /// How a run ended: the target coverage was reached, the running flag was
 /// cleared first, or the read limit was reached first.
 enum class RunResult
