@@ -11,18 +11,37 @@
 bool CSequencer::ReplayReads(bool bSearch, const std::function<bool(const ReplayedRead&)>& visit,
                              CLookupVisitor* pLookups) const
 {
+    return ReplayRange(0, ReadsRead(), bSearch, visit, pLookups);
+}
+
+bool CSequencer::ReplayRead(int64_t nRead, const std::function<void(const ReplayedRead&)>& visit,
+                            CLookupVisitor* pLookups) const
+{
+    if (nRead < 0 || nRead >= ReadsRead())
+        return false;
+    ReplayRange(nRead, nRead + 1, true, [&](const ReplayedRead& read) {
+        visit(read);
+        return true;
+    }, pLookups);
+    return true;
+}
+
+bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, bool bSearch,
+                             const std::function<bool(const ReplayedRead&)>& visit, CLookupVisitor* pLookups) const
+{
     const double dErrorScale = ReadErrorScale();
     const std::unique_ptr<CReadSlot> pSlot = MakeSlot(m_nReadSize);
     CReadSlot& slot = *pSlot;
     const SimdPath path = ActiveSimdPath();
     CRandom random;
     random.Seed(m_nReadsState);
-    const int64_t nReads = ReadsRead();
     ReplayedRead read;
-    for (int64_t n = 0; n < nReads; ++n) {
+    for (int64_t n = 0; n < nEnd; ++n) {
         read.nNumber = n;
         read.nStateBefore = random.State();
         GenerateReadInto(random, slot.Bases(), m_nReadSize, dErrorScale, read.origin);
+        if (n < nFirst)
+            continue;
         read.pBases = slot.Bases();
         if (bSearch) {
             // The search is the run's own, so it finds the starts the run counted.

@@ -238,6 +238,11 @@ public:
     /// checked against the search's own (std::logic_error on a difference).
     bool ReplayReads(bool bSearch, const std::function<bool(const ReplayedRead&)>& visit,
                      CLookupVisitor* pLookups = nullptr) const;
+    /// \brief ReplayReads() for read \p nRead (0-based) alone: the reads
+    /// before it are drawn, not searched, so it costs their draws and one
+    /// search. False, visiting nothing, when the run has not read it.
+    bool ReplayRead(int64_t nRead, const std::function<void(const ReplayedRead&)>& visit,
+                    CLookupVisitor* pLookups = nullptr) const;
     /// Draws again, into \p pOut (ReadSize() bases), the read the generator
     /// drew from state \p nStateBefore, and where it was cut.
     void RedrawRead(uint32_t nStateBefore, char* pOut, ReadOrigin& origin) const;
@@ -303,6 +308,9 @@ private:
     std::unique_ptr<CReadSlot> MakeSlot(int nReadSize) const;
     /// Searches the read in \p slot (prepared) with the chosen instruction set.
     void SearchSlot(CReadSlot& slot, SimdPath path) const;
+    /// The replay of reads [nFirst, nEnd): the reads before nFirst drawn only.
+    bool ReplayRange(int64_t nFirst, int64_t nEnd, bool bSearch,
+                     const std::function<bool(const ReplayedRead&)>& visit, CLookupVisitor* pLookups) const;
     /// Walks the lookups of the read in \p slot (prepared and searched) for
     /// \p pLookups, and checks where they lead against the search's result.
     void TraceLookups(const CReadSlot& slot, const ReplayedRead& read, CLookupVisitor& lookups) const;

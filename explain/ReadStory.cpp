@@ -95,7 +95,7 @@ std::string ReadStory::Verdict() const
         std::string text = "Placed by lookup " + nLookups + " (seed at offset " + std::to_string(last.nOffset) +
                            (nStrandPlaced ? ", reverse complement" : ", as read") + ") ";
         if (placed.size() == 1)
-            return text + "at " + Thousands(placed.front()) + " with " + std::to_string(nMismatches) +
+            return text + "at " + Thousands(placed.front() + 1) + " with " + std::to_string(nMismatches) +
                    " mismatches, within the budget of " + std::to_string(nBudget) + ".";
         return text + "at " + std::to_string(placed.size()) +
                " starts: the scaffold repeats there, and the run counts the read at each of them.";
@@ -105,7 +105,7 @@ std::string ReadStory::Verdict() const
         return "Not placed: none of its " + nLookups +
                " lookups found its seed anywhere the whole read fits on the scaffold.";
     return "Not placed: of the starts its " + nLookups + " lookups offered, the closest (" +
-           Thousands(pClosest->nStart) + ") has " + std::to_string(pClosest->nMismatches) +
+           Thousands(pClosest->nStart + 1) + ") has " + std::to_string(pClosest->nMismatches) +
            " mismatches, over the budget of " + std::to_string(nBudget) + ".";
 }
 
@@ -124,17 +124,14 @@ bool TellReadStory(const CSequencer& sequencer, int64_t nRead, ReadStory& story,
     const int R = sequencer.ReadSize();
     story.nSeedOffsets = std::max(0, R - story.nKeySize);
     CStoryRecorder recorder(nRead, story);
-    sequencer.ReplayReads(
-        true,
+    sequencer.ReplayRead(
+        nRead,
         [&](const ReplayedRead& read) {
-            if (read.nNumber < nRead)
-                return true;
             story.nStart = read.origin.nStart;
             story.bReverse = read.origin.bReverse;
             story.bases.assign(read.pBases, static_cast<size_t>(R));
             story.nStrandPlaced = read.nStrand;
             story.placed.assign(read.starts.begin(), read.starts.end());
-            return false;
         },
         &recorder);
     // The genome on the read's strand, base for base against the read.
@@ -180,4 +177,40 @@ std::string ReadStoryJson(const ReadStory& story)
                 }));
     json.AddString("verdict", story.Verdict());
     return json.Text();
+}
+
+std::string ReadStoryText(const ReadStory& story, int nMaxLookups)
+{
+    std::string text = "Read " + Thousands(story.nRead + 1) + " of the run: " +
+                       std::to_string(story.bases.size()) + " bases cut at " + Thousands(story.nStart + 1) +
+                       (story.bReverse ? ", handed out as the reverse complement" : ", handed out as cut") + ", " +
+                       std::to_string(story.substitutions.size()) + " substituted.\n";
+    text += story.bases + "\n";
+    text += "Placed when the scaffold differs at no more than " + std::to_string(story.nBudget) +
+            " bases. The search looks up seeds of " + std::to_string(story.nKeySize) +
+            " bases, offset 0 on the read, then on its reverse complement, then offset 1, and stops after the "
+            "first lookup with a start that verifies.\n\n";
+    int nListed = 0;
+    int64_t nHitsLeft = 0, nLeft = 0;
+    for (const StoryLookup& lookup : story.lookups) {
+        if (nListed == nMaxLookups) {
+            ++nLeft;
+            nHitsLeft += lookup.nHits;
+            continue;
+        }
+        ++nListed;
+        text += "Lookup " + std::to_string(nListed) + ": offset " + std::to_string(lookup.nOffset) +
+                (lookup.nStrand ? " reverse " : " forward ") + lookup.key + ", " + std::to_string(lookup.nHits) +
+                (lookup.nHits == 1 ? " hit" : " hits");
+        for (size_t i = 0; i < lookup.candidates.size(); ++i) {
+            const CandidateSeen& c = lookup.candidates[i];
+            text += i ? ", " : ": ";
+            text += "at " + Thousands(c.nStart + 1) + " " + std::to_string(c.nMismatches) + " mismatches" +
+                    (c.nMismatches <= story.nBudget ? " (verified)" : "");
+        }
+        text += "\n";
+    }
+    if (nLeft)
+        text += "... and " + Thousands(nLeft) + " more lookups with " + Thousands(nHitsLeft) + " hits.\n";
+    return text + "\n" + story.Verdict() + "\n";
 }

@@ -45,7 +45,8 @@ struct ReadStory
     bool Placed() const { return nStrandPlaced >= 0; }
     /// The candidate with the fewest mismatches over all lookups, or null.
     const CandidateSeen* Closest() const;
-    /// One or two sentences a learner reads: where the read went and why,
+    /// One or two sentences a learner reads (positions from 1, as the window
+    /// shows them): where the read went and why,
     /// or why it went nowhere.
     std::string Verdict() const;
 };
@@ -64,3 +65,9 @@ bool TellReadStory(const CSequencer& sequencer, int64_t nRead, ReadStory& story,
 /// (`[start, "f"|"r"]`), `lookups` (`{offset, strand, key, hits,
 /// candidates: [[start, mismatches], ...]}`), `verdict`.
 std::string ReadStoryJson(const ReadStory& story);
+
+/// \brief The story as lines a learner reads, for the windows: the read,
+/// the budget, one line a lookup (hits, candidates with their mismatches,
+/// the verified ones marked), then the verdict. At most \p nMaxLookups
+/// lookups are listed one by one; the rest are summed up in one line.
+std::string ReadStoryText(const ReadStory& story, int nMaxLookups = 400);
