@@ -5,6 +5,7 @@
 #include "BusyScope.h"
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "LookInside.h"
 #include "ResultsMenu.h"
 #include "Run.h"
 #include "RunTheory.h"
@@ -70,7 +71,10 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     m_pTheory = std::make_unique<CRunTheory>(
         *this, [this] { return RunDetailsSource{Sequencer(), State()}; }, [this] { OnPaint(); });
     AddRunHints(*this);
-    m_pResultsMenu->AddEntries({m_pTheory->DetailsAction(), m_pTheory->ExpectedDepthsAction()});
+    // The region window reads the run as the details window does.
+    auto* pLookInside = new CLookInside(*this, [this] { return RunDetailsSource{Sequencer(), State()}; });
+    m_pResultsMenu->AddEntries(
+        {m_pTheory->DetailsAction(), m_pTheory->ExpectedDepthsAction(), pLookInside->RegionAction()});
     OnInitDialog();
 }
 

@@ -185,7 +185,7 @@ std::string ReadStoryText(const ReadStory& story, int nMaxLookups)
                        std::to_string(story.bases.size()) + " bases cut at " + Thousands(story.nStart + 1) +
                        (story.bReverse ? ", handed out as the reverse complement" : ", handed out as cut") + ", " +
                        std::to_string(story.substitutions.size()) + " substituted.\n";
-    text += story.bases + "\n";
+    text += story.bases + "\n\n" + story.Verdict() + "\n\n";
     text += "Placed when the scaffold differs at no more than " + std::to_string(story.nBudget) +
             " bases. The search looks up seeds of " + std::to_string(story.nKeySize) +
             " bases, offset 0 on the read, then on its reverse complement, then offset 1, and stops after the "
@@ -212,5 +212,5 @@ std::string ReadStoryText(const ReadStory& story, int nMaxLookups)
     }
     if (nLeft)
         text += "... and " + Thousands(nLeft) + " more lookups with " + Thousands(nHitsLeft) + " hits.\n";
-    return text + "\n" + story.Verdict() + "\n";
+    return text;
 }

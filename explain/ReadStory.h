@@ -67,7 +67,7 @@ bool TellReadStory(const CSequencer& sequencer, int64_t nRead, ReadStory& story,
 std::string ReadStoryJson(const ReadStory& story);
 
 /// \brief The story as lines a learner reads, for the windows: the read,
-/// the budget, one line a lookup (hits, candidates with their mismatches,
-/// the verified ones marked), then the verdict. At most \p nMaxLookups
+/// the verdict, the budget, then one line a lookup (hits, candidates with
+/// their mismatches, the verified ones marked). At most \p nMaxLookups
 /// lookups are listed one by one; the rest are summed up in one line.
 std::string ReadStoryText(const ReadStory& story, int nMaxLookups = 400);
