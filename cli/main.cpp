@@ -3,6 +3,7 @@
 #include "Options.h"
 #include "Outputs.h"
 #include "ReadStory.h"
+#include "Region.h"
 #include "Report.h"
 #include "Sequencer.h"
 #include "Version.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <random>
@@ -254,6 +256,12 @@ int RunMain(int argc, char** argv)
     }
     if (!options.params.seed)
         options.params.seed = FreshSeed();
+    if (!options.region.empty()) {
+        // The range's form is checked now; whether it fits the genome, once it is read.
+        int nFrom = 0, nTo = 0;
+        if (!ParseRegionText(options.region, std::numeric_limits<int>::max(), nFrom, nTo, error))
+            return Fail(error, kExitUsage);
+    }
     if (options.nExplainRead >= 0) {
         // The run ends with the read to be told.
         if (options.nMaxReads && options.nMaxReads <= options.nExplainRead)
@@ -299,8 +307,20 @@ int RunMain(int argc, char** argv)
     const bool bWritten = WriteRunnerOutputs(outputs, summary, CommandLine(argc, argv), error);
     if (!bWritten)
         std::cerr << "sequencer-cli: " << error << "\n";
+    const int nRunStatus = summary.bCompleted                ? kExitCompleted
+                           : result == RunResult::ReadLimit ? kExitReadLimit
+                                                            : kExitInterrupted;
     if (options.nExplainRead >= 0)
         return PrintReadStory(*pSequencer, options.nExplainRead, bWritten);
+    if (!options.region.empty()) {
+        int nFrom = 0, nTo = 0;
+        if (!ParseRegionText(options.region, pSequencer->GenomeLength(), nFrom, nTo, error))
+            return Fail(error, kExitBadInput);
+        std::cout << RegionJson(ViewRegion(*pSequencer, CRunPlacements(*pSequencer), nFrom, nTo)) << "\n";
+        if (!Flushed(std::cout, error))
+            return Fail(error, kExitBadInput);
+        return bWritten ? nRunStatus : kExitBadInput;
+    }
 
     // With an output on standard output ('-') the report goes to stderr.
     const bool bStdoutTaken =
@@ -315,9 +335,7 @@ int RunMain(int argc, char** argv)
     if (!bWritten)
         return kExitBadInput;
 
-    if (summary.bCompleted)
-        return kExitCompleted;
-    return result == RunResult::ReadLimit ? kExitReadLimit : kExitInterrupted;
+    return nRunStatus;
 }
 
 }  // namespace

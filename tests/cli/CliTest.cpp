@@ -24,6 +24,8 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -526,6 +528,42 @@ TEST(Runner, ExplainTellsOfTheReadTheReadsFileHolds)
     const CliResult threads = RunCli({"--seed", "5", "--errors", "yes", "--explain", "40", "--threads", "3"});
     EXPECT_EQ(threads.nStatus, 4) << threads.err;
     EXPECT_EQ(threads.out, r.out);
+}
+
+// The reads --region prints are the records the run's placements file holds
+// over that stretch, read for read, start for start and strand for strand.
+TEST(Runner, RegionHoldsThePlacementsFilesRecordsThere)
+{
+    const fs::path path = fs::temp_directory_path() / ("region-" + std::to_string(getpid()) + ".sam");
+    const CliResult r = RunCli({"--seed", "8", "--coverage", "4", "--errors", "yes", "--error-rate", "0.1",
+                                "--read-size", "300", "--region", "30,001-31,500", "--placements", path.string()});
+    std::ifstream sam(path);
+    std::multiset<std::tuple<std::string, long long, bool>> records;
+    std::string line;
+    while (std::getline(sam, line)) {
+        if (line.empty() || line[0] == '@')
+            continue;
+        std::istringstream fields(line);
+        std::string name, reference;
+        int nFlag = 0;
+        long long nPos = 0;
+        fields >> name >> nFlag >> reference >> nPos;
+        if (!(nFlag & 4) && nPos - 1 < 31500 && nPos - 1 + 300 > 30000)
+            records.emplace(name, nPos - 1, (nFlag & 16) != 0);
+    }
+    fs::remove(path);
+    ASSERT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(Field(r.out, "from"), "30000");
+    EXPECT_EQ(Field(r.out, "to"), "31500");
+    std::multiset<std::tuple<std::string, long long, bool>> shown;
+    const std::regex read(R"re(\{"read":(\d+),"start":(\d+),"strand":"([fr])")re");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), read); it != std::sregex_iterator(); ++it) {
+        std::string name(1, 'r');
+        name += std::to_string(std::stoll((*it)[1]) + 1);
+        shown.emplace(name, std::stoll((*it)[2]), (*it)[3] == "r");
+    }
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(shown, records);
 }
 
 TEST(Runner, CompletedRunNamesNoStop)
