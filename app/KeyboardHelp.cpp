@@ -92,6 +92,7 @@ QString HowToUseText()
            "F1\tthis help\n"
            "F2\trun details: the run beside what theory expects\n"
            "F3\truns: every run kept, compared, saved, run again\n"
+           "F4\tlook inside a region: the reads placed there, a read's story, why a base is what it is\n"
            "Escape\tclose Run Details; else quit (asks first with a genome loaded)\n\n"
            "Results (right-click the window for this menu):\n" +
            CResultsMenu::KeysText();

@@ -5,6 +5,7 @@
 #include "BusyScope.h"
 #include "ElapsedTime.h"
 #include "GuiThread.h"
+#include "LookInside.h"
 #include "ResultsMenu.h"
 #include "Run.h"
 #include "RunTheory.h"
@@ -71,13 +72,15 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     m_pTheory = std::make_unique<CRunTheory>(
         *this, [this] { return RunDetailsSource{Sequencer(), State()}; }, [this] { OnPaint(); });
     AddRunHints(*this);
+    // The region window reads the run as the details window does.
+    auto* pLookInside = new CLookInside(*this, [this] { return RunDetailsSource{Sequencer(), State()}; });
     // Every run that ends becomes a row of the runs table.
     m_pRuns = new CRunsKeeper(
         *this, [this] { return CurrentView(); },
         [this](const RunRow& row, QString& why) { return RunAgain(row, why); });
     connect(this, &CSequencerDlg::RunViewChanged, m_pRuns, &CRunsKeeper::OnRunViewChanged);
     m_pResultsMenu->AddEntries(
-        {m_pTheory->DetailsAction(), m_pTheory->ExpectedDepthsAction(), m_pRuns->RunsAction()});
+        {m_pTheory->DetailsAction(), m_pTheory->ExpectedDepthsAction(), m_pRuns->RunsAction(), pLookInside->RegionAction()});
     OnInitDialog();
 }
 

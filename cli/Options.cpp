@@ -76,6 +76,13 @@ const OptionRule kOptions[] = {
      }},
     {"--max-reads", "a whole number above 0",
      [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nMaxReads) && o.nMaxReads > 0; }},
+    {"--explain", "a read number, 0 or more",
+     [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nExplainRead) && o.nExplainRead >= 0; }},
+    {"--region", "a range FROM-TO",
+     [](const std::string& v, RunnerOptions& o) {
+         o.region = v;
+         return !v.empty();
+     }},
     {"--consensus", "a file name", TakeFileName<&RunnerOptions::consensusPath>},
     {"--depth", "a file name", TakeFileName<&RunnerOptions::depthPath>},
     {"--histogram", "a file name", TakeFileName<&RunnerOptions::histogramPath>},
@@ -110,6 +117,12 @@ std::string RunnerUsage()
        << ");\n"
           "                    never changes a result\n"
           "  --max-reads N     stop, as Ctrl-C does, once N reads have been read\n"
+          "  --explain N       run up to read N (0-based) and print, as one JSON object,\n"
+          "                    what the run did with it: the read, every lookup of its\n"
+          "                    search with each candidate's mismatches, its placements\n"
+          "  --region FROM-TO  after the run, print as one JSON object the stretch FROM-TO\n"
+          "                    (from 1, inclusive): genome, scaffold, consensus, depth and\n"
+          "                    the reads placed there\n"
           "  --json            print one JSON object instead of text\n"
           "  --consensus FILE  write the consensus genome as FASTA (completed runs only)\n"
           "  --depth FILE      write the depth at every position as bedGraph\n"

@@ -25,6 +25,8 @@ struct RunnerOptions
     std::string readsPath;      // FASTQ, gzip when it ends in .gz
     std::string placementsPath; // SAM, or BAM with its index when it ends in .bam
     int64_t nMaxReads = 0;  // 0: no read limit
+    int64_t nExplainRead = -1;  // -1: no read's story asked for
+    std::string region;         // "FROM-TO", 1-based inclusive; empty: none asked for
 };
 
 /// Parses the arguments after the program name. Returns false with a

@@ -2,6 +2,8 @@
 #include "DataDir.h"
 #include "Options.h"
 #include "Outputs.h"
+#include "ReadStory.h"
+#include "Region.h"
 #include "Report.h"
 #include "Sequencer.h"
 #include "Version.h"
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <random>
@@ -204,6 +207,22 @@ bool Flushed(std::ostream& out, std::string& error)
     return false;
 }
 
+// Prints the story of read nRead of the ended run; the exit status is the
+// read limit's, since the run was stopped there.
+int PrintReadStory(const CSequencer& sequencer, int64_t nRead, bool bWritten)
+{
+    ReadStory story;
+    std::string error;
+    if (!TellReadStory(sequencer, nRead, story, error))
+        return Fail("the run completed after " + std::to_string(sequencer.ReadsRead()) + " reads, before read " +
+                        std::to_string(nRead) + " was drawn",
+                    kExitBadInput);
+    std::cout << ReadStoryJson(story) << "\n";
+    if (!Flushed(std::cout, error))
+        return Fail(error, kExitBadInput);
+    return bWritten ? kExitReadLimit : kExitBadInput;
+}
+
 int RunMain(int argc, char** argv)
 {
     RunnerOptions options;
@@ -241,6 +260,20 @@ int RunMain(int argc, char** argv)
     }
     if (!options.params.seed)
         options.params.seed = FreshSeed();
+    if (!options.region.empty()) {
+        // The range's form is checked now; whether it fits the genome, once it is read.
+        int nFrom = 0, nTo = 0;
+        if (!ParseRegionText(options.region, std::numeric_limits<int>::max(), nFrom, nTo, error))
+            return Fail(error, kExitUsage);
+    }
+    if (options.nExplainRead >= 0) {
+        // The run ends with the read to be told.
+        if (options.nMaxReads && options.nMaxReads <= options.nExplainRead)
+            return Fail("--explain " + std::to_string(options.nExplainRead) + " needs more reads than --max-reads " +
+                            std::to_string(options.nMaxReads) + " allows",
+                        kExitUsage);
+        options.nMaxReads = options.nExplainRead + 1;
+    }
 
     // A bad output path is found now, not after a long run.
     using Kind = std::variant<ResultFile, ReadsFile>;
@@ -278,6 +311,21 @@ int RunMain(int argc, char** argv)
     const bool bWritten = WriteRunnerOutputs(outputs, summary, CommandLine(argc, argv), error);
     if (!bWritten)
         std::cerr << "sequencer-cli: " << error << "\n";
+    const int nRunStatus = summary.bCompleted                ? kExitCompleted
+                           : result == RunResult::ReadLimit ? kExitReadLimit
+                                                            : kExitInterrupted;
+    if (options.nExplainRead >= 0)
+        return PrintReadStory(*pSequencer, options.nExplainRead, bWritten);
+    if (!options.region.empty()) {
+        int nFrom = 0, nTo = 0;
+        if (!ParseRegionText(options.region, pSequencer->GenomeLength(), nFrom, nTo, error))
+            return Fail(error, kExitBadInput);
+        std::cout << RegionJson(ViewRegion(*pSequencer, CRunPlacements(*pSequencer), nFrom, nTo)) << "\n";
+        if (!Flushed(std::cout, error))
+            return Fail(error, kExitBadInput);
+        return bWritten ? nRunStatus : kExitBadInput;
+    }
+
     // With an output on standard output ('-') the report goes to stderr.
     const bool bStdoutTaken =
         std::any_of(outputs.begin(), outputs.end(), [](const RunnerOutput& o) { return o.path == "-"; });
@@ -291,9 +339,7 @@ int RunMain(int argc, char** argv)
     if (!bWritten)
         return kExitBadInput;
 
-    if (summary.bCompleted)
-        return kExitCompleted;
-    return result == RunResult::ReadLimit ? kExitReadLimit : kExitInterrupted;
+    return nRunStatus;
 }
 
 }  // namespace

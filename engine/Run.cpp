@@ -217,9 +217,6 @@ RunResult CSequencer::EndSlices()
     return IsSolved() ? RunResult::Completed : RunResult::Aborted;
 }
 
-namespace {
-
-// The consensus rule on a position's counts; '\0' when it is uncovered.
 char CountedBase(const std::array<int, 4>& counts)
 {
     const auto [a, c, g, t] = counts;
@@ -235,8 +232,6 @@ char CountedBase(const std::array<int, 4>& counts)
         return 'T';
     return 'A';
 }
-
-}  // namespace
 
 char CSequencer::ConsensusBase(int q) const
 {

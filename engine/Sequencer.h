@@ -85,6 +85,47 @@ struct ReplayedRead
     int64_t nCandidates = 0;
 };
 
+/// One candidate start of a lookup: a start within the genome that the
+/// seed's index entry gives, and the read's mismatches against the scaffold
+/// there, counted over every base (the search itself may stop counting once
+/// past the budget). Verified when at most the budget.
+struct CandidateSeen
+{
+    int nStart = 0;
+    int nMismatches = 0;
+};
+
+/// One lookup of a read's placement search: one seed on one strand.
+struct LookupSeen
+{
+    int nOffset = 0;             ///< the seed's first base within the strand looked up
+    int nStrand = 0;             ///< 0 the read as read, 1 its reverse complement
+    const char* pKey = nullptr;  ///< the seed's KeySize() bases
+    /// Index entries under the seed's key at a start of 0 or more: what the
+    /// run counts as cache hits.
+    int64_t nHits = 0;
+    /// Those of them at which the read fits the genome, in index order.
+    std::span<const CandidateSeen> candidates;
+};
+
+/// \brief Sees, during CSequencer::ReplayReads(), each lookup of the reads it
+/// wants, in the order the search makes them, up to and including the
+/// first lookup with a verified start; then the read itself is visited.
+class CLookupVisitor
+{
+public:
+    virtual ~CLookupVisitor() = default;
+    /// Whether the lookups of read \p nRead (0-based) are wanted; a read not
+    /// wanted costs nothing more than without a visitor.
+    virtual bool Wants(int64_t nRead) const = 0;
+    virtual void Lookup(const ReplayedRead& read, const LookupSeen& lookup) = 0;
+};
+
+/// The consensus rule on a position's counts of A, C, G and T: each of C,
+/// G, T weighed against A alone, in that order, the first to exceed A wins,
+/// else A; '\0' when all are zero (uncovered: the scaffold's base is kept).
+char CountedBase(const std::array<int, 4>& counts);
+
 /// How a run ended: the target coverage was reached, the running flag was
 /// cleared first, or the read limit was reached first.
 enum class RunResult
@@ -204,12 +245,27 @@ public:
     /// for. Changes nothing in the sequencer; one thread. Costs the run's
     /// draws, and with \p bSearch about its searches too. Stops early, with
     /// false, when \p visit returns false.
-    bool ReplayReads(bool bSearch, const std::function<bool(const ReplayedRead&)>& visit) const;
+    ///
+    /// With \p pLookups (and \p bSearch) each read it wants is searched
+    /// lookup by lookup as well, every candidate counted exactly, and the
+    /// lookups handed to it before the read; the placements it leads to are
+    /// checked against the search's own (std::logic_error on a difference).
+    bool ReplayReads(bool bSearch, const std::function<bool(const ReplayedRead&)>& visit,
+                     CLookupVisitor* pLookups = nullptr) const;
+    /// \brief ReplayReads() for read \p nRead (0-based) alone: the reads
+    /// before it are drawn, not searched, so it costs their draws and one
+    /// search. False, visiting nothing, when the run has not read it.
+    bool ReplayRead(int64_t nRead, const std::function<void(const ReplayedRead&)>& visit,
+                    CLookupVisitor* pLookups = nullptr) const;
     /// Draws again, into \p pOut (ReadSize() bases), the read the generator
     /// drew from state \p nStateBefore, and where it was cut.
     void RedrawRead(uint32_t nStateBefore, char* pOut, ReadOrigin& origin) const;
     /// The scaffold's base at position \p q (what placements are verified against).
     char ScaffoldBase(int q) const;
+    /// The counts of A, C, G and T placed at position \p q.
+    std::array<int, 4> BaseCountsAt(int q) const { return m_counts.Counts(q); }
+    /// The mismatches a read may have against the scaffold and still be placed.
+    int ReadBudget() const { return MismatchBudget(m_nReadSize); }
 
     // ---- Fixed after Create(). ----
     /// The parameters as the sequencer took them: the seed set to the one
@@ -266,6 +322,12 @@ private:
     std::unique_ptr<CReadSlot> MakeSlot(int nReadSize) const;
     /// Searches the read in \p slot (prepared) with the chosen instruction set.
     void SearchSlot(CReadSlot& slot, SimdPath path) const;
+    /// The replay of reads [nFirst, nEnd): the reads before nFirst drawn only.
+    bool ReplayRange(int64_t nFirst, int64_t nEnd, bool bSearch,
+                     const std::function<bool(const ReplayedRead&)>& visit, CLookupVisitor* pLookups) const;
+    /// Walks the lookups of the read in \p slot (prepared and searched) for
+    /// \p pLookups, and checks where they lead against the search's result.
+    void TraceLookups(const CReadSlot& slot, const ReplayedRead& read, CLookupVisitor& lookups) const;
     /// Counts a searched read: its counters and every verified placement.
     void CommitSlot(const CReadSlot& slot);
     /// Places one read of \p nReadSize bases by seed and verify and counts it

@@ -12,6 +12,7 @@
 
 #include "SequencerDlg.h"
 
+#include "RunToEnd.h"
 #include "ScreenGrab.h"
 
 #include "RunDetailsDlg.h"
@@ -38,19 +39,8 @@ int main(int argc, char** argv)
     const QString genome = QString::fromLocal8Bit(argv[2]);
 
     CSequencerDlg dlg;
-    dlg.SetFileChooser([&](QWidget*) { return std::optional<QString>(genome); });
-    dlg.move(20, 20);
-    dlg.show();
-    QTest::qWait(300);
-
-    dlg.OnMainButton();  // LOAD GENOME
-    WaitFor([&] { return !dlg.IsLoading(); });
-    if (dlg.State() != STATE_LOADED) {
-        std::fprintf(stderr, "run-details-screenshots: %s was not loaded\n", qPrintable(genome));
+    if (!LoadAndRun(dlg, genome, "run-details-screenshots"))
         return 1;
-    }
-    dlg.OnMainButton();  // SEQ. GENOME
-    WaitFor([&] { return dlg.State() == STATE_FINISHED; });
 
     dlg.Theory().ExpectedDepthsAction()->trigger();
     dlg.Theory().OpenDetails();

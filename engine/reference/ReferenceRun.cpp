@@ -87,8 +87,16 @@ public:
                 const char base = m_genome[static_cast<size_t>(nStart + j)];
                 read[static_cast<size_t>(j)] = m_random.Draw() < u ? OtherBase(base) : base;
             }
-            if (m_random.Draw() % 2 == 0)
+            const bool bReverse = m_random.Draw() % 2 == 0;
+            if (bReverse)
                 read = ReverseComplement(read);
+            if (m_pStory && m_out.nReadsRead == m_nStoryRead) {
+                *m_pStory = {true, nStart, bReverse, read, nBudget, {}, {}};
+                m_bRecording = true;
+                Place(read, nBudget);
+                m_bRecording = false;
+                break;
+            }
             Place(read, nBudget);
         }
         m_out.nFinalRandomState = m_random.State();
@@ -148,6 +156,11 @@ private:
         const int R = static_cast<int>(read.size());
         const int nMaxStart = static_cast<int>(m_genome.size()) - R;
         bool bFound = false;
+        ReferenceLookup* pSeen = nullptr;
+        if (m_bRecording) {
+            m_pStory->lookups.push_back({nOffset, &read == &m_reverse ? 'r' : 'f', 0, {}});
+            pSeen = &m_pStory->lookups.back();
+        }
         const auto bucket = m_buckets.find(Key(read.data() + nOffset));
         if (bucket == m_buckets.end())
             return false;
@@ -156,13 +169,19 @@ private:
             if (nStart < 0)
                 continue;
             ++m_out.nCacheHits;
+            if (pSeen)
+                ++pSeen->nHits;
             if (nStart > nMaxStart)
                 continue;
             int nMismatches = 0;
             for (int j = 0; j < R; ++j)
                 nMismatches += read[static_cast<size_t>(j)] != m_out.scaffold[static_cast<size_t>(nStart + j)];
+            if (pSeen)
+                pSeen->candidates.emplace_back(nStart, nMismatches);
             if (nMismatches > nBudget)
                 continue;
+            if (pSeen)
+                m_pStory->placed.emplace_back(nStart, pSeen->cStrand);
             bFound = true;
             ++m_out.nMatches;
             m_out.nBasesPlaced += R;
@@ -183,10 +202,10 @@ private:
     void Place(const std::string& read, int nBudget)
     {
         ++m_out.nReadsRead;
-        const std::string reverse = ReverseComplement(read);
+        m_reverse = ReverseComplement(read);
         // The seed at the read's last k-mer is never looked up.
         for (int i = 0; i + m_p.nKeySize < static_cast<int>(read.size()); ++i) {
-            if (Lookup(read, i, nBudget) || Lookup(reverse, i, nBudget)) {
+            if (Lookup(read, i, nBudget) || Lookup(m_reverse, i, nBudget)) {
                 ++m_out.nReadsMapped;
                 return;
             }
@@ -198,6 +217,15 @@ private:
     CRandom m_random;
     std::unordered_map<int, std::vector<int>> m_buckets;  // only the keys that occur
     RunOutcome m_out;
+    std::string m_reverse;  // the reverse complement of the read being placed
+
+public:
+    // The read whose lookups are recorded, and where.
+    ReferenceStory* m_pStory = nullptr;
+    int64_t m_nStoryRead = -1;
+
+private:
+    bool m_bRecording = false;
 };
 
 }  // namespace
@@ -205,4 +233,14 @@ private:
 RunOutcome ReferenceRun(const std::string& genome, const ReferenceParams& params)
 {
     return CPlainRun(genome, params).Run();
+}
+
+ReferenceStory ReferenceReadStory(const std::string& genome, const ReferenceParams& params, int64_t nRead)
+{
+    ReferenceStory story;
+    CPlainRun run(genome, params);
+    run.m_pStory = &story;
+    run.m_nStoryRead = nRead;
+    run.Run();
+    return story;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// \brief Everything a sequencing run leaves behind, as plain values.
@@ -46,3 +47,31 @@ struct ReferenceParams
 /// give exactly the same outcome. Throws std::invalid_argument for an empty
 /// genome or a read size not above the key size or beyond the genome.
 RunOutcome ReferenceRun(const std::string& genome, const ReferenceParams& params);
+
+/// One seed looked up on one strand by the plain run.
+struct ReferenceLookup
+{
+    int nOffset = 0;
+    char cStrand = 'f';  ///< 'f' the read, 'r' its reverse complement
+    int64_t nHits = 0;
+    /// Each start within the genome and the read's mismatches there.
+    std::vector<std::pair<int, int>> candidates;
+
+    bool operator==(const ReferenceLookup&) const = default;
+};
+
+/// What the plain run did with one of its reads.
+struct ReferenceStory
+{
+    bool bDrawn = false;  ///< false: the run completed before this read
+    int nStart = 0;
+    bool bReverse = false;
+    std::string bases;
+    int nBudget = 0;
+    std::vector<std::pair<int, char>> placed;  ///< start and 'f' or 'r'
+    std::vector<ReferenceLookup> lookups;
+};
+
+/// The plain run up to and including read \p nRead (0-based), that read's
+/// lookups recorded as they are made.
+ReferenceStory ReferenceReadStory(const std::string& genome, const ReferenceParams& params, int64_t nRead);

@@ -25,6 +25,8 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -286,6 +288,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ThreadsAboveTheLimit", {"--threads", "257"}, 2, "from 0 to 256, not '257'"},
         ExitCase{"ThreadsOverflowing", {"--threads", "134217728"}, 2, "from 0 to 256"},
         ExitCase{"ZeroReadLimit", {"--max-reads", "0"}, 2, "option --max-reads takes a whole number above 0"},
+        ExitCase{"NegativeExplainedRead", {"--explain", "-1"}, 2, "option --explain takes a read number, 0 or more"},
+        ExitCase{"ExplainedReadPastTheReadLimit", {"--explain", "10", "--max-reads", "10"}, 2,
+                 "--explain 10 needs more reads than --max-reads 10 allows"},
+        ExitCase{"ExplainedReadPastTheRun", {"--seed", "7", "--coverage", "1", "--explain", "100000"}, 1,
+                 "before read 100000 was drawn"},
         ExitCase{"EndlessDevice", {"/dev/zero"}, 1, "cannot read genome file '/dev/zero': it is not a regular file"},
         ExitCase{"Directory", {"/"}, 1, "it is a directory"}),
     [](const testing::TestParamInfo<ExitCase>& info) { return info.param.pName; });
@@ -487,6 +494,77 @@ TEST(Runner, ReadLimitStopsTheRunWithItsOwnStatus)
     }
     const CliResult help = RunCli({"--help"});
     EXPECT_NE(help.out.find("4 stopped at the read limit"), std::string::npos) << help.out;
+}
+
+// The read --explain tells of is the one the reads file holds in its place,
+// truth and all; the story ends the run there, and no thread count changes it.
+TEST(Runner, ExplainTellsOfTheReadTheReadsFileHolds)
+{
+    const fs::path path = fs::temp_directory_path() / ("explain-" + std::to_string(getpid()) + ".fq");
+    const CliResult r = RunCli({"--seed", "5", "--errors", "yes", "--explain", "40", "--threads", "1", "--reads",
+                                path.string()});
+    const std::string fastq = Slurp(path);
+    fs::remove(path);
+    ASSERT_EQ(r.nStatus, 4) << r.err;
+    // Read 40 is the 41st record; the file ends with it.
+    std::istringstream records(fastq);
+    std::string name, bases, plus, quality;
+    int nRecords = 0;
+    std::string lastName, lastBases;
+    while (std::getline(records, name) && std::getline(records, bases) && std::getline(records, plus) &&
+           std::getline(records, quality)) {
+        ++nRecords;
+        lastName = name;
+        lastBases = bases;
+    }
+    EXPECT_EQ(nRecords, 41);
+    EXPECT_EQ(Field(r.out, "read"), "40");
+    EXPECT_EQ(Field(r.out, "bases"), "\"" + lastBases + "\"");
+    EXPECT_NE(lastName.find(" start=" + Field(r.out, "start") + " "), std::string::npos) << lastName;
+    const std::string strand = Field(r.out, "strand");
+    EXPECT_NE(lastName.find(" strand=" + strand.substr(1, 1) + " "), std::string::npos) << lastName;
+    EXPECT_NE(r.out.find("\"lookups\":[{\"offset\":0,"), std::string::npos) << r.out.substr(0, 200);
+    EXPECT_EQ(r.out.back(), '\n');
+
+    const CliResult threads = RunCli({"--seed", "5", "--errors", "yes", "--explain", "40", "--threads", "3"});
+    EXPECT_EQ(threads.nStatus, 4) << threads.err;
+    EXPECT_EQ(threads.out, r.out);
+}
+
+// The reads --region prints are the records the run's placements file holds
+// over that stretch, read for read, start for start and strand for strand.
+TEST(Runner, RegionHoldsThePlacementsFilesRecordsThere)
+{
+    const fs::path path = fs::temp_directory_path() / ("region-" + std::to_string(getpid()) + ".sam");
+    const CliResult r = RunCli({"--seed", "8", "--coverage", "4", "--errors", "yes", "--error-rate", "0.1",
+                                "--read-size", "300", "--region", "30,001-31,500", "--placements", path.string()});
+    std::ifstream sam(path);
+    std::multiset<std::tuple<std::string, long long, bool>> records;
+    std::string line;
+    while (std::getline(sam, line)) {
+        if (line.empty() || line[0] == '@')
+            continue;
+        std::istringstream fields(line);
+        std::string name, reference;
+        int nFlag = 0;
+        long long nPos = 0;
+        fields >> name >> nFlag >> reference >> nPos;
+        if (!(nFlag & 4) && nPos - 1 < 31500 && nPos - 1 + 300 > 30000)
+            records.emplace(name, nPos - 1, (nFlag & 16) != 0);
+    }
+    fs::remove(path);
+    ASSERT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(Field(r.out, "from"), "30000");
+    EXPECT_EQ(Field(r.out, "to"), "31500");
+    std::multiset<std::tuple<std::string, long long, bool>> shown;
+    const std::regex read(R"re(\{"read":(\d+),"start":(\d+),"strand":"([fr])")re");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), read); it != std::sregex_iterator(); ++it) {
+        std::string name(1, 'r');
+        name += std::to_string(std::stoll((*it)[1]) + 1);
+        shown.emplace(name, std::stoll((*it)[2]), (*it)[3] == "r");
+    }
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(shown, records);
 }
 
 TEST(Runner, CompletedRunNamesNoStop)

@@ -1,0 +1,89 @@
+#include "LookInside.h"
+
+#include "RegionDlg.h"
+
+#include "GenomeMap.h"
+#include "Sequencer.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// What the region window shows when it first opens: about a screen of reads.
+constexpr int kFirstRegion = 2000;
+
+}  // namespace
+
+CLookInside::CLookInside(QWidget& window, CRunDetailsDlg::Source source)
+    : QObject(&window), m_window(window), m_source(std::move(source))
+{
+    setObjectName(QStringLiteral("LookInside"));
+    m_pRegionAction = new QAction(QStringLiteral("Look Inside a Region\u2026"), &window);
+    m_pRegionAction->setObjectName(QStringLiteral("LookInsideAction"));
+    m_pRegionAction->setShortcut(QKeySequence(Qt::Key_F4));
+    m_pRegionAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_pRegionAction, &QAction::triggered, this, &CLookInside::OpenRegion);
+    window.addAction(m_pRegionAction);
+    m_pMap = window.findChild<QWidget*>(QStringLiteral("IDC_GENOME_MAP"));
+    if (m_pMap)
+        m_pMap->installEventFilter(this);
+}
+
+std::pair<int, int> CLookInside::MapRegion(int nX1, int nX2, int nWidth, int nHeight, int nLength)
+{
+    const GenomeMapBounds b = ComputeGenomeMapBounds(nWidth, nHeight);
+    const int nColumns = std::max(1, b.m_nRight - b.m_nLeft);
+    const auto at = [&](int x) { return GenomeMapPosition(std::clamp(x - b.m_nLeft, 0, nColumns - 1), nColumns, nLength); };
+    int nFrom = at(std::min(nX1, nX2));
+    int nTo = std::min(nLength, at(std::max(nX1, nX2)) + 1);
+    if (nTo - nFrom < kFirstRegion) {
+        const int nMiddle = (nFrom + nTo) / 2;
+        nFrom = std::max(0, nMiddle - kFirstRegion / 2);
+        nTo = std::min(nLength, nFrom + kFirstRegion);
+        nFrom = std::max(0, nTo - kFirstRegion);
+    }
+    return {nFrom, nTo};
+}
+
+bool CLookInside::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched != m_pMap)
+        return QObject::eventFilter(pWatched, pEvent);
+    const auto* pMouse = pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonRelease
+                             ? static_cast<QMouseEvent*>(pEvent)
+                             : nullptr;
+    if (!pMouse || pMouse->button() != Qt::LeftButton)
+        return QObject::eventFilter(pWatched, pEvent);
+    const int x = static_cast<int>(pMouse->position().x());
+    if (pEvent->type() == QEvent::MouseButtonPress) {
+        m_nPressX = x;
+        return true;
+    }
+    const RunDetailsSource run = m_source();
+    if (m_nPressX < 0 || !run.pSequencer)
+        return true;
+    const auto [nFrom, nTo] = MapRegion(m_nPressX, x, m_pMap->width(), m_pMap->height(), run.pSequencer->GenomeLength());
+    m_nPressX = -1;
+    OpenRegion();
+    m_pRegion->ShowRegion(nFrom, nTo);
+    return true;
+}
+
+CLookInside::~CLookInside() = default;
+
+void CLookInside::OpenRegion()
+{
+    const bool bFirst = !m_pRegion;
+    if (bFirst)
+        m_pRegion = std::make_unique<CRegionDlg>(m_source, &m_window);
+    m_pRegion->show();
+    m_pRegion->raise();
+    m_pRegion->activateWindow();
+    if (bFirst)
+        m_pRegion->ShowRegion(0, kFirstRegion);
+}

@@ -1,0 +1,293 @@
+// The region window: the reads under a stretch of the genome, a read's
+// story and why a base is what it is.
+#include "RegionDlg.h"
+
+#include "ReadStory.h"
+#include "Region.h"
+#include "RunState.h"
+#include "Sequencer.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The closest zoom: a base this many pixels wide.
+constexpr double kMostPixelsPerBase = 16.0;
+// The zoom of one notch of the wheel.
+constexpr double kWheelStep = 1.25;
+
+}  // namespace
+
+CRegionPictureWidget::CRegionPictureWidget(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("IDC_REGION_PICTURE"));
+    setMinimumSize(400, 200);
+}
+
+void CRegionPictureWidget::SetData(RegionPictureData data)
+{
+    m_data = std::move(data);
+    setMinimumHeight(std::max(200, CRegionPicture::Height(m_data, m_view)));
+    Clamp();
+    update();
+}
+
+double CRegionPictureWidget::BasesAcross() const
+{
+    return std::max(1, width() - CRegionPicture::kLabelWidth) / m_view.dPixelsPerBase;
+}
+
+void CRegionPictureWidget::ShowWholeRegion()
+{
+    const int nBases = std::max(1, m_data.nTo - m_data.nFrom);
+    m_view.dPixelsPerBase = std::max(1, width() - CRegionPicture::kLabelWidth) / static_cast<double>(nBases);
+    m_view.dFirst = m_data.nFrom;
+    setMinimumHeight(std::max(200, CRegionPicture::Height(m_data, m_view)));
+    update();
+    emit ViewportChanged();
+}
+
+void CRegionPictureWidget::Zoom(double dFactor, int nX)
+{
+    const double dWhole = std::max(1, width() - CRegionPicture::kLabelWidth) /
+                          static_cast<double>(std::max(1, m_data.nTo - m_data.nFrom));
+    const double dAt = m_view.dFirst + std::max(0, nX - CRegionPicture::kLabelWidth) / m_view.dPixelsPerBase;
+    m_view.dPixelsPerBase = std::clamp(m_view.dPixelsPerBase * dFactor, dWhole, kMostPixelsPerBase);
+    m_view.dFirst = dAt - std::max(0, nX - CRegionPicture::kLabelWidth) / m_view.dPixelsPerBase;
+    setMinimumHeight(std::max(200, CRegionPicture::Height(m_data, m_view)));
+    Clamp();
+    update();
+    emit ViewportChanged();
+}
+
+void CRegionPictureWidget::Clamp()
+{
+    const double dLast = std::max<double>(m_data.nFrom, m_data.nTo - BasesAcross());
+    m_view.dFirst = std::clamp(m_view.dFirst, static_cast<double>(m_data.nFrom), dLast);
+}
+
+void CRegionPictureWidget::paintEvent(QPaintEvent*)
+{
+    CCanvas canvas(width(), height());
+    CRegionPicture::Draw(canvas, m_data, m_view);
+    QPainter painter(this);
+    painter.drawImage(0, 0, canvas.Image());
+}
+
+void CRegionPictureWidget::wheelEvent(QWheelEvent* event)
+{
+    const int nSteps = event->angleDelta().y() / 120;
+    if (nSteps == 0)
+        return;
+    Zoom(std::pow(kWheelStep, nSteps), static_cast<int>(event->position().x()));
+    event->accept();
+}
+
+void CRegionPictureWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit Clicked(CRegionPicture::HitTest(m_data, m_view, event->position().toPoint()));
+}
+
+CRegionDlg::CRegionDlg(CRunDetailsDlg::Source source, QWidget* parent)
+    : QDialog(parent), m_source(std::move(source))
+{
+    setObjectName(QStringLiteral("IDD_REGION"));
+    setWindowTitle(QStringLiteral("Look Inside a Region"));
+    setModal(false);
+    resize(900, 560);
+
+    m_pRange = new QLineEdit(this);
+    m_pRange->setObjectName(QStringLiteral("IDC_REGION_RANGE"));
+    m_pRange->setPlaceholderText(QStringLiteral("from-to, such as 1000-3000"));
+    auto* pShow = new QPushButton(QStringLiteral("Show"), this);
+    pShow->setObjectName(QStringLiteral("IDC_REGION_SHOW"));
+    pShow->setAutoDefault(false);
+    auto* pWhole = new QPushButton(QStringLiteral("Whole Region"), this);
+    pWhole->setAutoDefault(false);
+    auto* pTop = new QHBoxLayout;
+    pTop->addWidget(new QLabel(QStringLiteral("Region:"), this));
+    pTop->addWidget(m_pRange, 1);
+    pTop->addWidget(pShow);
+    pTop->addWidget(pWhole);
+
+    m_pPicture = new CRegionPictureWidget;
+    auto* pArea = new QScrollArea(this);
+    pArea->setWidget(m_pPicture);
+    pArea->setWidgetResizable(true);
+    pArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pScroll = new QScrollBar(Qt::Horizontal, this);
+    m_pScroll->setObjectName(QStringLiteral("IDC_REGION_SCROLL"));
+    m_pMessage = new QLabel(this);
+    m_pMessage->setObjectName(QStringLiteral("IDC_REGION_WHY"));
+    m_pMessage->setWordWrap(true);
+    m_pMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pMessage->setText(QStringLiteral("Wheel: zoom. Click a read for its story, a base for why the consensus has "
+                                       "its letter there."));
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pTop);
+    pLayout->addWidget(pArea, 1);
+    pLayout->addWidget(m_pScroll);
+    pLayout->addWidget(m_pMessage);
+
+    connect(pShow, &QPushButton::clicked, this, [this] { ShowRange(m_pRange->text()); });
+    connect(m_pRange, &QLineEdit::returnPressed, this, [this] { ShowRange(m_pRange->text()); });
+    connect(pWhole, &QPushButton::clicked, m_pPicture, &CRegionPictureWidget::ShowWholeRegion);
+    connect(m_pPicture, &CRegionPictureWidget::Clicked, this, &CRegionDlg::OnClicked);
+    connect(m_pPicture, &CRegionPictureWidget::ViewportChanged, this, &CRegionDlg::SyncScrollBar);
+    connect(m_pScroll, &QScrollBar::valueChanged, this, [this](int nValue) {
+        m_pPicture->Viewport().dFirst = m_pPicture->Data().nFrom + nValue;
+        m_pPicture->update();
+    });
+}
+
+CRegionDlg::~CRegionDlg() = default;
+
+const CSequencer* CRegionDlg::Readable(QString& why) const
+{
+    const RunDetailsSource run = m_source();
+    if (!run.pSequencer) {
+        why = QStringLiteral("Load a genome and run it first.");
+        return nullptr;
+    }
+    if (run.nState == STATE_RUNNING) {
+        why = QStringLiteral("The run is going on: look inside once it has ended or is stopped.");
+        return nullptr;
+    }
+    return run.pSequencer;
+}
+
+bool CRegionDlg::ShowRange(const QString& text)
+{
+    QString why;
+    const CSequencer* s = Readable(why);
+    int nFrom = 0, nTo = 0;
+    std::string error;
+    if (s && !ParseRegionText(text.toStdString(), s->GenomeLength(), nFrom, nTo, error))
+        why = QString::fromStdString(error);
+    if (!why.isEmpty()) {
+        m_pMessage->setText(why);
+        return false;
+    }
+    return ShowRegion(nFrom, nTo);
+}
+
+bool CRegionDlg::ShowRegion(int nFrom, int nTo)
+{
+    QString why;
+    const CSequencer* s = Readable(why);
+    if (!s) {
+        m_pMessage->setText(why);
+        return false;
+    }
+    if (!m_pPlacements || m_pCollectedFrom != s || m_nCollectedReads != s->ReadsRead() ||
+        m_nCollectedSeed != s->Seed()) {
+        // One replay of the run, kept until the run changes.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_pPlacements = std::make_unique<CRunPlacements>(*s);
+        QApplication::restoreOverrideCursor();
+        m_pCollectedFrom = s;
+        m_nCollectedReads = s->ReadsRead();
+        m_nCollectedSeed = s->Seed();
+    }
+    const RegionView region = ViewRegion(*s, *m_pPlacements, nFrom, nTo);
+    RegionPictureData data;
+    data.nFrom = region.nFrom;
+    data.nTo = region.nTo;
+    data.genome = region.genome;
+    data.scaffold = region.scaffold;
+    data.consensus = region.consensus;
+    data.depth = region.depth;
+    data.nRows = region.nRows;
+    m_readNumbers.clear();
+    for (const RegionRead& read : region.reads) {
+        data.reads.push_back({read.nStart, read.nRow, read.nStrand == 1, read.nStarts > 1, read.bases,
+                              read.mismatches});
+        m_readNumbers.push_back(read.nRead);
+    }
+    m_pRange->setText(QStringLiteral("%1-%2").arg(region.nFrom + 1).arg(region.nTo));
+    m_pPicture->SetData(std::move(data));
+    m_pPicture->ShowWholeRegion();
+    m_pMessage->setText(QStringLiteral("%1 reads placed here; the scaffold has %2 errors, the consensus %3.")
+                            .arg(region.reads.size())
+                            .arg(region.ScaffoldErrors().size())
+                            .arg(region.ConsensusErrors().size()));
+    return true;
+}
+
+QString CRegionDlg::Message() const
+{
+    return m_pMessage->text();
+}
+
+void CRegionDlg::SyncScrollBar()
+{
+    const RegionPictureData& data = m_pPicture->Data();
+    const int nAcross = static_cast<int>(std::ceil(m_pPicture->BasesAcross()));
+    const QSignalBlocker block(m_pScroll);
+    m_pScroll->setRange(0, std::max(0, data.nTo - data.nFrom - nAcross));
+    m_pScroll->setPageStep(std::max(1, nAcross));
+    m_pScroll->setSingleStep(std::max(1, nAcross / 20));
+    m_pScroll->setValue(static_cast<int>(m_pPicture->Viewport().dFirst) - data.nFrom);
+}
+
+void CRegionDlg::OnClicked(const RegionPictureHit& hit)
+{
+    QString why;
+    const CSequencer* s = Readable(why);
+    if (!s || m_pCollectedFrom != s || m_nCollectedReads != s->ReadsRead()) {
+        m_pMessage->setText(s ? QStringLiteral("The run has changed: show the region again.") : why);
+        return;
+    }
+    if (hit.kind == RegionPictureHit::Base) {
+        const BaseWhy base = ExplainBase(*s, hit.q);
+        QString text = QStringLiteral("Position %1: genome %2, scaffold %3, consensus %4. ")
+                           .arg(hit.q + 1)
+                           .arg(QChar(base.cGenome))
+                           .arg(QChar(base.cScaffold))
+                           .arg(QChar(base.cConsensus)) +
+                       QString::fromStdString(base.Rule());
+        if (base.Wrong())
+            text += QStringLiteral(" Wrong here. ") + QString::fromStdString(base.Cause());
+        m_pMessage->setText(text);
+        return;
+    }
+    if (hit.kind != RegionPictureHit::Read)
+        return;
+    ReadStory story;
+    std::string error;
+    if (!TellReadStory(*s, m_readNumbers[static_cast<size_t>(hit.nRead)], story, error)) {
+        m_pMessage->setText(QString::fromStdString(error));
+        return;
+    }
+    if (!m_pStory) {
+        m_pStory = new QDialog(this);
+        m_pStory->setObjectName(QStringLiteral("IDD_READ_STORY"));
+        m_pStory->setModal(false);
+        m_pStory->resize(760, 420);
+        m_pStoryText = new QPlainTextEdit(m_pStory);
+        m_pStoryText->setReadOnly(true);
+        m_pStoryText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        auto* pLayout = new QVBoxLayout(m_pStory);
+        pLayout->addWidget(m_pStoryText);
+    }
+    m_pStory->setWindowTitle(QStringLiteral("The Story of Read %1").arg(story.nRead + 1));
+    m_pStoryText->setPlainText(QString::fromStdString(ReadStoryText(story)));
+    m_pStory->show();
+    m_pStory->raise();
+}

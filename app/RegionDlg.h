@@ -1,0 +1,103 @@
+#pragma once
+
+#include "RegionPicture.h"
+#include "RunDetailsDlg.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class CRunPlacements;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollBar;
+
+/// \brief The region picture on screen: paints it with the drawing layer,
+/// zooms with the wheel (about the base under the pointer) and reports
+/// clicks as hits.
+class CRegionPictureWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CRegionPictureWidget(QWidget* parent = nullptr);
+
+    void SetData(RegionPictureData data);
+    const RegionPictureData& Data() const { return m_data; }
+    RegionPictureViewport& Viewport() { return m_view; }
+    /// The whole region across the lanes' width.
+    void ShowWholeRegion();
+    /// Zooms by \p dFactor about the base at pixel \p nX of the widget.
+    void Zoom(double dFactor, int nX);
+    /// Bases the lanes show across at the current zoom.
+    double BasesAcross() const;
+
+signals:
+    void Clicked(const RegionPictureHit& hit);
+    void ViewportChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void Clamp();
+
+    RegionPictureData m_data;
+    RegionPictureViewport m_view;
+};
+
+/// \brief The reads under a stretch of the genome, for a run that has ended
+/// or is stopped: the genome, the scaffold and the consensus with their
+/// errors, the depth and the reads stacked; a click on a read opens its
+/// story, a click on a base says why the consensus has its letter there.
+///
+/// Non-modal and separate from the main window. Reads the sequencer only
+/// through its const accessors, taking it afresh from \p source each time;
+/// the run's placements are collected once per run (one replay) and kept
+/// while the run stays the same.
+class CRegionDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CRegionDlg(CRunDetailsDlg::Source source, QWidget* parent = nullptr);
+    ~CRegionDlg() override;
+
+    /// \brief Shows the 1-based inclusive range \p text ("1000-3000"); false,
+    /// with the reason shown, when it cannot be read or the run is not
+    /// there to look inside.
+    bool ShowRange(const QString& text);
+    /// \brief Shows genome positions [nFrom, nTo) (0-based).
+    bool ShowRegion(int nFrom, int nTo);
+    /// \brief The picture as the widget shows it (tests, screenshots).
+    CRegionPictureWidget& Picture() { return *m_pPicture; }
+    /// \brief What the line under the picture says.
+    QString Message() const;
+    /// \brief Acts on a click on the picture.
+    void OnClicked(const RegionPictureHit& hit);
+    /// \brief The story window, null until a read is clicked.
+    QDialog* StoryWindow() const { return m_pStory; }
+
+private:
+    const CSequencer* Readable(QString& why) const;
+    void SyncScrollBar();
+
+    CRunDetailsDlg::Source m_source;
+    std::unique_ptr<CRunPlacements> m_pPlacements;
+    const CSequencer* m_pCollectedFrom = nullptr;
+    int64_t m_nCollectedReads = -1;
+    uint32_t m_nCollectedSeed = 0;
+    std::vector<int64_t> m_readNumbers;  // beside each picture read
+    QLineEdit* m_pRange = nullptr;
+    CRegionPictureWidget* m_pPicture = nullptr;
+    QScrollBar* m_pScroll = nullptr;
+    QLabel* m_pMessage = nullptr;
+    QDialog* m_pStory = nullptr;
+    QPlainTextEdit* m_pStoryText = nullptr;
+};

@@ -1,0 +1,194 @@
+#include "RegionPicture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kRulerTop = 0, kRulerHeight = 18;
+constexpr int kLaneHeight = 14, kLaneGap = 2;
+constexpr int kGenomeTop = kRulerTop + kRulerHeight;
+constexpr int kScaffoldTop = kGenomeTop + kLaneHeight + kLaneGap;
+constexpr int kConsensusTop = kScaffoldTop + kLaneHeight + kLaneGap;
+constexpr int kDepthTop = kConsensusTop + kLaneHeight + kLaneGap;
+constexpr int kDepthHeight = 40;
+constexpr int kReadsTop = kDepthTop + kDepthHeight + 6;
+
+constexpr COLORREF kBackground = RGB(255, 255, 255);
+constexpr COLORREF kLabel = RGB(64, 64, 64);
+constexpr COLORREF kLane = RGB(220, 220, 220);
+constexpr COLORREF kError = RGB(220, 0, 0);
+constexpr COLORREF kDepth = RGB(96, 96, 160);
+constexpr COLORREF kForward = RGB(120, 160, 230);
+constexpr COLORREF kReverse = RGB(120, 200, 140);
+constexpr COLORREF kSeveral = RGB(240, 150, 0);
+
+int RowHeight(const RegionPictureViewport& view)
+{
+    return view.dPixelsPerBase >= CRegionPicture::kLetterPixels ? 14 : 6;
+}
+
+int XOf(const RegionPictureViewport& view, double q)
+{
+    return CRegionPicture::kLabelWidth + static_cast<int>(std::floor((q - view.dFirst) * view.dPixelsPerBase));
+}
+
+void Fill(CCanvas& canvas, int x1, int y1, int x2, int y2, COLORREF color)
+{
+    canvas.SelectPen({color, 1});
+    canvas.SelectBrush({color});
+    canvas.Rectangle(x1, y1, std::max(x2, x1 + 1), y2);
+}
+
+// A lane of letters: grey where it agrees with the genome (or is the genome),
+// red at its errors; letters written when a base is wide enough.
+void DrawLetters(CCanvas& canvas, const RegionPictureData& data, const RegionPictureViewport& view,
+                 const std::string& letters, int nTop, bool bMarkErrors)
+{
+    const bool bLetters = view.dPixelsPerBase >= CRegionPicture::kLetterPixels;
+    const int nWidth = canvas.Width();
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const int q = data.nFrom + static_cast<int>(i);
+        const int x1 = XOf(view, q), x2 = XOf(view, q + 1);
+        if (x2 <= CRegionPicture::kLabelWidth || x1 >= nWidth)
+            continue;
+        const bool bError = bMarkErrors && letters[i] != data.genome[i];
+        if (bError || bLetters)
+            Fill(canvas, x1, nTop, x2, nTop + kLaneHeight, bError ? kError : kLane);
+        if (bLetters) {
+            canvas.SetTextColor(bError ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            canvas.TextOut(x1 + 1, nTop, QString(QChar(letters[i])));
+        }
+    }
+    if (!bLetters) {
+        // Zoomed out: a thin grey line under the marks.
+        canvas.SelectPen({kLane, 1});
+        canvas.MoveTo(std::max(XOf(view, data.nFrom), CRegionPicture::kLabelWidth), nTop + kLaneHeight / 2);
+        canvas.LineTo(std::min(XOf(view, data.nTo), nWidth), nTop + kLaneHeight / 2);
+        for (size_t i = 0; i < letters.size(); ++i)
+            if (bMarkErrors && letters[i] != data.genome[i]) {
+                const int q = data.nFrom + static_cast<int>(i);
+                Fill(canvas, XOf(view, q), nTop, XOf(view, q + 1), nTop + kLaneHeight, kError);
+            }
+    }
+}
+
+}  // namespace
+
+int CRegionPicture::Height(const RegionPictureData& data, const RegionPictureViewport& view)
+{
+    return kReadsTop + data.nRows * (RowHeight(view) + 2) + 4;
+}
+
+void CRegionPicture::Draw(CCanvas& canvas, const RegionPictureData& data, const RegionPictureViewport& view)
+{
+    Fill(canvas, 0, 0, canvas.Width(), canvas.Height(), kBackground);
+    canvas.SelectFont({8, false, 0, QStringLiteral("Arial")});
+    canvas.SetBkMode(BkMode::Transparent);
+
+    // The ruler: a tick with its position (1-based, as shown to people)
+    // every step, chosen so that labels do not crowd.
+    const double dBasesAcross = (canvas.Width() - kLabelWidth) / view.dPixelsPerBase;
+    // Steps of 1, 2, 5, 10, 20, 50, ... bases: the first giving ten ticks or fewer.
+    double dStep = 1;
+    for (int i = 0; dBasesAcross / dStep > 10; ++i)
+        dStep *= i % 3 == 1 ? 2.5 : 2;
+    const int nStep = std::max(1, static_cast<int>(dStep));
+    canvas.SetTextColor(kLabel);
+    canvas.SelectPen({kLabel, 1});
+    for (int q = (static_cast<int>(view.dFirst) / nStep) * nStep; q < data.nTo; q += nStep) {
+        if (q < data.nFrom)
+            continue;
+        const int x = XOf(view, q);
+        if (x < kLabelWidth)
+            continue;
+        if (x >= canvas.Width())
+            break;
+        canvas.MoveTo(x, kRulerHeight - 5);
+        canvas.LineTo(x, kRulerHeight - 1);
+        canvas.TextOut(x + 2, 1, QString::number(q + 1));
+    }
+
+    DrawLetters(canvas, data, view, data.genome, kGenomeTop, false);
+    DrawLetters(canvas, data, view, data.scaffold, kScaffoldTop, true);
+    DrawLetters(canvas, data, view, data.consensus, kConsensusTop, true);
+
+    // The depth as bars, scaled to the region's greatest depth.
+    const int nMax = data.depth.empty() ? 0 : *std::max_element(data.depth.begin(), data.depth.end());
+    for (size_t i = 0; i < data.depth.size() && nMax > 0; ++i) {
+        const int q = data.nFrom + static_cast<int>(i);
+        const int x1 = XOf(view, q), x2 = XOf(view, q + 1);
+        if (x2 <= kLabelWidth || x1 >= canvas.Width())
+            continue;
+        const int h = data.depth[i] * kDepthHeight / nMax;
+        Fill(canvas, std::max(x1, kLabelWidth), kDepthTop + kDepthHeight - h, x2, kDepthTop + kDepthHeight,
+             data.depth[i] ? kDepth : kError);
+    }
+
+    // The reads, one row each line; the colour tells the strand, an orange
+    // frame a read placed at more than one start, red its mismatches.
+    const int nRowHeight = RowHeight(view);
+    const bool bLetters = view.dPixelsPerBase >= kLetterPixels;
+    for (const RegionPictureRead& read : data.reads) {
+        const int y = kReadsTop + read.nRow * (nRowHeight + 2);
+        const int nEnd = read.nStart + static_cast<int>(read.bases.size());
+        const int x1 = std::max(XOf(view, read.nStart), kLabelWidth), x2 = std::min(XOf(view, nEnd), canvas.Width());
+        if (x2 <= x1)
+            continue;
+        canvas.SelectPen({read.bSeveral ? kSeveral : (read.bReverse ? kReverse : kForward), 1});
+        canvas.SelectBrush({read.bReverse ? kReverse : kForward});
+        canvas.Rectangle(x1, y, x2, y + nRowHeight);
+        for (const int q : read.mismatches) {
+            const int m1 = XOf(view, q), m2 = XOf(view, q + 1);
+            if (m2 > kLabelWidth && m1 < canvas.Width())
+                Fill(canvas, std::max(m1, kLabelWidth), y, m2, y + nRowHeight, kError);
+        }
+        if (bLetters) {
+            canvas.SetTextColor(RGB(0, 0, 0));
+            for (int q = std::max(read.nStart, static_cast<int>(view.dFirst)); q < nEnd; ++q) {
+                const int x = XOf(view, q);
+                if (x >= canvas.Width())
+                    break;
+                canvas.TextOut(x + 1, y, QString(QChar(read.bases[static_cast<size_t>(q - read.nStart)])));
+            }
+        }
+    }
+
+    // The labels last, over anything scrolled under them.
+    Fill(canvas, 0, 0, kLabelWidth - 2, canvas.Height(), kBackground);
+    canvas.SetTextColor(kLabel);
+    canvas.TextOut(4, kGenomeTop, QStringLiteral("Genome"));
+    canvas.TextOut(4, kScaffoldTop, QStringLiteral("Scaffold"));
+    canvas.TextOut(4, kConsensusTop, QStringLiteral("Consensus"));
+    canvas.TextOut(4, kDepthTop, QStringLiteral("Depth"));
+    canvas.TextOut(4, kDepthTop + 14, QStringLiteral("max ") + QString::number(nMax));
+    canvas.TextOut(4, kReadsTop, QStringLiteral("Reads"));
+}
+
+RegionPictureHit CRegionPicture::HitTest(const RegionPictureData& data, const RegionPictureViewport& view, QPoint point)
+{
+    RegionPictureHit hit;
+    if (point.x() < kLabelWidth)
+        return hit;
+    const int q = static_cast<int>(std::floor(view.dFirst + (point.x() - kLabelWidth) / view.dPixelsPerBase));
+    if (q < data.nFrom || q >= data.nTo)
+        return hit;
+    hit.q = q;
+    if (point.y() >= kGenomeTop && point.y() < kDepthTop + kDepthHeight) {
+        hit.kind = RegionPictureHit::Base;
+        return hit;
+    }
+    const int nRowHeight = RowHeight(view);
+    if (point.y() < kReadsTop)
+        return hit;
+    const int nRow = (point.y() - kReadsTop) / (nRowHeight + 2);
+    for (size_t i = 0; i < data.reads.size(); ++i) {
+        const RegionPictureRead& read = data.reads[i];
+        if (read.nRow == nRow && q >= read.nStart && q < read.nStart + static_cast<int>(read.bases.size())) {
+            hit.kind = RegionPictureHit::Read;
+            hit.nRead = static_cast<int>(i);
+            return hit;
+        }
+    }
+    return hit;
+}

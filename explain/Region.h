@@ -1,0 +1,119 @@
+#pragma once
+
+// The reads under a stretch of the genome, and why the consensus has the
+// letter it has at a position.
+#include "Sequencer.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// One placement of the run as kept for the region views: 16 bytes.
+struct KeptPlacement
+{
+    int32_t nStart = 0;
+    uint32_t nStateBefore = 0;  ///< the generator's state before the read: it is drawn again from it
+    uint32_t nReadLow = 0;      ///< the read's number, low 32 bits
+    uint16_t nReadHigh = 0;     ///< and the next 16
+    uint8_t nStrand = 0;        ///< 0 placed as read, 1 its reverse complement
+    uint8_t nStarts = 0;        ///< verified starts of the read, 255 for 255 or more
+
+    int64_t Read() const { return static_cast<int64_t>(nReadHigh) << 32 | nReadLow; }
+};
+static_assert(sizeof(KeptPlacement) == 16);
+
+/// \brief Every placement of an ended (or stopped) run, by start: made by
+/// one replay of the run's reads, then asked for any region at once.
+class CRunPlacements
+{
+public:
+    /// Draws and searches the run's reads again, as the run did, and keeps
+    /// each placement. Costs about the run's own searches, once.
+    explicit CRunPlacements(const CSequencer& sequencer);
+
+    /// The placements whose read covers a base of [nFrom, nTo), by start.
+    std::span<const KeptPlacement> Overlapping(int nFrom, int nTo) const;
+    /// The reads of the run when they were collected.
+    int64_t ReadsOfRun() const { return m_nReads; }
+    size_t Bytes() const { return m_placements.capacity() * sizeof(KeptPlacement); }
+
+private:
+    std::vector<KeptPlacement> m_placements;
+    int m_nReadSize = 0;
+    int64_t m_nReads = 0;
+};
+
+/// One read of a region, as placed.
+struct RegionRead
+{
+    int64_t nRead = 0;
+    int nStart = 0;
+    int nStrand = 0;     ///< 0 placed as read ("f"), 1 its reverse complement ("r")
+    int nStarts = 1;     ///< the read's verified starts (more than one: a repeat)
+    int nRow = 0;        ///< the line it is stacked on, from 0
+    std::string bases;   ///< as placed (the strand that verified)
+    /// Genome positions where it differs from the scaffold.
+    std::vector<int> mismatches;
+};
+
+/// \brief A stretch [nFrom, nTo) of the genome with everything the run put there.
+struct RegionView
+{
+    int nFrom = 0;
+    int nTo = 0;
+    std::string genome;
+    std::string scaffold;
+    /// The consensus as the counts make it now (final once the run is solved).
+    std::string consensus;
+    bool bSolved = false;
+    std::vector<int> depth;
+    /// Every placement covering a base of the stretch, by start; rows so that
+    /// reads on one row leave a base between them.
+    std::vector<RegionRead> reads;
+    int nRows = 0;
+
+    /// Positions (genome coordinates) where the scaffold, the consensus, differ from the genome.
+    std::vector<int> ScaffoldErrors() const;
+    std::vector<int> ConsensusErrors() const;
+};
+
+/// \brief The region [nFrom, nTo) of \p sequencer's run, its reads from
+/// \p placements (made from the same run). Clamped to the genome.
+RegionView ViewRegion(const CSequencer& sequencer, const CRunPlacements& placements, int nFrom, int nTo);
+
+/// \brief Reads a typed range, "FROM-TO" in 1-based inclusive positions as
+/// genome browsers show them (commas allowed, "FROM" alone for one base),
+/// into 0-based half-open [nFrom, nTo). False with a one-line message.
+bool ParseRegionText(std::string_view text, int nGenomeLength, int& nFrom, int& nTo, std::string& error);
+
+/// The region as one JSON object: `from`, `to` (0-based, half-open),
+/// `genome`, `scaffold`, `consensus`, `solved`, `depth`, `scaffold_errors`,
+/// `consensus_errors`, `rows`, `reads` (`{read, start, strand, starts, row,
+/// mismatches}`).
+std::string RegionJson(const RegionView& view);
+
+/// \brief Why the consensus has its letter at one position.
+struct BaseWhy
+{
+    int q = 0;
+    char cGenome = 'A';
+    char cScaffold = 'A';
+    char cConsensus = 'A';
+    std::array<int, 4> counts{};  ///< A, C, G, T placed there
+    int Depth() const { return counts[0] + counts[1] + counts[2] + counts[3]; }
+    bool Wrong() const { return cConsensus != cGenome; }
+    /// The rule's steps on these counts, ending with the letter it gives.
+    std::string Rule() const;
+    /// Where the consensus is wrong, the cause; empty where it is right.
+    std::string Cause() const;
+};
+
+BaseWhy ExplainBase(const CSequencer& sequencer, int q);
+
+/// The position's explanation as one JSON object: `position`, `genome`,
+/// `scaffold`, `consensus`, `counts` ([A, C, G, T]), `rule`, `cause`.
+std::string BaseWhyJson(const BaseWhy& why);

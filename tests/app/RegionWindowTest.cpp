@@ -1,0 +1,126 @@
+// The region window: the reads it shows, what a click on a base or a read
+// tells, and its refusals.
+
+#include "GenomeMap.h"
+#include "LookInside.h"
+#include "ReadStory.h"
+#include "Region.h"
+#include "RegionDlg.h"
+#include "RunState.h"
+#include "Sequencer.h"
+
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+class RegionWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SequencerParams params;
+        params.path = SEQ_DATA_DIR "/lambda_virus.fa";
+        params.seed = 11;
+        params.nTargetCoverage = 3;
+        params.nThreads = 1;
+        std::string error;
+        m_pSequencer = CSequencer::Create(params, error);
+        ASSERT_TRUE(m_pSequencer) << error;
+        const std::atomic<bool> bRunning{true};
+        ASSERT_EQ(m_pSequencer->Run(bRunning), RunResult::Completed);
+        m_pDlg = std::make_unique<CRegionDlg>([this] { return RunDetailsSource{m_pSequencer.get(), m_nState}; });
+    }
+
+    std::unique_ptr<CSequencer> m_pSequencer;
+    int m_nState = STATE_FINISHED;
+    std::unique_ptr<CRegionDlg> m_pDlg;
+};
+
+}  // namespace
+
+TEST_F(RegionWindow, ShowsTheRegionsReadsAndSaysWhyABaseIsWhatItIs)
+{
+    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("1001-3000")));
+    const RegionPictureData& data = m_pDlg->Picture().Data();
+    EXPECT_EQ(data.nFrom, 1000);
+    EXPECT_EQ(data.nTo, 3000);
+    const RegionView region = ViewRegion(*m_pSequencer, CRunPlacements(*m_pSequencer), 1000, 3000);
+    ASSERT_EQ(data.reads.size(), region.reads.size());
+    ASSERT_FALSE(data.reads.empty());
+    EXPECT_NE(m_pDlg->Message().indexOf(QStringLiteral("%1 reads placed here").arg(region.reads.size())), -1)
+        << m_pDlg->Message().toStdString();
+
+    // A base: its letters, the rule on its counts.
+    const int q = 1500;
+    m_pDlg->OnClicked({RegionPictureHit::Base, q, -1});
+    const BaseWhy why = ExplainBase(*m_pSequencer, q);
+    EXPECT_TRUE(m_pDlg->Message().startsWith(QStringLiteral("Position 1501: genome %1").arg(QChar(why.cGenome))))
+        << m_pDlg->Message().toStdString();
+    EXPECT_NE(m_pDlg->Message().indexOf(QString::fromStdString(why.Rule())), -1);
+
+    // A read: its story, in a window of its own.
+    const size_t nIndex = data.reads.size() / 2;
+    m_pDlg->OnClicked({RegionPictureHit::Read, data.reads[nIndex].nStart, static_cast<int>(nIndex)});
+    ASSERT_TRUE(m_pDlg->StoryWindow());
+    EXPECT_TRUE(m_pDlg->StoryWindow()->isVisible());
+    ReadStory story;
+    std::string error;
+    ASSERT_TRUE(TellReadStory(*m_pSequencer, region.reads[nIndex].nRead, story, error)) << error;
+    EXPECT_EQ(m_pDlg->StoryWindow()->windowTitle(), QStringLiteral("The Story of Read %1").arg(story.nRead + 1));
+    const auto* pText = m_pDlg->StoryWindow()->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(pText);
+    EXPECT_EQ(pText->toPlainText(), QString::fromStdString(ReadStoryText(story)));
+    EXPECT_GE(story.nStrandPlaced, 0) << "a read shown in a region was placed";
+}
+
+TEST_F(RegionWindow, RefusesARangeOrARunItCannotShow)
+{
+    struct Case
+    {
+        const char* pText;
+        int nState;
+        const char* pMessagePart;
+    };
+    for (const Case& c : {Case{"10-5", STATE_FINISHED, "is not within the genome's positions 1-48502"},
+                          Case{"one-two", STATE_FINISHED, "a region is FROM-TO"},
+                          Case{"1-100", STATE_RUNNING, "once it has ended or is stopped"}}) {
+        SCOPED_TRACE(c.pText);
+        m_nState = c.nState;
+        EXPECT_FALSE(m_pDlg->ShowRange(QString::fromLatin1(c.pText)));
+        EXPECT_NE(m_pDlg->Message().indexOf(QLatin1String(c.pMessagePart)), -1) << m_pDlg->Message().toStdString();
+    }
+}
+
+// A click on the genome map opens 2,000 bases about the position under it,
+// within the genome; a drag, the stretch dragged over, whichever way.
+TEST(RegionFromTheMap, ClickAndDragGiveTheirStretch)
+{
+    const GenomeMapBounds b = ComputeGenomeMapBounds(600, 40);
+    const int nColumns = b.m_nRight - b.m_nLeft;
+    const int nLength = 48502;
+    const auto position = [&](int x) { return GenomeMapPosition(x - b.m_nLeft, nColumns, nLength); };
+    struct Case
+    {
+        int nX1, nX2, nLength;
+        std::pair<int, int> region;
+    };
+    const int nMid = b.m_nLeft + nColumns / 2;
+    for (const Case& c : std::initializer_list<Case>{
+             {nMid, nMid, nLength, {position(nMid) - 1000, position(nMid) + 1000}},
+             {b.m_nLeft, b.m_nLeft, nLength, {0, 2000}},
+             {0, 0, nLength, {0, 2000}},
+             {b.m_nRight + 5, b.m_nRight + 5, nLength, {nLength - 2000, nLength}},
+             {b.m_nLeft + 10, b.m_nLeft + 200, nLength, {position(b.m_nLeft + 10), position(b.m_nLeft + 200) + 1}},
+             {b.m_nLeft + 200, b.m_nLeft + 10, nLength, {position(b.m_nLeft + 10), position(b.m_nLeft + 200) + 1}},
+             {nMid, nMid, 1500, {0, 1500}},
+         }) {
+        SCOPED_TRACE(std::to_string(c.nX1) + " to " + std::to_string(c.nX2) + " over " + std::to_string(c.nLength));
+        const std::pair<int, int> region = CLookInside::MapRegion(c.nX1, c.nX2, 600, 40, c.nLength);
+        EXPECT_EQ(region, c.region);
+    }
+}

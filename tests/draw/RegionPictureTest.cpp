@@ -1,0 +1,76 @@
+#include "RegionPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace {
+
+// Twenty bases, a scaffold error at 105, two reads on two rows (the second
+// reverse, placed at two starts, with a mismatch at 112).
+RegionPictureData SmallRegion()
+{
+    RegionPictureData data;
+    data.nFrom = 100;
+    data.nTo = 120;
+    data.genome = "ACGTACGTACGTACGTACGT";
+    data.scaffold = data.genome;
+    data.scaffold[5] = 'G';
+    data.consensus = data.genome;
+    data.depth.assign(20, 1);
+    data.reads = {{96, 0, false, false, "ACGTACGTACGT", {105}}, {104, 1, true, true, "ACGTACGTACGT", {112}}};
+    data.nRows = 2;
+    return data;
+}
+
+constexpr COLORREF kRed = RGB(220, 0, 0);
+
+// The middle pixel of genome position q's column.
+int MidX(const RegionPictureViewport& view, int q)
+{
+    return CRegionPicture::kLabelWidth + static_cast<int>((q + 0.5 - view.dFirst) * view.dPixelsPerBase);
+}
+
+}  // namespace
+
+// At every zoom a point over a read is that read, a point over the letter
+// lanes is that base, the label column and past the region nothing; the
+// errors are red where the hit test puts their base.
+TEST(RegionPicture, DrawsAndHitsTheSamePlaces)
+{
+    const RegionPictureData data = SmallRegion();
+    for (const double dPixels : {3.0, 10.0, 16.0}) {
+        SCOPED_TRACE(dPixels);
+        const RegionPictureViewport view{100.0, dPixels};
+        CCanvas canvas(CRegionPicture::kLabelWidth + static_cast<int>(20 * dPixels) + 4,
+                       CRegionPicture::Height(data, view));
+        CRegionPicture::Draw(canvas, data, view);
+        const QImage image = canvas.Image();
+
+        // The scaffold's error: find its lane by hitting down the column.
+        int nScaffoldY = -1, nReadY[2] = {-1, -1};
+        for (int y = 0; y < image.height(); ++y) {
+            const RegionPictureHit hit = CRegionPicture::HitTest(data, view, QPoint(MidX(view, 105), y));
+            if (hit.kind == RegionPictureHit::Base && FromQRgb(image.pixel(MidX(view, 105), y)) == kRed)
+                nScaffoldY = y;
+            const RegionPictureHit readHit = CRegionPicture::HitTest(data, view, QPoint(MidX(view, 112), y));
+            if (readHit.kind == RegionPictureHit::Read && nReadY[readHit.nRead] < 0)
+                nReadY[readHit.nRead] = y;
+        }
+        EXPECT_GE(nScaffoldY, 0) << "the scaffold's error is drawn red in a base lane";
+        ASSERT_GE(nReadY[1], 0);
+        EXPECT_EQ(nReadY[0], -1) << "the first read ends at 108";
+        EXPECT_EQ(FromQRgb(image.pixel(MidX(view, 112), nReadY[1] + 2)), kRed) << "the second read's mismatch";
+        const RegionPictureHit read1 = CRegionPicture::HitTest(data, view, QPoint(MidX(view, 106), nReadY[1] + 2));
+        EXPECT_EQ(read1.kind, RegionPictureHit::Read);
+        EXPECT_EQ(read1.q, 106);
+        EXPECT_EQ(CRegionPicture::HitTest(data, view, QPoint(MidX(view, 119), nReadY[1] + 2)).kind,
+                  RegionPictureHit::Nothing);
+        EXPECT_EQ(CRegionPicture::HitTest(data, view, QPoint(10, nScaffoldY)).kind, RegionPictureHit::Nothing);
+        EXPECT_EQ(CRegionPicture::HitTest(data, view, QPoint(MidX(view, 120), nScaffoldY)).kind,
+                  RegionPictureHit::Nothing);
+        const RegionPictureHit base = CRegionPicture::HitTest(data, view, QPoint(MidX(view, 100), nScaffoldY));
+        EXPECT_EQ(base.kind, RegionPictureHit::Base);
+        EXPECT_EQ(base.q, 100);
+    }
+}
