@@ -3,6 +3,7 @@
 #include "Options.h"
 #include "Outputs.h"
 #include "Report.h"
+#include "RunProgress.h"
 #include "Sequencer.h"
 #include "Version.h"
 
@@ -37,11 +38,6 @@ enum ExitStatus
 };
 
 constexpr const char* kSampleGenome = "lambda_virus.fa";
-
-// A run whose first reads place fewer than this share of them is told that
-// it may never reach its target.
-constexpr int64_t kEarlyReads = 10000;
-constexpr double kLowMappedShare = 0.01;
 
 // Cleared by Ctrl-C or SIGTERM: the run stops before its next read, as
 // ABORT does. Also cleared at the read limit.
@@ -131,9 +127,11 @@ private:
     {
         const int64_t nRead = m_sequencer.ReadsRead();
         if (!m_bWarned && nRead >= kEarlyReads) {
+            // Judged once, on the first look past the early reads.
             m_bWarned = true;
-            const double dShare = static_cast<double>(m_sequencer.ReadsMapped()) / static_cast<double>(nRead);
-            if (dShare < kLowMappedShare)
+            const int64_t nMapped = m_sequencer.ReadsMapped();
+            const double dShare = static_cast<double>(nMapped) / static_cast<double>(nRead);
+            if (MayNeverFinish(nRead, nMapped))
                 std::fprintf(stderr,
                              "%ssequencer-cli: warning: only %.2f%% of the first %lld reads were placed; the run may "
                              "never reach its target (a lower error rate, or --max-reads, ends it)\n",
