@@ -109,7 +109,7 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
 
     // Canvas: the whole area in the background colour; every text cell is
     // filled with it too.
-    CCanvas canvas(client);
+    CCanvas canvas(frame);
     canvas.SetBkColor(background);
     canvas.SetBkMode(BkMode::Opaque);
     canvas.SelectPen(CPen{background, 1});

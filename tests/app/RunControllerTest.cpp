@@ -485,7 +485,7 @@ struct NumberTextCase
 {
     const char* control;
     const char* text;
-    // Refused: the whole message after "The genome was not loaded: ";
+    // Refused: the whole message after "The parameters were not accepted: ";
     // empty when the text is a number the box takes.
     const char* refusal;
 };
@@ -507,8 +507,13 @@ void ExpectNumberText(const NumberTextCase& c)
     }
     EXPECT_EQ(driver.FileDialogCount(), 0);
     ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
-    EXPECT_EQ(driver.MessageBoxTexts().front().toStdString(), std::string("The genome was not loaded: ") + c.refusal);
+    EXPECT_EQ(driver.MessageBoxTexts().front().toStdString(),
+              std::string("The parameters were not accepted: ") + c.refusal);
     EXPECT_EQ(driver.Dlg().State(), STATE_NO_GENOME);
+    // The box refused has the focus, its whole text selected: typing mends it.
+    const auto* pBox = qobject_cast<const QLineEdit*>(driver.Dlg().Control(c.control));
+    EXPECT_EQ(driver.Dlg().focusWidget(), pBox);
+    EXPECT_EQ(pBox->selectedText(), pBox->text());
 }
 
 const NumberTextCase kNumberTexts[] = {
