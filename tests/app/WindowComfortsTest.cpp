@@ -3,6 +3,7 @@
 // gives up, the quit question, drag and drop, a start argument, Ctrl+O, F1
 // and the file dialog's filters.
 
+#include "Canvas.h"
 #include "DialogDriver.h"
 #include "FrameControl.h"
 #include "PanelTexts.h"
@@ -18,6 +19,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -147,6 +149,9 @@ TEST(NeverFinishingRunTest, StatusWarnsWhileHardlyAReadMaps)
         ExpectedPanel(dlg.Control("IDC_STATUS"), StatusText(STATE_RUNNING, false, 0), 16, c.fill, c.text, c.frame, true);
     const QImage warning =
         ExpectedPanel(dlg.Control("IDC_STATUS"), NeverFinishingStatusText(), 16, c.fill, c.text, c.frame, true);
+    // The warning fits the status line whole.
+    const QFontMetrics metrics(CreatePointFont(CPointFont{16, true, 0}));
+    EXPECT_LT(metrics.horizontalAdvance(NeverFinishingStatusText()), dlg.Control("IDC_STATUS")->width() - 4);
     ASSERT_TRUE(WaitUntil([&] { return dlg.Sequencer()->ReadsRead() >= kEarlyReads; }));
     ASSERT_TRUE(WaitUntil([&] { return SameImage(driver.Shown("IDC_STATUS"), warning); }));
     EXPECT_EQ(dlg.Sequencer()->ReadsMapped(), 0);
