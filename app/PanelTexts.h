@@ -14,6 +14,11 @@ QString StatusText(int state, bool bSolved, double accuracy);
 /// The status line while a genome is read and indexed, with the share done.
 QString LoadingStatusText(int percent);
 
+/// The status line of a run that may never reach its target: so few of its
+/// reads are placed (MayNeverFinish) that the user should know before
+/// waiting on.
+QString NeverFinishingStatusText();
+
 /// File names of up to this many characters are drawn large (16 pt), longer
 /// ones small (8 pt).
 inline constexpr int kLongFileName = 20;

@@ -119,7 +119,7 @@ void CSequencerDlg::LoadGenome(std::optional<QString> path)
     QString error;
     if (!CheckParameterTexts(error)) {
         SetLoadStep(LoadStep::None);
-        ShowLoadRefused(error);
+        ShowParametersRefused(error);
         return;
     }
     if (!path)
@@ -158,12 +158,27 @@ void CSequencerDlg::LoadGenomeFile(const QString& path)
     m_ui->IDC_MAIN_BUTTON->setFocus();
 }
 
-void CSequencerDlg::ShowLoadRefused(const QString& why)
+namespace {
+
+void ShowRefusalBox(QWidget* pParent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), QString("The genome was not loaded: %1").arg(why),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, pParent->windowTitle(), text, QMessageBox::Ok, pParent);
     box.setObjectName("LoadRefusedMessage");
     box.exec();
+}
+
+}  // namespace
+
+void CSequencerDlg::ShowLoadRefused(const QString& why)
+{
+    ShowRefusalBox(this, QString("The genome was not loaded: %1").arg(why));
+    FocusAfterRefusal(why);
+}
+
+void CSequencerDlg::ShowParametersRefused(const QString& why)
+{
+    ShowRefusalBox(this, QString("The parameters were not accepted: %1").arg(why));
+    FocusAfterRefusal(why);
 }
 
 std::unique_ptr<CSequencer> CSequencerDlg::BuildSequencer(const SequencerParams& params, std::string& error)

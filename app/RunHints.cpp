@@ -41,8 +41,8 @@ const std::pair<const char*, const char*> kHints[] = {
      "for Show Expected Depths, the Poisson curve the model predicts."},
     {"IDC_CHART_TITLE", "How many positions are covered how many times."},
     {"IDC_GENOME_MAP",
-     "Genome map: the genome from left to right, top to bottom; white is uncovered, deeper red more reads, "
-     "full red from nine tenths of the target depth (from depth 1 when the target is below 10/9)."},
+     "Genome map: the genome from left to right, top to bottom; white is uncovered, pale pink covered once, "
+     "deeper red more reads, full red from nine tenths of the target depth (from depth 1 when the target is below 10/9)."},
     {"IDC_STATUS", "The run's state: what the Main Button did last and, at the end, the accuracy."},
     {"IDC_FILE_NAME", "The genome file loaded."},
     {"IDC_GENOME_SIZE", "The genome's length in bases (letters other than A, C, G, T are left out)."},

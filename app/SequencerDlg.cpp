@@ -22,10 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QStyle>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
@@ -50,6 +47,7 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     m_ui->setupUi(this);
     setFont(DialogFont());
     // A fixed layout, as designed: the window can be minimised but not resized.
+    m_naturalSize = size();
     setFixedSize(size());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -106,63 +104,6 @@ void CSequencerDlg::OnInitDialog()
 void CSequencerDlg::SetDialogTitle()
 {
     setWindowTitle(kDialogTitle);
-}
-
-void CSequencerDlg::FitToScreen(const QSize& available)
-{
-    // The dialog's own size, as laid out: the scroll area's content keeps it.
-    const QSize natural = m_pContent ? m_pContent->size() : size();
-    // The frame the window system adds: known once the window was shown,
-    // before that taken as a title bar.
-    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size()
-                                    : QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const QSize room = available - frame;
-    if (!m_pScrollArea && natural.width() <= room.width() && natural.height() <= room.height())
-        return;
-    if (!m_pScrollArea) {
-        // The tab order runs across the controls as the template set it;
-        // moving them to a new parent would append each to the chain.
-        std::vector<QWidget*> tabOrder;
-        for (QWidget* pWidget = nextInFocusChain(); pWidget && pWidget != this; pWidget = pWidget->nextInFocusChain())
-            tabOrder.push_back(pWidget);
-        // The control with the focus loses it when it moves: it gets it back.
-        QWidget* const pFocus = focusWidget();
-        m_pContent = new QWidget;
-        m_pContent->setObjectName("DialogContent");
-        m_pContent->setFixedSize(natural);
-        for (QWidget* pChild : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (pChild->isWindow())
-                continue;  // the details window, menus, message boxes
-            const bool bShown = !pChild->isHidden();
-            const QPoint place = pChild->pos();
-            pChild->setParent(m_pContent);
-            pChild->move(place);
-            pChild->setVisible(bShown);
-        }
-        for (size_t i = 1; i < tabOrder.size(); ++i)
-            QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
-        m_pScrollArea = new QScrollArea;
-        m_pScrollArea->setObjectName("DialogScrollArea");
-        m_pScrollArea->setFrameShape(QFrame::NoFrame);
-        // Tab goes from control to control as before, never to the area.
-        m_pScrollArea->setFocusPolicy(Qt::NoFocus);
-        m_pScrollArea->setWidgetResizable(false);
-        m_pScrollArea->setWidget(m_pContent);
-        auto* pLayout = new QVBoxLayout(this);
-        pLayout->setContentsMargins(0, 0, 0, 0);
-        pLayout->addWidget(m_pScrollArea);
-        if (pFocus)
-            pFocus->setFocus();
-    }
-    // A scroll bar takes room across the other direction, which may then
-    // need one too.
-    const int nBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pScrollArea);
-    bool bVertical = natural.height() > room.height();
-    const bool bHorizontal = natural.width() + (bVertical ? nBar : 0) > room.width();
-    bVertical = bVertical || (bHorizontal && natural.height() + nBar > room.height());
-    const QSize fitted(std::min(natural.width() + (bVertical ? nBar : 0), room.width()),
-                       std::min(natural.height() + (bHorizontal ? nBar : 0), room.height()));
-    setFixedSize(fitted);
 }
 
 QImage CSequencerDlg::WindowPicture() const

@@ -31,6 +31,7 @@ class CRunTheory;
 class CWorkerThread;
 class QDragEnterEvent;
 class QDropEvent;
+class QLineEdit;
 class QScrollArea;
 class QWidget;
 
@@ -142,11 +143,14 @@ public:
 
     /// \brief Fits the window into a screen's available area of \p available
     /// pixels (the window frame included; before the window shows, a title
-    /// bar is allowed for): at its natural size when it
-    /// fits, otherwise smaller, the dialog at its natural size inside a
-    /// scroll area. The program calls it before the window first shows, with
-    /// the screen's available area.
+    /// bar is allowed for): at its natural size when it fits; otherwise the
+    /// whole dialog drawn smaller, every control, text and picture at one
+    /// zoom (WindowZoom); only where that would fall under kLeastWindowZoom,
+    /// the dialog at its natural size inside a scroll area. The program calls
+    /// it before the window first shows, with the screen's available area.
     void FitToScreen(const QSize& available);
+    /// \brief The zoom the dialog shows at: 1 at its natural size.
+    double Zoom() const { return m_dZoom; }
     /// \brief The scroll area that holds the dialog on a small screen; null
     /// while the window shows at its natural size.
     const QScrollArea* ScrollArea() const { return m_pScrollArea; }
@@ -177,6 +181,11 @@ private:
 
     void OnInitDialog();
     void SetDialogTitle();
+    /// Shows every control of the template at \p dZoom of its laid-out place
+    /// and size, the dialog's font and the Main Button's face with them
+    /// (ScreenFit.cpp).
+    void ApplyZoom(double dZoom);
+    void ShowInScrollArea(const QSize& natural, const QSize& room);
 
     /// \brief The one owner of the run state: enters \p state and makes the
     /// window show it: the inputs' enabled flags, the Main Button's face and
@@ -197,6 +206,14 @@ private:
     void LoadGenome(std::optional<QString> path = std::nullopt);
     void LoadGenomeFile(const QString& path);
     void ShowLoadRefused(const QString& why);
+    /// A refusal before any file was chosen: only the parameters were asked.
+    void ShowParametersRefused(const QString& why);
+    // After a refusal (RefusalFocus.cpp).
+    /// The parameter box a refusal names; null when it names none.
+    QLineEdit* BoxNamedBy(const QString& refusal) const;
+    /// Puts the focus in the box \p refusal names, its text selected, so
+    /// that what the user types next mends it; else on the Main Button.
+    void FocusAfterRefusal(const QString& refusal);
     void StartRun();
     void AbortRun();
     void ResetRun();
@@ -273,6 +290,9 @@ private:
     /// otherwise (FitToScreen).
     QScrollArea* m_pScrollArea = nullptr;
     QWidget* m_pContent = nullptr;
+    /// The dialog's size as laid out, and the zoom it shows at.
+    QSize m_naturalSize;
+    double m_dZoom = 1.0;
     /// The context menu and shortcuts that save results (ResultsMenu.cpp);
     /// a child of the window.
     CResultsMenu* m_pResultsMenu = nullptr;

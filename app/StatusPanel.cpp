@@ -8,6 +8,7 @@
 
 #include "FormatNumber.h"
 #include "PanelText.h"
+#include "RunProgress.h"
 #include "StateColours.h"
 
 namespace {
@@ -48,6 +49,11 @@ QString StatusText(int state, bool bSolved, double accuracy)
             return "The Genome Was Solved: " + FormatNumber(accuracy, 3) + "% Accurate.";
         return "The Genome Was Not Solved. Sequencing Aborted.";
     }
+}
+
+QString NeverFinishingStatusText()
+{
+    return "Almost No Read Maps: This Run May Never Finish";
 }
 
 QString LoadingStatusText(int percent)
@@ -94,8 +100,13 @@ void CSequencerDlg::DrawStatusPanel(const RunView& view)
     const double accuracy = view.state == STATE_FINISHED && bGenome ? view.pSequencer->Accuracy() : 0.0;
     // A load in hand shows its progress in the colours of the state it
     // leaves, no genome.
-    const QString status =
-        view.loadingPercent ? LoadingStatusText(*view.loadingPercent) : StatusText(view.state, view.bSolved, accuracy);
+    // A run whose reads hardly ever map says so in place of "Running", and
+    // goes back to it once they do.
+    const bool bNeverFinishing = view.state == STATE_RUNNING && bGenome &&
+                                 MayNeverFinish(view.pSequencer->ReadsRead(), view.pSequencer->ReadsMapped());
+    const QString status = view.loadingPercent ? LoadingStatusText(*view.loadingPercent)
+                           : bNeverFinishing   ? NeverFinishingStatusText()
+                                               : StatusText(view.state, view.bSolved, accuracy);
     DrawText(*m_ui->IDC_STATUS, status, kValuePoints, ColoursOf(view.state), true);
 
     DrawText(*m_ui->IDC_CHART_TITLE, "Coverage Distribution:", kHeadingPoints, ColoursOf(view.state), true);

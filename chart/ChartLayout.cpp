@@ -77,23 +77,33 @@ std::vector<ChartTick> YTicks(double dYMax)
 std::vector<bool> XLabelsDrawn(const std::vector<std::pair<int, int>>& spans, int nMinGap)
 {
     const size_t n = spans.size();
-    std::vector<bool> drawn(n, true);
     // A label covers left .. left + width - 1; two run together when fewer
     // than nMinGap pixels lie between them (a < b, left to right).
     const auto overlap = [&spans, nMinGap](size_t a, size_t b) {
         return spans[b].first < spans[a].first + spans[a].second + nMinGap;
     };
-    bool bCrowded = false;
-    for (size_t i = 1; i < n; ++i)
-        bCrowded = bCrowded || overlap(i - 1, i);
-    if (!bCrowded)
+    if (n <= 2)
+        return std::vector<bool>(n, true);
+    // Every step-th label from the first: the smallest step that divides the
+    // intervals evenly (so the last label is one of them) and keeps the
+    // labels apart; every second, fifth or tenth of ten grid lines. At worst
+    // only the first and the last remain.
+    const size_t nIntervals = n - 1;
+    for (size_t step = 1; step < nIntervals; ++step) {
+        if (nIntervals % step != 0)
+            continue;
+        bool bApart = true;
+        for (size_t i = step; i < n && bApart; i += step)
+            bApart = !overlap(i - step, i);
+        if (!bApart)
+            continue;
+        std::vector<bool> drawn(n, false);
+        for (size_t i = 0; i < n; i += step)
+            drawn[i] = true;
         return drawn;
-    size_t previous = 0;
-    for (size_t i = 1; i + 1 < n; ++i) {
-        drawn[i] = !overlap(previous, i) && !overlap(i, n - 1);
-        if (drawn[i])
-            previous = i;
     }
+    std::vector<bool> drawn(n, false);
+    drawn.front() = drawn.back() = true;
     return drawn;
 }
 

@@ -81,8 +81,11 @@ std::vector<ChartTick> YTicks(double dYMax);
 
 /// \brief Which of the x labels, given left to right as (left edge, width),
 /// are drawn: all of them unless two would run together (less than
-/// \p nMinGap pixels apart); then the first and the last, and between them
-/// each label that keeps that gap to the one drawn before it and to the last.
+/// \p nMinGap pixels apart); then every k-th from the first, k the smallest
+/// step that divides the labels' intervals evenly and keeps each drawn label
+/// that gap from the next, so the first and the last are always drawn and
+/// the labels left out fall at a regular step. Qt-free, like the rest of the
+/// layout.
 std::vector<bool> XLabelsDrawn(const std::vector<std::pair<int, int>>& spans, int nMinGap);
 
 /// \brief Left edge of an x label of width cx centred on its axis fraction.

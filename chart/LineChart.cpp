@@ -187,7 +187,7 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
     if (client.width() <= 0 || client.height() <= 0)
         return;
 
-    CCanvas canvas(client);
+    CCanvas canvas(frame);
     const ChartLayout layout = DrawLineChartFrame(canvas, background, grid, text, dPoints, yTitle, nYTitleSize, xTitle,
                                                   nXTitleSize, nTickSize, dXMax, dYMax);
     const CPointFont tickFont{nTickSize, false, 0};

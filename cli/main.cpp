@@ -5,6 +5,7 @@
 #include "ReadStory.h"
 #include "Region.h"
 #include "Report.h"
+#include "RunProgress.h"
 #include "Sequencer.h"
 #include "Version.h"
 
@@ -40,11 +41,6 @@ enum ExitStatus
 };
 
 constexpr const char* kSampleGenome = "lambda_virus.fa";
-
-// A run whose first reads place fewer than this share of them is told that
-// it may never reach its target.
-constexpr int64_t kEarlyReads = 10000;
-constexpr double kLowMappedShare = 0.01;
 
 // Cleared by Ctrl-C or SIGTERM: the run stops before its next read, as
 // ABORT does. Also cleared at the read limit.
@@ -134,9 +130,11 @@ private:
     {
         const int64_t nRead = m_sequencer.ReadsRead();
         if (!m_bWarned && nRead >= kEarlyReads) {
+            // Judged once, on the first look past the early reads.
             m_bWarned = true;
-            const double dShare = static_cast<double>(m_sequencer.ReadsMapped()) / static_cast<double>(nRead);
-            if (dShare < kLowMappedShare)
+            const int64_t nMapped = m_sequencer.ReadsMapped();
+            const double dShare = static_cast<double>(nMapped) / static_cast<double>(nRead);
+            if (MayNeverFinish(nRead, nMapped))
                 std::fprintf(stderr,
                              "%ssequencer-cli: warning: only %.2f%% of the first %lld reads were placed; the run may "
                              "never reach its target (a lower error rate, or --max-reads, ends it)\n",

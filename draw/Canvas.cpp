@@ -25,14 +25,18 @@ QFont CreatePointFont(const CPointFont& pointFont)
     return font;
 }
 
-CCanvas::CCanvas(int width, int height)
+CCanvas::CCanvas(int width, int height) : CCanvas(QSize(width, height), QSize(width, height)) {}
+
+CCanvas::CCanvas(QSize size, QSize pixels) : m_size(size)
 {
-    if (width > 0 && height > 0) {
-        m_image = QImage(width, height, QImage::Format_RGB32);
+    if (size.width() > 0 && size.height() > 0 && pixels.width() > 0 && pixels.height() > 0) {
+        m_image = QImage(pixels, QImage::Format_RGB32);
         m_image.fill(Qt::black);
     }
     m_font = CreatePointFont(m_fontSpec);
 }
+
+CCanvas::CCanvas(const CPaintTarget& target) : CCanvas(target.GetClientSize(), target.GetPaintSize()) {}
 
 CCanvas::~CCanvas() { EndPainting(); }
 
@@ -42,6 +46,12 @@ QPainter& CCanvas::Painter()
         m_painter = std::make_unique<QPainter>(&m_image);
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, false);
+        // A picture of other pixels than the size drawn in: one scale for
+        // everything, so fills meet without gaps and glyphs are drawn afresh
+        // at the smaller size.
+        if (m_image.size() != m_size)
+            m_painter->scale(static_cast<double>(m_image.width()) / m_size.width(),
+                             static_cast<double>(m_image.height()) / m_size.height());
     }
     return *m_painter;
 }

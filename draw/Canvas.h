@@ -76,12 +76,19 @@ class CCanvas
 public:
     CCanvas(int width, int height);
     explicit CCanvas(QSize size) : CCanvas(size.width(), size.height()) {}
+    /// \brief A canvas of \p size whose picture has \p pixels: coordinates,
+    /// pens and fonts stay those of \p size, and every drawing is scaled as
+    /// vectors (text drawn at the smaller size, not shrunk as a bitmap).
+    CCanvas(QSize size, QSize pixels);
+    /// \brief A canvas for \p target: its client size, drawn at its paint size.
+    explicit CCanvas(const CPaintTarget& target);
     ~CCanvas();
     CCanvas(const CCanvas&) = delete;
     CCanvas& operator=(const CCanvas&) = delete;
 
-    int Width() const { return m_image.width(); }
-    int Height() const { return m_image.height(); }
+    /// The size drawn in, before any scaling to the picture's pixels.
+    int Width() const { return m_size.width(); }
+    int Height() const { return m_size.height(); }
 
     void SetBkColor(COLORREF color) { m_bkColor = color; }
     void SetBkMode(BkMode mode) { m_bkMode = mode; }
@@ -117,6 +124,7 @@ private:
     void EndPainting();
 
     QImage m_image;
+    QSize m_size;
     std::unique_ptr<QPainter> m_painter;
     CPen m_pen;
     CBrush m_brush;

@@ -1,10 +1,9 @@
 #include "GenomeMap.h"
 
 #include "Canvas.h"
+#include "MapShade.h"
 #include "PaintTarget.h"
 
-#include <algorithm>
-#include <cmath>
 
 GenomeMapBounds ComputeGenomeMapBounds(int w, int h)
 {
@@ -25,19 +24,7 @@ int GenomeMapPosition(int j, int nColumns, int nLength)
 
 int GenomeMapShade(int nDepth, double dTarget)
 {
-    // Below a target of 10/9 the saturation depth would be under 1 and every
-    // depth would be cut to 0, white: there a covered column is full red.
-    const double s = std::max(dTarget - dTarget * 0.1, 1.0);
-    double d = nDepth;
-    if (d > s)
-        d = std::trunc(s);
-    if (d == 0)
-        return 255;
-    const double q = 1.0 / s;
-    const int t = static_cast<int>((d * q) * 255.0);
-    // For a depth of 0 or more d <= s, so t lies in 0..255; the clamp only
-    // keeps a nonsensical negative depth from making an invalid colour.
-    return 255 - std::clamp(t, 0, 255);
+    return MapShade(nDepth, dTarget);
 }
 
 std::vector<int> GenomeMapShades(const CDepthSource& depths, int nLength, double dTarget, int nColumns)
@@ -60,7 +47,7 @@ void DrawGenomeMap(CPaintTarget& control, COLORREF background, const CDepthSourc
     if (w <= 0 || h <= 0)
         return;
 
-    CCanvas canvas(w, h);
+    CCanvas canvas(control);
     canvas.SetBkColor(background);
     canvas.SetBkMode(BkMode::Opaque);
 

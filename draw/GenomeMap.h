@@ -7,7 +7,8 @@
 class CPaintTarget;
 
 // The genome coverage map: one pixel column per sampled genome position, from
-// white (not covered) to red (covered to nine tenths of the target or more).
+// white (not covered) through a visible pink (covered once) to red (covered to
+// nine tenths of the target or more).
 
 /// \brief Per-position depths as the map reads them, one position at a time.
 /// The sequencer's depths change while the map reads them; a source only has
@@ -62,11 +63,8 @@ GenomeMapBounds ComputeGenomeMapBounds(int w, int h);
 int GenomeMapPosition(int j, int nColumns, int nLength);
 
 /// \brief The green and blue level c of a column of depth nDepth, for the
-/// colour RGB(255, c, c): 255 (white) for depth 0, falling linearly to 0 at
-/// the saturation depth s = target - target * 0.1, or 1 where that is below
-/// 1 (targets under 10/9), so a covered column is never white. A depth above
-/// s counts as s truncated, so when s is not whole the reddest shade is that
-/// of int(s).
+/// colour RGB(255, c, c): the map's colour rule (MapShade.h), white only
+/// where nothing is covered, full red from nine tenths of the target.
 int GenomeMapShade(int nDepth, double dTarget);
 
 /// \brief The shade of every one of nColumns columns for a genome of nLength

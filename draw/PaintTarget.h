@@ -20,6 +20,13 @@ public:
     /// \brief The client size w × h in pixels. Any thread.
     virtual QSize GetClientSize() const = 0;
 
+    /// \brief The size of the picture the control shows, in screen pixels.
+    /// The client size unless the window is shown smaller than it was laid
+    /// out: then the painter lays out at the client size and the canvas
+    /// draws every line and text scaled to this size (CCanvas(target)).
+    /// Any thread.
+    virtual QSize GetPaintSize() const { return GetClientSize(); }
+
     /// \brief Hands over a finished picture of the client size. Any thread;
     /// never waits for painting: at most a pointer swap under a small lock.
     virtual void PresentImage(QImage image) = 0;

@@ -11,7 +11,7 @@ void DrawPanelText(CPaintTarget& control, const QString& text, int pointSize, CO
     const int h = client.height();
     if (w <= 0 || h <= 0) return;  // a control without a client area shows nothing
 
-    CCanvas canvas(w, h);
+    CCanvas canvas(control);
     canvas.SetBkColor(background);
     canvas.SetBkMode(BkMode::Opaque);
 

@@ -24,7 +24,20 @@ QSize CFrameControl::GetClientSize() const
     // shows already has the right size. Workers read the size kept by the
     // last resize event (they start after the dialog is shown).
     if (QThread::currentThread() == thread()) m_clientSize = size() - QSize(2, 2);
+    return m_laidOutClient.isEmpty() ? m_clientSize : m_laidOutClient;
+}
+
+QSize CFrameControl::GetPaintSize() const
+{
+    std::lock_guard lock(m_mutex);
+    if (QThread::currentThread() == thread()) m_clientSize = size() - QSize(2, 2);
     return m_clientSize;
+}
+
+void CFrameControl::SetLaidOutSize(QSize outer)
+{
+    std::lock_guard lock(m_mutex);
+    m_laidOutClient = outer.isEmpty() ? QSize() : outer - QSize(2, 2);
 }
 
 void CFrameControl::PresentImage(QImage image)

@@ -30,7 +30,14 @@ public:
     explicit CFrameControl(QWidget* parent = nullptr);
 
     QSize GetClientSize() const override;
+    QSize GetPaintSize() const override;
     void PresentImage(QImage image) override;
+
+    /// \brief Lays the control out at \p outer (its size in the dialog's
+    /// template) while it shows at whatever size it has: painters then draw
+    /// at the laid-out client size, scaled to the shown one. An empty size
+    /// ends that: the client size is the shown one again. GUI thread.
+    void SetLaidOutSize(QSize outer);
 
     /// \brief A copy of the last picture handed over (a null image before
     /// the first), made under the lock.
@@ -47,6 +54,7 @@ private:
     // m_mutex, read by the GUI thread only.
     QImage m_painted;
     mutable QSize m_clientSize;  // guarded by m_mutex
+    QSize m_laidOutClient;       // guarded by m_mutex; empty: the shown client size
     std::atomic<bool> m_repaintPending{false};
     // A repaint request may still be queued when the control goes: it holds
     // this weakly and finds nothing to repaint.

@@ -5,10 +5,12 @@
 //     cmake --build --preset release --target comfort-screenshots
 //     xvfb-run -a -s "-screen 0 1280x1024x24" ./build/release/app/comfort-screenshots docs/screenshots
 //
-// On a screen smaller than the window (`--laptop`, under
-// xvfb-run -a -s "-screen 0 1366x768x24") it takes instead the window fitted
-// to the screen after a run of the sample at target coverage 1, scrolled to
-// its top and to its bottom (laptop-top.png, laptop-bottom.png).
+// With `--fit NAME [PANEL]` it takes instead the whole screen with the window
+// fitted to it (less a PANEL-pixel taskbar strip at its bottom, drawn dark
+// grey), after a run of the sample at target coverage 1: NAME.png. The
+// README's pictures come from
+// xvfb-run -a -s "-screen 0 1366x768x24" ... docs/screenshots --fit laptop-1366x768
+// xvfb-run -a -s "-screen 0 1366x768x24" ... docs/screenshots --fit laptop-1366x768-taskbar 40
 //
 // The load is of the bundled 4.9 Mb E. coli genome with key size 14, which
 // takes a few seconds. The program is driven through its own keys and
@@ -22,14 +24,14 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -72,12 +74,14 @@ void ShootBoxWhenShown(QWidget* window, const char* objectName, QMessageBox::Sta
     watcher->start();
 }
 
-// The window as the program shows it on the screen it has: fitted, at the
-// screen's top-left, after a run of the sample to target coverage 1.
-int ShootLaptop()
+// The window as the program shows it on the screen it has, less a taskbar
+// of \p nPanel pixels: fitted, at the screen's top-left, after a run of the
+// sample to target coverage 1. The whole screen is shot.
+int ShootFitted(const QString& name, int nPanel)
 {
     CSequencerDlg dlg;
-    dlg.FitToScreen(dlg.screen()->availableGeometry().size());
+    const QRect screen = dlg.screen()->geometry();
+    dlg.FitToScreen(dlg.screen()->availableGeometry().size() - QSize(0, nPanel));
     dlg.SetFileChooser([](QWidget*) { return std::optional<QString>(GenomeFolder() + "/lambda_virus.fa"); });
     dlg.move(0, 0);
     dlg.show();
@@ -89,15 +93,19 @@ int ShootLaptop()
     dlg.OnMainButton();  // LOAD GENOME
     dlg.OnMainButton();  // SEQ. GENOME
     WaitFor([&] { return dlg.CurrentView().bRunThreadsEnded; });
-    const QScrollArea* pArea = dlg.ScrollArea();
-    QScrollBar* pBar = pArea ? pArea->verticalScrollBar() : nullptr;
-    if (pBar)
-        pBar->setValue(pBar->minimum());
-    Shoot(&dlg, nullptr, "laptop-top");
-    if (pBar)
-        pBar->setValue(pBar->maximum());
-    Shoot(&dlg, nullptr, "laptop-bottom");
-    return pArea ? 0 : 1;
+    QTest::qWait(300);
+    QPixmap shot = dlg.screen()->grabWindow(0, screen.x(), screen.y(), screen.width(), screen.height());
+    if (nPanel > 0) {
+        QPainter painter(&shot);
+        painter.fillRect(0, screen.height() - nPanel, screen.width(), nPanel, QColor(48, 48, 48));
+    }
+    const QString path = g_out.filePath(name + ".png");
+    if (!shot.save(path)) {
+        std::fprintf(stderr, "comfort-screenshots: cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    std::printf("%s (zoom %.3f%s)\n", qPrintable(path), dlg.Zoom(), dlg.ScrollArea() ? ", scrolled" : "");
+    return 0;
 }
 
 }  // namespace
@@ -106,12 +114,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: comfort-screenshots OUTPUT_FOLDER [--laptop]\n");
+        std::fprintf(stderr, "usage: comfort-screenshots OUTPUT_FOLDER [--fit NAME [PANEL]]\n");
         return 2;
     }
     g_out = QDir(QString::fromLocal8Bit(argv[1]));
-    if (argc > 2 && QByteArray(argv[2]) == "--laptop")
-        return ShootLaptop();
+    if (argc > 3 && QByteArray(argv[2]) == "--fit")
+        return ShootFitted(QString::fromLocal8Bit(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
 
     CSequencerDlg dlg;
     dlg.SetFileChooser([](QWidget*) { return std::optional<QString>(GenomeFolder() + "/ecoli_NC_008253.fa.gz"); });

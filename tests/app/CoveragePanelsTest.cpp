@@ -95,10 +95,11 @@ TEST(CoveragePanelsTest, FollowTheRunStateThroughARun)
               10000);
     EXPECT_TRUE(SameImage(driver.Shown("IDC_CHART"), finalChart));
     EXPECT_TRUE(SameImage(driver.Shown("IDC_GENOME_MAP"), finalMap));
-    // What a person sees: a yellow curve, and a map mostly in red shades.
+    // What a person sees: a yellow curve, and a map mostly full red (depth
+    // 5 and more at target 5).
     EXPECT_GT(CountColour(driver.Shown("IDC_CHART"), kChartLine), 1000);
     EXPECT_LT(CountColour(driver.Shown("IDC_GENOME_MAP"), RGB(255, 255, 255)),
-              CountColour(driver.Shown("IDC_GENOME_MAP"), RGB(255, 29, 29)));
+              CountColour(driver.Shown("IDC_GENOME_MAP"), RGB(255, 0, 0)));
 
     // Reset: back to the pictures before any load.
     driver.Click();

@@ -495,8 +495,13 @@ void ExpectNumberText(const NumberTextCase& c)
     }
     EXPECT_EQ(driver.FileDialogCount(), 0);
     ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
-    EXPECT_EQ(driver.MessageBoxTexts().front().toStdString(), std::string("The genome was not loaded: ") + c.refusal);
+    EXPECT_EQ(driver.MessageBoxTexts().front().toStdString(),
+              std::string("The parameters were not accepted: ") + c.refusal);
     EXPECT_EQ(driver.Dlg().State(), STATE_NO_GENOME);
+    // The box refused has the focus, its whole text selected: typing mends it.
+    const auto* pBox = qobject_cast<const QLineEdit*>(driver.Dlg().Control(c.control.c_str()));
+    EXPECT_EQ(driver.Dlg().focusWidget(), pBox);
+    EXPECT_EQ(pBox->selectedText(), pBox->text());
 }
 
 TEST(NumberTextTest, RefusedUnlessTheWholeTextIsANumber)

@@ -68,7 +68,9 @@ TEST_P(StartupTest, SplashThenMainWindowThenTheEnd)
             title = dlg->windowTitle();
             state = dlg->State();
             auto* button = dlg->findChild<QPushButton*>("IDC_MAIN_BUTTON");
-            face = button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_RGB32);
+            // At the face's own size: on a small screen the window, the
+            // button's face with it, is drawn smaller.
+            face = button->icon().pixmap(QSize(74, 74)).toImage().convertToFormat(QImage::Format_RGB32);
             QTest::keyClick(dlg, Qt::Key_Escape);
         }
     });

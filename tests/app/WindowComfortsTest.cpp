@@ -3,8 +3,13 @@
 // gives up, the quit question, drag and drop, a start argument, Ctrl+O, F1
 // and the file dialog's filters.
 
+#include "Canvas.h"
 #include "DialogDriver.h"
+#include "FrameControl.h"
 #include "PanelTexts.h"
+#include "RunProgress.h"
+#include "ScreenFit.h"
+#include "StateColours.h"
 #include "RunTheory.h"
 #include "SequencerApp.h"
 #include "SplashDlg.h"
@@ -14,9 +19,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -28,6 +36,13 @@ namespace {
 QString EcoliPath()
 {
     return QString::fromUtf8(SEQ_DATA_DIR) + "/ecoli_NC_008253.fa.gz";
+}
+
+// Window shortcuts reach only the active window.
+void Activate(CSequencerDlg& dlg)
+{
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
 }
 
 bool MainButtonEnabled(CSequencerDlg& dlg)
@@ -58,8 +73,17 @@ TEST_P(EarlyRefusalTest, RefusedBeforeAnyFileIsChosen)
 
     EXPECT_EQ(driver.FileDialogCount(), 0);
     ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
-    EXPECT_TRUE(driver.MessageBoxTexts().front().contains(c.refusal)) << driver.MessageBoxTexts().front().toStdString();
+    // No genome was asked for: the parameters were.
+    EXPECT_EQ(driver.MessageBoxTexts().front(), QString("The parameters were not accepted: %1").arg(c.refusal));
     EXPECT_EQ(driver.Dlg().State(), STATE_NO_GENOME);
+    // The focus is in the box the message names, its text selected, so a
+    // typed key replaces it.
+    auto* pBox = qobject_cast<QLineEdit*>(driver.Dlg().Control(c.control));
+    ASSERT_EQ(driver.Dlg().focusWidget(), pBox);
+    EXPECT_EQ(pBox->selectedText(), pBox->text());
+    Activate(driver.Dlg());
+    QTest::keyClicks(QApplication::focusWidget(), "12");
+    EXPECT_EQ(pBox->text(), "12");
     EXPECT_EQ(driver.Dlg().FileName(), nullptr);
     EXPECT_TRUE(driver.InputsEnabled(true));
     EXPECT_TRUE(MainButtonEnabled(driver.Dlg()));
@@ -70,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EarlyRefusalCase{"KeySize", "IDC_KEY_SIZE", "16", "key size 16 is outside the allowed range 1..15"},
         EarlyRefusalCase{"ErrorRate", "IDC_ERROR_RATE", "-0.5", "error rate -0.5 is outside the allowed range 0..1"},
-        EarlyRefusalCase{"ReadNotAboveKey", "IDC_READ_SIZE", "10", "read size 10 is not above the key size 10"},
+        EarlyRefusalCase{"ErrorRateNotANumber", "IDC_ERROR_RATE", "abc", "error rate 'abc' is not a number"},
+        EarlyRefusalCase{"ReadNotAboveKey", "IDC_READ_SIZE", "10",
+                         "read size 10 is not above the key size 10; the allowed range is 11 up to the genome "
+                         "length"},
         EarlyRefusalCase{"TargetPastTheIntRange", "IDC_TARGET_COVERAGE", "9999999999",
                          "target coverage 9999999999 is outside the allowed range 0..2147483647"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -85,8 +112,56 @@ TEST(GenomeRefusalTest, ReadLongerThanTheGenomeNamesBoth)
     const QString expected = QString("the genome (%1 bases) is shorter than one read (%2)")
                                  .arg(SampleGenomeLength())
                                  .arg(SampleGenomeLength() + 1);
-    EXPECT_TRUE(driver.MessageBoxTexts().front().endsWith(expected)) << driver.MessageBoxTexts().front().toStdString();
+    EXPECT_EQ(driver.MessageBoxTexts().front(), "The genome was not loaded: " + expected);
     EXPECT_EQ(driver.Dlg().State(), STATE_NO_GENOME);
+    // The read size is what the user can mend.
+    auto* pBox = qobject_cast<QLineEdit*>(driver.Dlg().Control("IDC_READ_SIZE"));
+    EXPECT_EQ(driver.Dlg().focusWidget(), pBox);
+    EXPECT_EQ(pBox->selectedText(), pBox->text());
+}
+
+TEST(GenomeRefusalTest, UnreadableFileLeavesTheFocusOnTheMainButton)
+{
+    CDialogDriver driver;
+    driver.Load(QString::fromUtf8(SEQ_DATA_DIR) + "/no such genome.fa");
+    ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
+    EXPECT_TRUE(driver.MessageBoxTexts().front().startsWith("The genome was not loaded: "));
+    // No box to mend: Enter or Space chooses another file.
+    EXPECT_EQ(driver.Dlg().focusWidget(), driver.Dlg().Control("IDC_MAIN_BUTTON"));
+}
+
+// ---- A run that can never finish says so. ----
+
+TEST(NeverFinishingRunTest, StatusWarnsWhileHardlyAReadMaps)
+{
+    // Nine errors in ten bases, in the reads as well: no key matches the
+    // scaffold, no read is placed, and the coverage never grows.
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    driver.SetText("IDC_ERROR_RATE", "0.9");
+    driver.SetReadHasErrors("Yes");
+    driver.Load(SampleGenomePath());
+    ASSERT_EQ(dlg.State(), STATE_LOADED);
+    driver.Click();
+    ASSERT_EQ(dlg.State(), STATE_RUNNING);
+    const PanelColours& c = kStateColours.at(STATE_RUNNING);
+    const QImage running =
+        ExpectedPanel(dlg.Control("IDC_STATUS"), StatusText(STATE_RUNNING, false, 0), 16, c.fill, c.text, c.frame, true);
+    const QImage warning =
+        ExpectedPanel(dlg.Control("IDC_STATUS"), NeverFinishingStatusText(), 16, c.fill, c.text, c.frame, true);
+    // The warning fits the status line whole.
+    const QFontMetrics metrics(CreatePointFont(CPointFont{16, true, 0}));
+    EXPECT_LT(metrics.horizontalAdvance(NeverFinishingStatusText()), dlg.Control("IDC_STATUS")->width() - 4);
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Sequencer()->ReadsRead() >= kEarlyReads; }));
+    ASSERT_TRUE(WaitUntil([&] { return SameImage(driver.Shown("IDC_STATUS"), warning); }));
+    EXPECT_EQ(dlg.Sequencer()->ReadsMapped(), 0);
+    EXPECT_EQ(dlg.State(), STATE_RUNNING);
+    EXPECT_TRUE(driver.MessageBoxTexts().isEmpty()) << "a warning in the panel, not a box";
+    // ABORT ends it as any run; the warning goes with the running state.
+    driver.Click();
+    ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
+    EXPECT_FALSE(SameImage(driver.Shown("IDC_STATUS"), warning));
+    EXPECT_FALSE(SameImage(driver.Shown("IDC_STATUS"), running));
 }
 
 // ---- A load shows itself, and a close gives it up. ----
@@ -295,13 +370,6 @@ TEST(StartArgumentTest, MainWindowStartsWithTheGenomeLoaded)
 
 // ---- Keys. ----
 
-// Window shortcuts reach only the active window.
-void Activate(CSequencerDlg& dlg)
-{
-    dlg.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-}
-
 TEST(KeyboardTest, CtrlOLoadsOnlyWithNoGenome)
 {
     CDialogDriver driver;
@@ -372,30 +440,121 @@ void ExpectEveryControlReachable(CSequencerDlg& dlg)
     }
 }
 
-TEST(SmallScreenTest, LaptopScreenShowsTheDialogInAScrollArea)
+// Every control of the template, as the window shows it.
+const char* const kEveryControl[] = {
+    "IDC_STATUS",         "IDC_STATUS_LABEL",        "IDC_MAIN_BUTTON",    "IDC_ERROR_RATE",
+    "IDC_KEY_SIZE",       "IDC_TARGET_COVERAGE",     "IDC_READ_SIZE",      "IDC_READ_HAS_ERRORS",
+    "IDC_CHART",          "IDC_CHART_TITLE",         "IDC_STATS_TITLE",    "IDC_ELAPSED",
+    "IDC_COVERAGE",       "IDC_READS_READ",          "IDC_READS_MAPPED",   "IDC_CACHE_HITS",
+    "IDC_MATCHES",        "IDC_FILE_NAME",           "IDC_GENOME_SIZE",    "IDC_GENOME_MAP",
+};
+
+struct ScreenCase
 {
+    const char* name;
+    QSize available;  // the screen less its panels
+    enum { Natural, Smaller, Scrolled } fit;
+};
+
+class ScreenSizeTest : public ::testing::TestWithParam<ScreenCase>
+{
+};
+
+// The whole window fits the screen: at its natural size where it can, drawn
+// smaller where it can be read so, in a scroll area only on a netbook.
+TEST_P(ScreenSizeTest, DialogFitsOrScrolls)
+{
+    const ScreenCase& c = GetParam();
+    // The window of a large screen, active as the fitted one will be (the
+    // Main Button's focus mark shows only then).
+    CSequencerDlg natural;
+    natural.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&natural));
+    const QImage naturalPicture = natural.WindowPicture();
+    natural.hide();
     CSequencerDlg dlg;
+    dlg.FitToScreen(c.available);
     dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    const QImage natural = dlg.WindowPicture();
-    // 1366 x 768 less a 40-pixel panel: too short for the 822-pixel window.
-    dlg.FitToScreen(QSize(1366, 728));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     QCoreApplication::processEvents();
-    ASSERT_NE(dlg.ScrollArea(), nullptr);
-    EXPECT_LE(dlg.height(), 728);
-    EXPECT_LE(dlg.width(), 1366);
-    // Only as wide as the dialog and its scroll bar.
-    EXPECT_GT(dlg.width(), 1044);
-    ExpectEveryControlReachable(dlg);
-    // The dialog inside is the one of the large screen, pixel for pixel.
-    EXPECT_TRUE(SameImage(dlg.WindowPicture(), natural));
-    // Tab still runs from the Main Button through the inputs.
-    dlg.Control("IDC_MAIN_BUTTON")->setFocus();
-    for (const char* name : {"IDC_ERROR_RATE", "IDC_KEY_SIZE", "IDC_TARGET_COVERAGE"}) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), dlg.Control(name)) << name;
+    // The title bar the window system adds is allowed for.
+    const int nTitle = dlg.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    EXPECT_LE(dlg.width(), c.available.width());
+    EXPECT_LE(dlg.height() + nTitle, c.available.height());
+    switch (c.fit) {
+    case ScreenCase::Natural:
+        EXPECT_EQ(dlg.ScrollArea(), nullptr);
+        EXPECT_EQ(dlg.Zoom(), 1.0);
+        EXPECT_EQ(dlg.size(), QSize(1044, 822));
+        EXPECT_TRUE(SameImage(dlg.WindowPicture(), naturalPicture));
+        break;
+    case ScreenCase::Smaller: {
+        EXPECT_EQ(dlg.ScrollArea(), nullptr);
+        EXPECT_GE(dlg.Zoom(), kLeastWindowZoom);
+        EXPECT_LT(dlg.Zoom(), 1.0);
+        // As large as the room allows, in the dialog's proportions.
+        EXPECT_TRUE(dlg.width() == c.available.width() || dlg.height() + nTitle == c.available.height())
+            << dlg.width() << " x " << dlg.height();
+        // Every control's corners on the window, the status and the map in
+        // view together without scrolling.
+        for (const char* name : kEveryControl) {
+            const QWidget* pControl = dlg.Control(name);
+            ASSERT_NE(pControl, nullptr) << name;
+            EXPECT_TRUE(pControl->isVisible()) << name;
+            EXPECT_TRUE(dlg.rect().contains(pControl->geometry())) << name;
+            // Smaller by the dialog's zoom, within a pixel for the rounding.
+            const QSize laidOut = natural.Control(name)->size();
+            EXPECT_NEAR(pControl->width(), laidOut.width() * dlg.Zoom(), 1.0) << name;
+            EXPECT_NEAR(pControl->height(), laidOut.height() * dlg.Zoom(), 1.0) << name;
+        }
+        // The panels are laid out as on the large screen and drawn at the
+        // size shown: the status line is the same text at a smaller size.
+        auto* pStatus = static_cast<CFrameControl*>(dlg.Control("IDC_STATUS"));
+        auto* pNaturalStatus = static_cast<CFrameControl*>(natural.Control("IDC_STATUS"));
+        EXPECT_EQ(pStatus->GetClientSize(), pNaturalStatus->GetClientSize());
+        EXPECT_EQ(pStatus->LastImage().size(), pStatus->size() - QSize(2, 2));
+        const QImage shown = pStatus->LastImage();
+        const QImage expected = pNaturalStatus->LastImage().scaled(shown.size(), Qt::IgnoreAspectRatio,
+                                                                   Qt::SmoothTransformation);
+        // Not blank: about as much text colour as the large picture scaled.
+        const auto textPixels = [](const QImage& image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += qGray(image.pixel(x, y)) < 128;
+            return n;
+        };
+        EXPECT_NEAR(textPixels(shown), textPixels(expected), 0.25 * textPixels(expected));
+        // The inputs' texts shrink with the rest.
+        EXPECT_LT(dlg.Control("IDC_ERROR_RATE")->font().pixelSize(), 11);
+        break;
+    }
+    case ScreenCase::Scrolled: {
+        ASSERT_NE(dlg.ScrollArea(), nullptr);
+        EXPECT_EQ(dlg.Zoom(), 1.0);
+        ExpectEveryControlReachable(dlg);
+        // The dialog inside is the one of the large screen, pixel for pixel.
+        EXPECT_TRUE(SameImage(dlg.WindowPicture(), naturalPicture));
+        // Tab still runs from the Main Button through the inputs.
+        dlg.Control("IDC_MAIN_BUTTON")->setFocus();
+        for (const char* name : {"IDC_ERROR_RATE", "IDC_KEY_SIZE", "IDC_TARGET_COVERAGE"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), dlg.Control(name)) << name;
+        }
+        break;
+    }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenSizeTest,
+    ::testing::Values(ScreenCase{"Laptop1366x768", QSize(1366, 768), ScreenCase::Smaller},
+                      ScreenCase{"LaptopWithTaskbar1366x728", QSize(1366, 728), ScreenCase::Smaller},
+                      ScreenCase{"Laptop1280x800", QSize(1280, 800), ScreenCase::Smaller},
+                      ScreenCase{"Netbook1024x600", QSize(1024, 600), ScreenCase::Scrolled},
+                      ScreenCase{"FullHd1920x1080", QSize(1920, 1080), ScreenCase::Natural},
+                      ScreenCase{"Sxga1280x1024", QSize(1280, 1024), ScreenCase::Natural}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SmallScreenTest, NarrowAndShortScreenScrollsBothWays)
 {
@@ -408,16 +567,6 @@ TEST(SmallScreenTest, NarrowAndShortScreenScrollsBothWays)
     EXPECT_EQ(dlg.width(), 800);
     EXPECT_LT(dlg.height(), 560);
     ExpectEveryControlReachable(dlg);
-}
-
-TEST(SmallScreenTest, LargeScreensChangeNothing)
-{
-    for (const QSize screen : {QSize(1280, 1024), QSize(1920, 1080)}) {
-        CSequencerDlg dlg;
-        dlg.FitToScreen(screen);
-        EXPECT_EQ(dlg.ScrollArea(), nullptr);
-        EXPECT_EQ(dlg.size(), QSize(1044, 822));
-    }
 }
 
 // ---- Escape, the focus after a load, the help. ----

@@ -117,6 +117,26 @@ INSTANTIATE_TEST_SUITE_P(
         // A label that clears the one before but not the last is left out.
         XLabelCase{"ClearOfTheLast", {{0, 12}, {10, 12}, {20, 12}, {30, 12}}, {true, false, false, true}},
         XLabelCase{"TwoOverlapping", {{0, 12}, {10, 12}}, {true, true}},
+        // Eleven labels on ten grid lines, short ones left and long ones right
+        // (0.0 ... 1.0E+3): labels go at one step over the whole axis, never
+        // a run of kept labels that stops where the texts get longer.
+        XLabelCase{"LongerToTheRightEverySecond",
+                   {{-10, 20}, {30, 20}, {70, 20}, {110, 20}, {150, 20}, {178, 44}, {218, 44}, {258, 44},
+                    {298, 44}, {338, 44}, {378, 44}},
+                   {true, false, true, false, true, false, true, false, true, false, true}},
+        XLabelCase{"WideEveryFifth",
+                   {{-45, 90}, {-5, 90}, {35, 90}, {75, 90}, {115, 90}, {155, 90}, {195, 90}, {235, 90},
+                    {275, 90}, {315, 90}, {355, 90}},
+                   {true, false, false, false, false, true, false, false, false, false, true}},
+        // Wider than half the axis: only the two ends.
+        XLabelCase{"VeryWideFirstAndLast",
+                   {{-120, 240}, {-80, 240}, {-40, 240}, {0, 240}, {40, 240}, {80, 240}, {120, 240}, {160, 240},
+                    {200, 240}, {240, 240}, {280, 240}},
+                   {true, false, false, false, false, false, false, false, false, false, true}},
+        // Seven intervals divide by no step between 1 and 7.
+        XLabelCase{"PrimeIntervalsFirstAndLast",
+                   {{0, 12}, {10, 12}, {20, 12}, {30, 12}, {40, 12}, {50, 12}, {60, 12}, {70, 12}},
+                   {true, false, false, false, false, false, false, true}},
         XLabelCase{"One", {{0, 12}}, {true}},
         XLabelCase{"None", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -309,6 +309,11 @@ TEST(CrowdedXLabelsTest, LabelsThatWouldOverlapAreLeftOut)
         EXPECT_TRUE(drawn.front());
         EXPECT_TRUE(drawn.back());
         EXPECT_LT(std::count(drawn.begin(), drawn.end(), true), 11) << "these labels would have run together";
+        // The labels drawn stand at one step: every second, fifth or tenth.
+        const auto nStep = static_cast<size_t>(std::find(drawn.begin() + 1, drawn.end(), true) - drawn.begin());
+        EXPECT_TRUE(nStep == 2 || nStep == 5 || nStep == 10) << nStep;
+        for (std::size_t k = 0; k < drawn.size(); ++k)
+            EXPECT_EQ(drawn[k], k % nStep == 0) << texts[k].toStdString();
         // Drawn labels keep a space's width between them; where a label was
         // left out, no label text shows outside the cells of those drawn.
         const int nHeight = Measure(kTickFont, texts.front()).cy;

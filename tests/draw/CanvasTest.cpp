@@ -369,3 +369,56 @@ TEST(CanvasHandOver, AnEmptyCanvasTakesEveryCallWithoutEffect)
 }
 
 }  // namespace
+
+// ---- A picture of fewer pixels than the canvas is laid out in. ----
+
+class ScaledCanvasTest : public ::testing::TestWithParam<double>
+{
+};
+
+// Everything is drawn at one scale: a rectangle lands where its corners
+// scale to, a text's cell shrinks with it, and the layout's own numbers
+// (width, height, text extents) stay those of the full size.
+TEST_P(ScaledCanvasTest, DrawsTheLayoutScaledToThePicture)
+{
+    const double dZoom = GetParam();
+    const QSize laidOut(300, 120);
+    const QSize pixels(static_cast<int>(300 * dZoom), static_cast<int>(120 * dZoom));
+    CCanvas canvas(laidOut, pixels);
+    CCanvas full(laidOut);
+    EXPECT_EQ(canvas.Width(), 300);
+    EXPECT_EQ(canvas.Height(), 120);
+    canvas.SelectPen(CPen{kWhite, 1});
+    canvas.SelectBrush(CBrush{kWhite});
+    canvas.Rectangle(20, 10, 120, 60);
+    canvas.SelectFont(CPointFont{16, true, 0});
+    full.SelectFont(CPointFont{16, true, 0});
+    const QString text = QStringLiteral("Status: Running");
+    EXPECT_EQ(canvas.GetTextExtent(text), full.GetTextExtent(text));
+    canvas.SetBkColor(kWhite);
+    canvas.SetTextColor(kRed);
+    canvas.TextOut(100, 70, text);
+    const QImage image = canvas.Image();
+    ASSERT_EQ(image.size(), pixels);
+
+    const auto near = [dZoom](const QRect& got, const QRect& laid) {
+        const QRectF want(laid.x() * dZoom, laid.y() * dZoom, laid.width() * dZoom, laid.height() * dZoom);
+        return std::abs(got.left() - want.left()) <= 1 && std::abs(got.top() - want.top()) <= 1 &&
+               std::abs(got.right() + 1 - want.right()) <= 1 && std::abs(got.bottom() + 1 - want.bottom()) <= 1;
+    };
+    const QRect box = InkBox(image.copy(0, 0, image.width(), static_cast<int>(65 * dZoom)),
+                             [](COLORREF c) { return c == kWhite; });
+    EXPECT_TRUE(near(box, QRect(20, 10, 100, 50))) << box.x() << "," << box.y() << " " << box.width() << "x"
+                                                   << box.height();
+    // The text in red inside its scaled cell, drawn at the smaller size (its
+    // ink no taller than the scaled cell), not cut off at the full size.
+    const QRect cell(QPoint(100, 70), full.GetTextExtent(text));
+    const QRect ink = BoxOfColor(image, kRed);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), static_cast<int>(cell.left() * dZoom) - 1);
+    EXPECT_LE(ink.right(), static_cast<int>((cell.right() + 1) * dZoom) + 1);
+    EXPECT_LE(ink.bottom(), static_cast<int>((cell.bottom() + 1) * dZoom) + 1);
+    EXPECT_GT(ink.width(), cell.width() * dZoom * 0.8) << "the whole text, at the smaller size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, ScaledCanvasTest, ::testing::Values(1.0, 0.9, 0.75, 0.5));

@@ -74,7 +74,7 @@ TEST(GenomeMapColumnsTest, SingleBaseGenomeFillsEveryColumnFromPositionZero)
 {
     CCheckedDepths depths({3});
     const std::vector<int> shades = GenomeMapShades(depths, 1, 5, 7);
-    EXPECT_EQ(shades, std::vector<int>(7, 85));
+    EXPECT_EQ(shades, std::vector<int>(7, 92));
 }
 
 TEST(GenomeMapColumnsTest, EmptyGenomeReadsNoDepth)
@@ -166,19 +166,21 @@ TEST_P(GenomeMapShadeTest, ColumnShadesFromWhiteToRed)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GenomeMapShadeTest,
     ::testing::Values(
-        // s = 4.5: from depth 4 up every column shares the reddest shade, int(s).
-        ShadeCase{"TargetFive", 5, {0, 1, 2, 3, 4, 5, 6, 50}, {255, 199, 142, 85, 29}},
+        // s = 4.5: depth 1 the palest pink, full red from depth 5 (past s) up.
+        ShadeCase{"TargetFive", 5, {0, 1, 2, 3, 4, 5, 6, 50}, {255, 216, 154, 92, 30, 0}},
         // s = 9: pure red at depth 9 exactly and beyond.
         ShadeCase{"TargetTen", 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1000},
-                  {255, 227, 199, 170, 142, 114, 85, 57, 29, 0}},
+                  {255, 216, 189, 162, 135, 108, 81, 54, 27, 0}},
+        // Large targets: depth 1 and 18 of ten million are pale but not white.
+        ShadeCase{"TargetTenMillion", 1e7, {0, 1, 18, 0}, {255, 216, 215, 255}},
         // Below 10/9 the saturation would be under 1: it is taken as 1, so
         // every covered column is full red and only depth 0 stays white.
         ShadeCase{"TargetZero", 0, {0, 1, 5, 40}, {255, 0}},
         ShadeCase{"TargetOne", 1, {0, 1, 5, 40}, {255, 0}},
         ShadeCase{"TargetJustBelowTenNinths", 1.11, {0, 1, 5, 40}, {255, 0}},
         ShadeCase{"TargetTenNinthsKeepsItsShades", 10.0 / 9.0, {0, 1, 5}, {255, 0}},
-        ShadeCase{"TargetTwoReddestIsWholePartOfS", 2, {0, 1, 2, 3}, {255, 114}},
-        ShadeCase{"UnevenDepths", 10, {9, 0, 4, 0, 9}, {0, 255, 142, 255, 0}}),
+        ShadeCase{"TargetTwoFullRedFromTwo", 2, {0, 1, 2, 3}, {255, 216, 0}},
+        ShadeCase{"UnevenDepths", 10, {9, 0, 4, 0, 9}, {0, 255, 135, 255, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GenomeMapDrawTest, WhiteBoxFramesTheColumnsOnDarkGreen)
@@ -219,10 +221,10 @@ TEST(GenomeMapDrawTest, ShortGenomeSpreadsEachPositionOverARunOfColumns)
 {
     CCheckedDepths depths({0, 3, 6, 9});
     const std::vector<int> shades = ColumnShades(DrawMap(&depths, 4, 10));
-    ASSERT_EQ(Runs(shades), (std::vector<int>{255, 170, 85, 0}));
+    ASSERT_EQ(Runs(shades), (std::vector<int>{255, 162, 81, 0}));
     // Four runs of about a quarter of the columns each.
     const int nColumns = static_cast<int>(shades.size());
-    for (const int shade : {255, 170, 85, 0}) {
+    for (const int shade : {255, 162, 81, 0}) {
         const int nRun = static_cast<int>(std::count(shades.begin(), shades.end(), shade));
         EXPECT_NEAR(nRun, nColumns / 4.0, 1.0) << "shade " << shade;
     }

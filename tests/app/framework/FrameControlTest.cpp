@@ -70,6 +70,34 @@ TEST(FrameControl, ItsClientAreaLiesOnePixelInFromEachSide)
     EXPECT_EQ(seen, control.size() - QSize(2, 2));
 }
 
+// Shown smaller than laid out: painters lay out at the template's client
+// size, from any thread, and hand over pictures of the size shown.
+TEST(FrameControl, ShownSmallerItIsPaintedAtItsLaidOutSizeScaled)
+{
+    CFrameControl control;
+    control.SetLaidOutSize(QSize(200, 40));
+    control.resize(150, 30);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    EXPECT_EQ(control.GetClientSize(), QSize(198, 38));
+    EXPECT_EQ(control.GetPaintSize(), QSize(148, 28));
+    QSize layout;
+    QSize paint;
+    std::thread worker([&] {
+        layout = control.GetClientSize();
+        paint = control.GetPaintSize();
+        DrawPanelText(control, QStringLiteral("Coverage:"), 14, kValuePanelBackground, kValuePanelText,
+                      kValuePanelFrame, true, 1);
+    });
+    worker.join();
+    EXPECT_EQ(layout, QSize(198, 38));
+    EXPECT_EQ(paint, QSize(148, 28));
+    EXPECT_EQ(control.LastImage().size(), QSize(148, 28));
+    // Back to the shown size once the zoom ends.
+    control.SetLaidOutSize(QSize());
+    EXPECT_EQ(control.GetClientSize(), QSize(148, 28));
+}
+
 TEST(FrameControl, ShowsThePictureInsideItsBlackLineWithinTheSunkenEdge)
 {
     CFrameControl control;
