@@ -5,6 +5,7 @@
 #include "RunModel.h"
 #include "RunReport.h"
 #include "Sequencer.h"
+#include "SimdPath.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -232,6 +233,11 @@ std::string Version()
     return EngineVersion();
 }
 
+std::string SearchPath()
+{
+    return SimdPathName(ActiveSimdPath());
+}
+
 double PoissonAt(int d, double c)
 {
     return PoissonProbability(d, c);
@@ -251,5 +257,6 @@ EMSCRIPTEN_BINDINGS(sequencer)
     emscripten::function("model", &Model);
     emscripten::function("poisson", &PoissonAt);
     emscripten::function("engineVersion", &Version);
+    emscripten::function("searchPath", &SearchPath);
     emscripten::function("memoryBytes", &MemoryBytes);
 }
