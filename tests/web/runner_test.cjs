@@ -28,6 +28,8 @@ const defaults = { errorRate: 0.30, keySize: 10, coverage: 5, readSize: 500, err
 const cases = [
   ['sample, defaults', lambda, Object.assign({}, defaults, { seed: 7 })],
   ['sample, reads with errors', lambda, Object.assign({}, defaults, { errorRate: 0.1, errors: true, seed: 11 })],
+  // At the default rate many wrong candidates pass the plane-0 bound: the exact count decides.
+  ['sample, reads with errors at the default rate', lambda, Object.assign({}, defaults, { errors: true, seed: 11 })],
   ['sample, short reads, small key, deep', lambda, { errorRate: 0.05, keySize: 6, coverage: 20, readSize: 60, errors: true, seed: 3 }],
   ['sample, split keys (key size 15)', lambda, { errorRate: 0.02, keySize: 15, coverage: 3, readSize: 200, errors: false, seed: 99 }],
   ['sample, target coverage 0 (ends before the first read)', lambda, { errorRate: 1, keySize: 10, coverage: 0, readSize: 500, errors: false, seed: 5 }],
