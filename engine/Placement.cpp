@@ -46,6 +46,7 @@ void CSequencer::SearchSlot(CReadSlot& slot, SimdPath path) const
             (m_bBitCount ? SearchAvx512Vpopcnt : SearchAvx512)(index, slot.m_read, slot.m_result);
             break;
         case SimdPath::Avx2: SearchAvx2(index, slot.m_read, slot.m_result); break;
+        case SimdPath::Simd128: SearchSimd128(index, slot.m_read, slot.m_result); break;
         default: SearchPortable(index, slot.m_read, slot.m_result); break;
         }
         // The search is a fixed function of the read: repeated with room for

@@ -68,3 +68,5 @@ void SearchAvx512(const SearchIndex& index, const SearchRead& read, SearchResult
 /// The AVX-512 search counting bits with VPOPCNTDQ; the AVX-512 path takes
 /// it where the processor has that extension (SimdPathHasBitCount()).
 void SearchAvx512Vpopcnt(const SearchIndex& index, const SearchRead& read, SearchResult& result);
+/// WebAssembly's 128-bit SIMD (the browser edition).
+void SearchSimd128(const SearchIndex& index, const SearchRead& read, SearchResult& result);

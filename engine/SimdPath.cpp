@@ -9,6 +9,8 @@ namespace {
 
 SimdPath FastestAvailable()
 {
+    if (SimdPathAvailable(SimdPath::Simd128))
+        return SimdPath::Simd128;
     // Without VPOPCNTDQ the AVX-512 search counts bits by byte tables on the
     // two 512-bit ports and measures slower than AVX2.
     if (SimdPathHasBitCount())
@@ -21,7 +23,7 @@ SimdPath FastestAvailable()
 SimdPath InitialPath()
 {
     if (const char* pName = std::getenv("SEQ_SIMD_PATH")) {
-        for (SimdPath path : {SimdPath::Portable, SimdPath::Avx2, SimdPath::Avx512}) {
+        for (SimdPath path : {SimdPath::Portable, SimdPath::Avx2, SimdPath::Avx512, SimdPath::Simd128}) {
             if (std::strcmp(pName, SimdPathName(path)) == 0 && SimdPathAvailable(path))
                 return path;
         }
@@ -51,6 +53,10 @@ bool SimdPathAvailable(SimdPath path)
         __builtin_cpu_init();
         return SimdPathAvailable(SimdPath::Avx2) && __builtin_cpu_supports("avx512f") &&
                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#endif
+#if defined(SEQ_HAS_SIMD128)
+    case SimdPath::Simd128:
+        return true;
 #endif
     default:
         return false;
@@ -85,6 +91,7 @@ const char* SimdPathName(SimdPath path)
     switch (path) {
     case SimdPath::Avx2: return "avx2";
     case SimdPath::Avx512: return "avx512";
+    case SimdPath::Simd128: return "simd128";
     default: return "portable";
     }
 }

@@ -12,6 +12,7 @@
 #include "RunReport.h"
 #include "RunsTable.h"
 #include "Sequencer.h"
+#include "SimdPath.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -381,6 +382,11 @@ std::string Version()
     return EngineVersion();
 }
 
+std::string SearchPath()
+{
+    return SimdPathName(ActiveSimdPath());
+}
+
 double PoissonAt(int d, double c)
 {
     return PoissonProbability(d, c);
@@ -409,5 +415,6 @@ EMSCRIPTEN_BINDINGS(sequencer)
     emscripten::function("runRow", &RunRowLine);
     emscripten::function("poisson", &PoissonAt);
     emscripten::function("engineVersion", &Version);
+    emscripten::function("searchPath", &SearchPath);
     emscripten::function("memoryBytes", &MemoryBytes);
 }

@@ -9,6 +9,8 @@
 //
 // The genome is named in the run's files by the path as given; a .gz file is
 // decompressed here (the page uses the browser's DecompressionStream).
+// SEQ_SIMD_PATH chooses the module's search path as it does the native
+// runner's (portable or simd128); a path the module lacks is an error.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -53,7 +55,15 @@ async function main() {
   const createSequencerModule = require(path.resolve(o.moduleDir, 'sequencer.js'));
   const host = require(path.resolve(o.moduleDir, 'engine-host.js')).SequencerHost;
   // Given its bytes, the module fetches nothing (node's fetch takes no file paths).
-  const module = await createSequencerModule({ wasmBinary: fs.readFileSync(path.resolve(o.moduleDir, 'sequencer.wasm')) });
+  const simdPath = process.env.SEQ_SIMD_PATH;
+  const module = await createSequencerModule({
+    wasmBinary: fs.readFileSync(path.resolve(o.moduleDir, 'sequencer.wasm')),
+    preRun: simdPath ? [(m) => { m.ENV.SEQ_SIMD_PATH = simdPath; }] : [],
+  });
+  if (simdPath && module.searchPath() !== simdPath) {
+    process.stderr.write(`runner: the module has no search path ${simdPath}\n`);
+    process.exit(1);
+  }
   let bytes = fs.readFileSync(o.genome);
   if (bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b) bytes = zlib.gunzipSync(bytes);
   const p = Object.assign(module.defaultBoxes(), o.boxes, { seed: o.seed });

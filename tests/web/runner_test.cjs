@@ -1,6 +1,6 @@
 // The WebAssembly module under node (web/runner.cjs, the Worker's slices)
-// against the native runner: the same summary but for the time, and the
-// same files byte for byte.
+// against the native runner: the same summary but for the time, on each of
+// the module's search paths, and the same files byte for byte.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -11,10 +11,16 @@ const path = require('path');
 const { siteDir, nativeRunner, runnerOptions, nativeSummary, withoutTime, repoDir } = require('./support.cjs');
 
 const runner = path.join(repoDir, 'web', 'runner.cjs');
-function webSummary(genome, p, extra = []) {
+// simdPath: the module's search path (SEQ_SIMD_PATH), or its own choice.
+function webSummary(genome, p, extra = [], simdPath = undefined) {
+  const env = Object.assign({}, process.env);
+  delete env.SEQ_SIMD_PATH;
+  if (simdPath) env.SEQ_SIMD_PATH = simdPath;
   return JSON.parse(execFileSync('node', [runner, siteDir, genome, ...runnerOptions(p), '--json', ...extra],
-                                 { cwd: repoDir, encoding: 'utf8', maxBuffer: 64 << 20 }));
+                                 { cwd: repoDir, env, encoding: 'utf8', maxBuffer: 64 << 20 }));
 }
+// The module's search paths: WebAssembly SIMD (its own choice) and the portable one.
+const simdPaths = ['simd128', 'portable'];
 
 const lambda = 'data/lambda_virus.fa';
 const ecoli = 'data/ecoli_NC_008253.fa.gz';
@@ -22,6 +28,8 @@ const defaults = { errorRate: 0.30, keySize: 10, coverage: 5, readSize: 500, err
 const cases = [
   ['sample, defaults', lambda, Object.assign({}, defaults, { seed: 7 })],
   ['sample, reads with errors', lambda, Object.assign({}, defaults, { errorRate: 0.1, errors: true, seed: 11 })],
+  // At the default rate many wrong candidates pass the plane-0 bound: the exact count decides.
+  ['sample, reads with errors at the default rate', lambda, Object.assign({}, defaults, { errors: true, seed: 11 })],
   ['sample, short reads, small key, deep', lambda, { errorRate: 0.05, keySize: 6, coverage: 20, readSize: 60, errors: true, seed: 3 }],
   ['sample, split keys (key size 15)', lambda, { errorRate: 0.02, keySize: 15, coverage: 3, readSize: 200, errors: false, seed: 99 }],
   ['sample, target coverage 0 (ends before the first read)', lambda, { errorRate: 1, keySize: 10, coverage: 0, readSize: 500, errors: false, seed: 5 }],
@@ -30,12 +38,26 @@ const cases = [
 ];
 
 for (const [name, genome, p] of cases) {
-  test(`the module's summary is the native runner's: ${name}`, () => {
-    const web = webSummary(genome, p);
-    assert.strictEqual(typeof web.seconds, 'number');
-    assert.deepStrictEqual(withoutTime(web), withoutTime(nativeSummary(genome, p, repoDir)));
+  test(`the module's summary is the native runner's on every search path: ${name}`, () => {
+    const native = withoutTime(nativeSummary(genome, p, repoDir));
+    for (const simdPath of simdPaths) {
+      const web = webSummary(genome, p, [], simdPath);
+      assert.strictEqual(typeof web.seconds, 'number');
+      assert.deepStrictEqual(withoutTime(web), native, simdPath);
+    }
   });
 }
+
+test('the module searches with WebAssembly SIMD unless told otherwise, and refuses a path it lacks', async () => {
+  const createSequencerModule = require(path.join(siteDir, 'sequencer.js'));
+  const module = await createSequencerModule({ wasmBinary: fs.readFileSync(path.join(siteDir, 'sequencer.wasm')) });
+  assert.strictEqual(module.searchPath(), 'simd128');
+  const r = require('child_process').spawnSync('node', [runner, siteDir, lambda, '--seed', '1'],
+                                               { cwd: repoDir, encoding: 'utf8',
+                                                 env: Object.assign({}, process.env, { SEQ_SIMD_PATH: 'avx512' }) });
+  assert.strictEqual(r.status, 1);
+  assert.match(r.stderr, /no search path avx512/);
+});
 
 test('the module writes the native runner\'s consensus, depths and histogram byte for byte', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-web-files-'));
