@@ -372,11 +372,6 @@ std::string Version()
     return EngineVersion();
 }
 
-double PoissonAt(int d, double c)
-{
-    return PoissonProbability(d, c);
-}
-
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(sequencer)
@@ -397,7 +392,6 @@ EMSCRIPTEN_BINDINGS(sequencer)
     emscripten::function("writeReads", &WriteReads);
     emscripten::function("writePlacements", &WritePlacements);
     emscripten::function("model", &Model);
-    emscripten::function("poisson", &PoissonAt);
     emscripten::function("engineVersion", &Version);
     emscripten::function("memoryBytes", &MemoryBytes);
 }
