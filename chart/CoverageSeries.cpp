@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -25,28 +26,17 @@ bool CopyCoverageSeries(double dTarget, const HistogramCopier& copy, CoverageSer
     // Only the histogram's own bins are copied: the copier pads with zeros
     // up to what it is asked for, so asking for all 2 x target + 1 points
     // would cost in proportion to the target on every drawing.
-    std::unique_ptr<int[]> pBins;
-    int nAsked = std::min(nPoints, kFirstCopy);
-    int nHistSize = 0;
-    for (;;) {
-        pBins.reset(new (std::nothrow) int[static_cast<std::size_t>(nAsked)]);
-        if (!pBins)
-            return false;
-        nHistSize = copy(pBins.get(), nAsked);
-        // The histogram may have grown past the buffer (also between two
-        // copies): ask again for all of it, up to the points shown.
-        if (nHistSize <= nAsked || nAsked == nPoints)
-            break;
-        nAsked = std::min(nPoints, std::max(nHistSize, 2 * nAsked));
-    }
-    const int nValues = std::clamp(nHistSize, 0, nAsked);
+    std::vector<int> bins;
+    if (!CopyHistogramUntilComplete(copy, std::min(nPoints, kFirstCopy), nPoints, bins))
+        return false;
+    const int nValues = static_cast<int>(bins.size());
     std::unique_ptr<double[]> pValues(new (std::nothrow) double[static_cast<std::size_t>(std::max(nValues, 1))]);
     if (!pValues)
         return false;
 
     double largest = 0;
     for (int i = 0; i < nValues; ++i) {
-        const double v = static_cast<double>(pBins[i]);
+        const double v = static_cast<double>(bins[static_cast<std::size_t>(i)]);
         if (v > largest)
             largest = v;
         pValues[i] = v;

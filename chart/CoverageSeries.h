@@ -1,13 +1,8 @@
 #pragma once
 
-#include <functional>
-#include <memory>
+#include "HistogramCopy.h"
 
-/// \brief Copies bins 0..n-1 of the current depth histogram into pOut (0 for
-/// bins at or beyond its size) and returns that size. The sequencing thread
-/// may grow the histogram meanwhile; the copier must read only an array that
-/// stays valid (the sequencer's published histogram record does).
-using HistogramCopier = std::function<int(int* pOut, int n)>;
+#include <memory>
 
 /// \brief The chart's data for one drawing: the depth histogram's bins 0 to
 /// 2 x target, as doubles, and the y maximum that leaves a fifth of head room.

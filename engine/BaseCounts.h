@@ -94,9 +94,6 @@ public:
         }
     }
 
-    /// Blocks widened so far.
-    int WideBlocks() const { return static_cast<int>(m_wideBlocks.size()); }
-
 private:
     /// The four byte counts of a narrow word, A first.
     static std::array<int, 4> Unpack(uint32_t v)

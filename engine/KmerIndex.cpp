@@ -68,6 +68,42 @@ void ReportIndexShare(std::atomic<int>* pPercentDone, double dShare)
         pPercentDone->store(50 + static_cast<int>(50.0 * dShare), std::memory_order_relaxed);
 }
 
+// The passes over the starts scatter over tables far larger than the
+// caches, so each works through the keys of a chunk of starts and fetches
+// the slots it will touch some starts ahead: dozens of misses in flight
+// instead of one.
+constexpr int kChunk = 4096;
+constexpr int kFar = 32;   // the group's offset fetched this many starts ahead
+constexpr int kNear = 16;  // the entry it points at
+
+// Hands \p visit(c, n, nKnown, pKeys) the keys of starts c .. c + n - 1 of
+// \p nStarts, a chunk at a time, followed by those of up to kFar starts
+// after (nKnown keys in all). Keys are rolled from one start to the next:
+// shift in the new base's digit, mask off the one that left; equal to
+// CKmerIndex::Key() at every start as the scaffold holds bases only. False
+// when \p pCancel was found set.
+template <typename Visit>
+bool ForEachKeyChunk(const char* pScaffold, int nStarts, int k, const std::atomic<bool>* pCancel, Visit&& visit)
+{
+    const uint32_t nMask = (uint32_t{1} << (2 * k)) - 1u;
+    std::vector<uint32_t> keys(kChunk + kFar);
+    uint32_t nKey = static_cast<uint32_t>(CKmerIndex::Key(pScaffold, k - 1));
+    for (int c = 0; c < nStarts; c += kChunk) {
+        if (Cancelled(pCancel))
+            return false;
+        const int n = std::min(kChunk, nStarts - c);
+        const int nKnown = std::min(kChunk + kFar, nStarts - c);
+        uint32_t r = nKey;
+        for (int j = 0; j < nKnown; ++j) {
+            r = ((r << 2) | static_cast<uint32_t>(KeyDigit(pScaffold[c + j + k - 1]))) & nMask;
+            keys[static_cast<size_t>(j)] = r;
+        }
+        nKey = keys[static_cast<size_t>(n - 1)];
+        visit(c, n, nKnown, keys.data());
+    }
+    return true;
+}
+
 int FloorLog2(int64_t n)
 {
     int b = 0;
@@ -94,19 +130,21 @@ double CKmerIndex::TableBytes(int64_t nLength, int k)
     return dOffsets + (nSuffixBits ? 2.0 * static_cast<double>(nLength) : 0.0);
 }
 
+// Building runs five passes: count each group's starts, turn the counts into
+// offsets, enter the starts, restore the offsets the entering advanced and,
+// for split keys, order each group by its keys' low bits. The passes over
+// the starts report the index's share up to 0.2 and 0.7, those over the
+// groups up to 0.5, 0.85 and 1.
 bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel,
                        std::atomic<int>* pPercentDone)
 {
     m_nKeySize = k;
     m_nBucketCount = 1 << (2 * k);
     m_nSuffixBits = SuffixBits(nLength, k);
-    const int sb = m_nSuffixBits;
-    const size_t nGroups = size_t{1} << (2 * k - sb);
-    m_pOffsets = MakeLargeArray<uint32_t>(nGroups + 1);
+    m_pOffsets = MakeLargeArray<uint32_t>(GroupCount() + 1);
     const int nStarts = std::max(0, nLength - k + 1);
     m_pEntries = MakeLargeArray<int>(static_cast<size_t>(nStarts));
-    if (sb)
-        m_pSuffixes = MakeLargeArray<uint16_t>(static_cast<size_t>(nStarts));
+    m_pSuffixes = m_nSuffixBits ? MakeLargeArray<uint16_t>(static_cast<size_t>(nStarts)) : LargeArray<uint16_t>();
     const size_t nWords = PlaneWords(static_cast<size_t>(nLength));
     for (auto& pPlane : m_pPlanes)
         pPlane = MakeLargeArray<uint64_t>(nWords);
@@ -114,83 +152,90 @@ bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::ato
     if (nStarts == 0)
         return true;
 
-    // Keys are rolled from one start to the next: shift in the new base's
-    // digit, mask off the one that left; equal to Key() at every start as
-    // the scaffold holds bases only. Two passes: count each group's starts
-    // (into the slot after the group), turn the counts into offsets, then
-    // enter the starts in increasing order.
-    const uint32_t nMask = static_cast<uint32_t>(m_nBucketCount) - 1u;
-    const uint32_t nSuffixMask = (uint32_t{1} << sb) - 1u;
-    uint32_t* pOffsets = m_pOffsets.get();
-    // Both passes scatter over tables far larger than the caches, so each
-    // works through the keys of a chunk of starts and fetches the slots it
-    // will touch some starts ahead: dozens of misses in flight instead of one.
-    constexpr int kChunk = 4096;
-    constexpr int kFar = 32;   // the group's offset fetched this many starts ahead
-    constexpr int kNear = 16;  // the entry it points at
-    std::vector<uint32_t> keys(kChunk + kFar);
-    const auto forEachChunk = [&](auto&& visit) {
-        uint32_t nKey = static_cast<uint32_t>(Key(pScaffold, k - 1));
-        for (int c = 0; c < nStarts; c += kChunk) {
-            if (Cancelled(pCancel))
-                return false;
-            const int n = std::min(kChunk, nStarts - c);
-            const int nKnown = std::min(kChunk + kFar, nStarts - c);
-            uint32_t r = nKey;
-            for (int j = 0; j < nKnown; ++j) {
-                r = ((r << 2) | static_cast<uint32_t>(KeyDigit(pScaffold[c + j + k - 1]))) & nMask;
-                keys[static_cast<size_t>(j)] = r;
-            }
-            nKey = keys[static_cast<size_t>(n - 1)];
-            visit(c, n, nKnown, keys.data());
-        }
-        return true;
-    };
-    const auto count = [&](int, int n, int nKnown, const uint32_t* pKeys) {
-        for (int j = 0; j < n; ++j) {
-            if (j + kFar < nKnown)
-                __builtin_prefetch(pOffsets + (pKeys[j + kFar] >> sb) + 1, 1);
-            ++pOffsets[(pKeys[j] >> sb) + 1];
-        }
-    };
-    if (!forEachChunk(count))
+    if (!CountStarts(pScaffold, nStarts, pCancel))
         return false;
     ReportIndexShare(pPercentDone, 0.2);
-    uint32_t nMax = 0;
+    if (!OffsetsFromCounts(pCancel, pPercentDone))
+        return false;
+    if (!EnterStarts(pScaffold, nStarts, pCancel))
+        return false;
+    ReportIndexShare(pPercentDone, 0.7);
+    if (!RestoreOffsets(pCancel, pPercentDone))
+        return false;
+    return m_nSuffixBits == 0 || OrderSplitGroups(pCancel, pPercentDone);
+}
+
+size_t CKmerIndex::GroupCount() const
+{
+    return size_t{1} << (2 * m_nKeySize - m_nSuffixBits);
+}
+
+bool CKmerIndex::CountStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel)
+{
+    // Each group's count goes into the slot after the group's own.
+    const int sb = m_nSuffixBits;
+    uint32_t* pOffsets = m_pOffsets.get();
+    return ForEachKeyChunk(pScaffold, nStarts, m_nKeySize, pCancel,
+                           [&](int, int n, int nKnown, const uint32_t* pKeys) {
+                               for (int j = 0; j < n; ++j) {
+                                   if (j + kFar < nKnown)
+                                       __builtin_prefetch(pOffsets + (pKeys[j + kFar] >> sb) + 1, 1);
+                                   ++pOffsets[(pKeys[j] >> sb) + 1];
+                               }
+                           });
+}
+
+bool CKmerIndex::OffsetsFromCounts(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone)
+{
+    // Slot g + 1 becomes the end of group g, i.e. where group g + 1 starts.
+    const size_t nGroups = GroupCount();
+    uint32_t* pOffsets = m_pOffsets.get();
     for (size_t nBlock = 1; nBlock <= nGroups; nBlock += kBucketBlock) {
         if (Cancelled(pCancel))
             return false;
         const size_t nEnd = std::min(nGroups + 1, nBlock + kBucketBlock);
-        for (size_t g = nBlock; g < nEnd; ++g) {
-            nMax = std::max(nMax, pOffsets[g]);
+        for (size_t g = nBlock; g < nEnd; ++g)
             pOffsets[g] += pOffsets[g - 1];
-        }
         ReportIndexShare(pPercentDone, 0.2 + 0.3 * static_cast<double>(nEnd) / static_cast<double>(nGroups + 1));
     }
-    // Filling advances each group's own offset to its end, i.e. to the next
-    // group's start; shifting back by one slot restores them.
+    return true;
+}
+
+bool CKmerIndex::EnterStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel)
+{
+    // In increasing order, each at its group's offset, which then advances:
+    // the starts of a key stay increasing. Afterwards each group's offset
+    // holds the next group's start (RestoreOffsets() shifts them back).
+    const int sb = m_nSuffixBits;
+    const uint32_t nSuffixMask = (uint32_t{1} << sb) - 1u;
+    uint32_t* pOffsets = m_pOffsets.get();
     int* pEntries = m_pEntries.get();
     uint16_t* pSuffixes = m_pSuffixes.get();
-    const auto fill = [&](int c, int n, int nKnown, const uint32_t* pKeys) {
-        for (int j = 0; j < n; ++j) {
-            if (j + kFar < nKnown)
-                __builtin_prefetch(pOffsets + (pKeys[j + kFar] >> sb), 1);
-            if (j + kNear < nKnown) {
-                const uint32_t nAhead = pOffsets[pKeys[j + kNear] >> sb];
-                __builtin_prefetch(pEntries + nAhead, 1);
-                if (sb)
-                    __builtin_prefetch(pSuffixes + nAhead, 1);
-            }
-            const uint32_t nAt = pOffsets[pKeys[j] >> sb]++;
-            pEntries[nAt] = c + j;
-            if (sb)
-                pSuffixes[nAt] = static_cast<uint16_t>(pKeys[j] & nSuffixMask);
-        }
-    };
-    const bool bFilled = forEachChunk(fill);
-    if (!bFilled)
-        return false;
-    ReportIndexShare(pPercentDone, 0.7);
+    return ForEachKeyChunk(pScaffold, nStarts, m_nKeySize, pCancel,
+                           [&](int c, int n, int nKnown, const uint32_t* pKeys) {
+                               for (int j = 0; j < n; ++j) {
+                                   if (j + kFar < nKnown)
+                                       __builtin_prefetch(pOffsets + (pKeys[j + kFar] >> sb), 1);
+                                   if (j + kNear < nKnown) {
+                                       const uint32_t nAhead = pOffsets[pKeys[j + kNear] >> sb];
+                                       __builtin_prefetch(pEntries + nAhead, 1);
+                                       if (sb)
+                                           __builtin_prefetch(pSuffixes + nAhead, 1);
+                                   }
+                                   const uint32_t nAt = pOffsets[pKeys[j] >> sb]++;
+                                   pEntries[nAt] = c + j;
+                                   if (sb)
+                                       pSuffixes[nAt] = static_cast<uint16_t>(pKeys[j] & nSuffixMask);
+                               }
+                           });
+}
+
+bool CKmerIndex::RestoreOffsets(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone)
+{
+    // Group g's start is group g - 1's end: shift every offset up one slot,
+    // from the top down.
+    const size_t nGroups = GroupCount();
+    uint32_t* pOffsets = m_pOffsets.get();
     for (size_t nBlockEnd = nGroups; nBlockEnd > 0;) {
         if (Cancelled(pCancel))
             return false;
@@ -202,14 +247,19 @@ bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::ato
                          0.7 + 0.15 * static_cast<double>(nGroups - nBlockEnd) / static_cast<double>(nGroups));
     }
     pOffsets[0] = 0;
-    if (sb == 0) {
-        m_nMaxBucket = static_cast<int>(nMax);
-        return true;
-    }
-    // Split keys: each group ordered by its keys' low bits, starts
-    // increasing within a key, and the largest bucket found.
+    return true;
+}
+
+bool CKmerIndex::OrderSplitGroups(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone)
+{
+    // Each group ordered by its keys' low bits, starts increasing within a
+    // key (entered increasing, so a stable order by key bits alone would do;
+    // the sort below compares both).
+    const size_t nGroups = GroupCount();
+    const uint32_t* pOffsets = m_pOffsets.get();
+    int* pEntries = m_pEntries.get();
+    uint16_t* pSuffixes = m_pSuffixes.get();
     std::vector<uint64_t> scratch;
-    int nMaxBucket = 0;
     for (size_t nBlock = 0; nBlock < nGroups; nBlock += kBucketBlock) {
         if (Cancelled(pCancel))
             return false;
@@ -240,18 +290,35 @@ bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::ato
                     pEntries[j] = static_cast<int>(scratch[j - b] & 0xFFFFFFFFu);
                 }
             }
-            for (uint32_t j = b; j < e;) {
-                uint32_t n = j + 1;
-                while (n < e && pSuffixes[n] == pSuffixes[j])
-                    ++n;
-                nMaxBucket = std::max(nMaxBucket, static_cast<int>(n - j));
-                j = n;
-            }
         }
         ReportIndexShare(pPercentDone, 0.85 + 0.15 * static_cast<double>(nEnd) / static_cast<double>(nGroups));
     }
-    m_nMaxBucket = nMaxBucket;
     return true;
+}
+
+int CKmerIndex::MaxBucket() const
+{
+    if (!m_pOffsets)
+        return 0;
+    const size_t nGroups = GroupCount();
+    const uint32_t* pOffsets = m_pOffsets.get();
+    uint32_t nMax = 0;
+    for (size_t g = 0; g < nGroups; ++g) {
+        const uint32_t e = pOffsets[g + 1];
+        if (m_nSuffixBits == 0) {
+            nMax = std::max(nMax, e - pOffsets[g]);
+            continue;
+        }
+        // A split group holds several keys' buckets, each a run of equal key bits.
+        for (uint32_t j = pOffsets[g]; j < e;) {
+            uint32_t n = j + 1;
+            while (n < e && m_pSuffixes[n] == m_pSuffixes[j])
+                ++n;
+            nMax = std::max(nMax, n - j);
+            j = n;
+        }
+    }
+    return static_cast<int>(nMax);
 }
 
 std::span<const int> CKmerIndex::Bucket(int nKey) const

@@ -80,8 +80,9 @@ public:
     int KeySize() const { return m_nKeySize; }
     /// 4^k.
     int BucketCount() const { return m_nBucketCount; }
-    /// Entries of the largest bucket.
-    int MaxBucket() const { return m_nMaxBucket; }
+    /// Entries of the largest bucket. Scans the whole index (the search
+    /// does not need it).
+    int MaxBucket() const;
     /// The starts entered under key \p nKey, increasing.
     std::span<const int> Bucket(int nKey) const;
     /// The tables as the search kernels take them.
@@ -100,9 +101,17 @@ private:
     /// The tests change scaffold bases in the planes.
     friend class CSequencerProbe;
 
+    /// Groups of starts the offsets index: 4^k >> m_nSuffixBits.
+    size_t GroupCount() const;
+    // Build()'s passes, in order; each false when it found \p pCancel set.
+    bool CountStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel);
+    bool OffsetsFromCounts(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone);
+    bool EnterStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel);
+    bool RestoreOffsets(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone);
+    bool OrderSplitGroups(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone);
+
     int m_nKeySize = 0;
     int m_nBucketCount = 0;
-    int m_nMaxBucket = 0;
     /// Low key bits kept per start; 0: the offsets are indexed by the whole key.
     int m_nSuffixBits = 0;
     /// The starts of group g (key >> m_nSuffixBits) are

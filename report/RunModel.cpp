@@ -1,10 +1,12 @@
 #include "RunModel.h"
 
-#include "RunReport.h"
+#include "HistogramCopy.h"
 #include "Sequencer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <new>
 
 bool CDepthScan::Step(const CSequencer& sequencer, int nPositions)
 {
@@ -26,6 +28,19 @@ bool CDepthScan::Step(const CSequencer& sequencer, int nPositions)
     }
     m_nNext = end;
     return m_nNext >= n;
+}
+
+std::vector<int> HistogramUpToMaxDepth(const CSequencer& sequencer)
+{
+    std::vector<int> bins;
+    const HistogramCopier copy = [&sequencer](int* pOut, int n) { return sequencer.CopyHistogram(pOut, n); };
+    if (!CopyHistogramUntilComplete(copy, sequencer.HistogramSize(), INT_MAX, bins))
+        throw std::bad_alloc();
+    while (bins.size() > 1 && bins.back() == 0)
+        bins.pop_back();
+    if (bins.empty())
+        bins.push_back(0);
+    return bins;
 }
 
 RunObservation ObserveCounters(const CSequencer& sequencer)

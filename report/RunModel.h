@@ -105,6 +105,11 @@ struct RunObservation
     std::optional<DepthMismatches> mismatches;
 };
 
+/// \brief Histogram bins 0 up to the greatest depth any position has (one
+/// bin, 0, before any read is placed); during a run too: it copies again
+/// while the histogram grows. Throws std::bad_alloc when out of memory.
+std::vector<int> HistogramUpToMaxDepth(const CSequencer& sequencer);
+
 /// \brief The counters and the histogram of \p sequencer, no scan (cheap).
 RunObservation ObserveCounters(const CSequencer& sequencer);
 

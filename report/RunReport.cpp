@@ -10,24 +10,6 @@ const char* EngineVersion()
     return SequencerVersion();
 }
 
-std::vector<int> HistogramUpToMaxDepth(const CSequencer& sequencer)
-{
-    // During a run the histogram may grow between its size and the copy:
-    // copy again until the copy holds every bin.
-    std::vector<int> bins;
-    int nSize = std::max(1, sequencer.HistogramSize());
-    for (;;) {
-        bins.assign(static_cast<size_t>(nSize), 0);
-        const int nNow = sequencer.CopyHistogram(bins.data(), nSize);
-        if (nNow <= nSize)
-            break;
-        nSize = nNow;
-    }
-    while (bins.size() > 1 && bins.back() == 0)
-        bins.pop_back();
-    return bins;
-}
-
 void AppendRunKeys(CJsonObject& json, const RunSummary& run)
 {
     const CSequencer& s = *run.pSequencer;

@@ -22,10 +22,6 @@ struct RunSummary
 /// The engine's version (the project's version).
 const char* EngineVersion();
 
-/// Histogram bins 0 up to the greatest depth any position has; during a run
-/// too (it copies again while the histogram grows).
-std::vector<int> HistogramUpToMaxDepth(const CSequencer& sequencer);
-
 /// \brief The run summary's keys, in order: the parameters, the counters,
 /// `completed`, `accuracy` (null when aborted), `histogram`, `seconds`,
 /// `genome_file`, `engine_version`. A new group of keys gets its own

@@ -387,11 +387,6 @@ std::string SearchPath()
     return SimdPathName(ActiveSimdPath());
 }
 
-double PoissonAt(int d, double c)
-{
-    return PoissonProbability(d, c);
-}
-
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(sequencer)
@@ -413,7 +408,6 @@ EMSCRIPTEN_BINDINGS(sequencer)
     emscripten::function("writePlacements", &WritePlacements);
     emscripten::function("model", &Model);
     emscripten::function("runRow", &RunRowLine);
-    emscripten::function("poisson", &PoissonAt);
     emscripten::function("engineVersion", &Version);
     emscripten::function("searchPath", &SearchPath);
     emscripten::function("memoryBytes", &MemoryBytes);

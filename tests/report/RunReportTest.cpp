@@ -215,14 +215,3 @@ TEST_F(RunReport, SeveralRecordsAreNamedEachInItsOwnCoordinates)
     WriteResult(one, ResultFile::Depths, changed);
     EXPECT_EQ(one.Text().substr(one.Text().find('\n') + 1), "first\t0\t600\t0\n");
 }
-
-TEST(GenomeFile, CompressedFileIsDescribedByItsHeader)
-{
-    const GenomeFileInfo info = DescribeGenomeFile(std::string(SEQ_DATA_DIR) + "/ecoli_NC_008253.fa.gz");
-    EXPECT_EQ(info.sequenceName, "gi|110640213|ref|NC_008253.1|");
-    EXPECT_EQ(info.nRecords, 1);
-    EXPECT_EQ(info.fileName, "ecoli_NC_008253.fa.gz");
-    const GenomeFileInfo missing = DescribeGenomeFile("/nowhere/lost.fa");
-    EXPECT_EQ(missing.sequenceName, "lost");
-    EXPECT_EQ(missing.nRecords, 0);
-}

@@ -135,11 +135,6 @@ const handlers = {
   model(m) {
     post('model', { id: m.id, model: module.model() });
   },
-  poissonTable(m) {
-    const values = [];
-    for (let d = 0; d < m.count; ++d) values.push(module.poisson(d, m.c));
-    post('poissonTable', { id: m.id, values });
-  },
 };
 
 self.onmessage = async (e) => {
