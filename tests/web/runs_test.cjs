@@ -17,12 +17,15 @@ const cases = [
   { errorRate: 0.1, keySize: 10, coverage: 5, readSize: 300, errors: true, seed: 12 },
 ];
 
-// A module that has run the phage with \p p to its end.
+// A module that has run the phage with \p p to its end; the module reads the
+// parameters as the boxes' texts.
 async function ranModule(p) {
   const createSequencerModule = require(path.join(siteDir, 'sequencer.js'));
   const host = require(path.join(siteDir, 'engine-host.js')).SequencerHost;
   const module = await createSequencerModule({ wasmBinary: fs.readFileSync(path.join(siteDir, 'sequencer.wasm')) });
-  assert.strictEqual(host.loadGenome(module, lambda, fs.readFileSync(path.join(repoDir, lambda)), p), '');
+  const texts = { errorRate: String(p.errorRate), keySize: String(p.keySize), coverage: String(p.coverage),
+                  readSize: String(p.readSize), errors: p.errors, seed: p.seed };
+  assert.strictEqual(host.loadGenome(module, lambda, fs.readFileSync(path.join(repoDir, lambda)), texts), '');
   await host.runInSlices(module, 1000, null);
   return module;
 }
