@@ -195,7 +195,7 @@ window.sequencerComparePaintTimes = [];
 // Each compared run's map, one strip under another, labelled with its number.
 function paintComparedMaps(c) {
   const canvas = $('runsMaps');
-  const strip = 22;
+  const strip = 30;
   canvas.height = Math.max(1, c.runs.length * strip);
   const g = canvas.getContext('2d');
   g.fillStyle = '#000';
