@@ -607,7 +607,7 @@ const menuEntries = [
   null,
   { text: 'Run Details\u2026', keys: 'F2', applies: () => true, run: () => openDetails() },
   { text: 'Show Expected Depths', applies: () => true, checked: () => view.showExpected,
-    run: () => { view.showExpected = !view.showExpected; schedulePaint(); } },
+    run: () => { view.showExpected = !view.showExpected; schedulePaint(); paintComparison(); } },
   { text: 'Copy Link to This Run', applies: () => view.state !== STATE_NO_GENOME, run: async () => copyText(await runLink()) },
   { text: 'Runs\u2026', keys: 'Alt+Shift+U', key: 'U', applies: () => true, run: () => openRunsPanel() },
   { text: 'Save Runs Table (TSV)...', applies: () => RunsStore.text() !== '',

@@ -178,6 +178,20 @@ function paintComparison() {
     run.values.forEach((v, d) => (d ? g.lineTo(xOf(d), yOf(v)) : g.moveTo(xOf(d), yOf(v))));
     g.stroke();
   }
+  // With "Show Expected Depths", each run's Poisson curve, dashed in its colour.
+  if (view.showExpected) {
+    g.setLineDash([5, 4]);
+    for (const run of c.runs) {
+      g.strokeStyle = cssColour(run.color);
+      g.beginPath();
+      for (let d = 0; d <= c.xMax; ++d) {
+        const y = yOf(run.genomeLength * poisson(d, run.meanDepth));
+        if (d) g.lineTo(xOf(d), y); else g.moveTo(xOf(d), y);
+      }
+      g.stroke();
+    }
+    g.setLineDash([]);
+  }
   g.lineWidth = 1;
   paintComparedMaps(c);
   $('runsLegend').replaceChildren(...c.runs.map((run) => {
