@@ -156,3 +156,68 @@ std::string RunLinkQuery(const ParameterTexts& texts, const std::string* pGenome
         add(kMaxReadsKey, std::to_string(nMaxReads));
     return query;
 }
+
+bool ParseLessonRuns(std::string_view query, std::vector<RunLink>& runs, std::string& error)
+{
+    runs.clear();
+    if (!query.empty() && query[0] == '?')
+        query.remove_prefix(1);
+    // The query without "runs": what every run shares.
+    std::string shared;
+    std::optional<std::string> list;
+    for (std::string_view rest = query; !rest.empty();) {
+        const size_t nAmp = rest.find('&');
+        const std::string_view pair = rest.substr(0, nAmp);
+        rest = nAmp == std::string_view::npos ? std::string_view() : rest.substr(nAmp + 1);
+        const size_t nEq = pair.find('=');
+        if (Decoded(pair.substr(0, nEq)) == "runs") {
+            list = nEq == std::string_view::npos ? std::string() : Decoded(pair.substr(nEq + 1));
+        } else {
+            shared += shared.empty() ? "" : "&";
+            shared += pair;
+        }
+    }
+    if (!list)
+        return true;
+    RunLink base;
+    if (!ParseRunLink(shared, base, error))
+        return false;
+    std::string_view sets = *list;
+    for (int nRun = 1; !sets.empty(); ++nRun) {
+        const size_t nSemi = sets.find(';');
+        const std::string_view set = TrimBlanks(sets.substr(0, nSemi));
+        sets = nSemi == std::string_view::npos ? std::string_view() : sets.substr(nSemi + 1);
+        if (set.empty())
+            continue;
+        // "key:value,key:value" as a query of its own, each part encoded again.
+        std::string own;
+        for (std::string_view pairs = set; !pairs.empty();) {
+            const size_t nComma = pairs.find(',');
+            const std::string_view pair = TrimBlanks(pairs.substr(0, nComma));
+            pairs = nComma == std::string_view::npos ? std::string_view() : pairs.substr(nComma + 1);
+            const size_t nColon = pair.find(':');
+            if (nColon == std::string_view::npos) {
+                error = "run " + std::to_string(nRun) + ": " + std::string(pair) + " is not key:value";
+                return false;
+            }
+            own += own.empty() ? "" : "&";
+            own += Encoded(TrimBlanks(pair.substr(0, nColon))) + "=" + Encoded(TrimBlanks(pair.substr(nColon + 1)));
+        }
+        RunLink run = base;
+        if (!ParseRunLink(own, run, error)) {
+            error = "run " + std::to_string(nRun) + ": " + error;
+            return false;
+        }
+        // The runs follow one another unattended: none can wait for a file to be chosen.
+        if (!run.genome || run.genome->empty()) {
+            error = "run " + std::to_string(nRun) + ": no genome named (genome=path or genome:path)";
+            return false;
+        }
+        runs.push_back(std::move(run));
+    }
+    if (runs.empty()) {
+        error = "the list of runs is empty";
+        return false;
+    }
+    return true;
+}

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// What a link's query says; each part is unset when its key is absent.
 struct RunLink
@@ -39,3 +40,11 @@ bool ParseRunLink(std::string_view query, RunLink& link, std::string& error);
 /// \p pGenome is given, the texts, the seed, and the read limit when
 /// \p nMaxReads is above 0.
 std::string RunLinkQuery(const ParameterTexts& texts, const std::string* pGenome, uint32_t nSeed, int64_t nMaxReads);
+
+/// \brief A lesson's link: "runs" lists several runs, one after another,
+/// ';' between two runs and ',' between a run's "key:value" pairs, each key
+/// one of a link's ("?genome=data/lambda_virus.fa&seed=7&runs=coverage:1;
+/// coverage:3,errors:yes"). Each run takes the query's other keys, then its
+/// own; each must name a genome. No runs (an empty list) when the query has no "runs"; false with the
+/// refusal in \p error ("run 2: seed x is ...") when a run cannot be read.
+bool ParseLessonRuns(std::string_view query, std::vector<RunLink>& runs, std::string& error);

@@ -4,12 +4,15 @@
 // comparison's data, so that the page holds no copy of a column, a format or
 // a legend.
 #include "RunsCompare.h"
+#include "RunLink.h"
 #include "RunsTable.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -86,6 +89,52 @@ emscripten::val CompareRunsOf(const std::string& text, const emscripten::val& nu
     return out;
 }
 
+// The address query of each row's link: its genome, parameters and seed,
+// and an aborted run's read count, so that opening it repeats the run.
+emscripten::val RunLinks(const std::string& text)
+{
+    emscripten::val links = emscripten::val::array();
+    for (const RunRow& row : ReadRunsText(text).rows) {
+        ParameterTexts texts;
+        for (const RunColumn& column : RunColumns()) {
+            const std::string_view key = column.pKey;
+            if (key == "error_rate") texts.errorRate = RunCell(row, column);
+            else if (key == "key_size") texts.keySize = RunCell(row, column);
+            else if (key == "target_coverage") texts.targetCoverage = RunCell(row, column);
+            else if (key == "read_size") texts.readSize = RunCell(row, column);
+        }
+        texts.bReadHasErrors = row.bReadHasErrors;
+        links.call<void>("push", RunLinkQuery(texts, &row.genomeFile, static_cast<uint32_t>(row.nSeed),
+                                              row.bCompleted ? 0 : row.nReadsRead));
+    }
+    return links;
+}
+
+// The runs file's text without the rows numbered in \p numbers (1-based, as
+// the table numbers them); damaged lines go too, as the table never shows them.
+std::string RunsWithout(const std::string& text, const emscripten::val& numbers)
+{
+    const std::vector<int> dropped = emscripten::vecFromJSArray<int>(numbers);
+    std::string out;
+    int nRow = 0;
+    for (size_t nStart = 0; nStart < text.size();) {
+        size_t nEnd = text.find('\n', nStart);
+        if (nEnd == std::string::npos)
+            nEnd = text.size();
+        const std::string_view line(text.data() + nStart, nEnd - nStart);
+        nStart = nEnd + 1;
+        const RunsFileContents one = ReadRunsText(line);
+        if (one.rows.empty())
+            continue;
+        ++nRow;
+        if (std::find(dropped.begin(), dropped.end(), nRow) == dropped.end()) {
+            out += line;
+            out += '\n';
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(runs)
@@ -94,4 +143,6 @@ EMSCRIPTEN_BINDINGS(runs)
     emscripten::function("runsCells", &RunsCells);
     emscripten::function("runsTsv", &RunsTsvOf);
     emscripten::function("compareRuns", &CompareRunsOf);
+    emscripten::function("runLinks", &RunLinks);
+    emscripten::function("runsWithout", &RunsWithout);
 }

@@ -114,15 +114,11 @@ std::string Load(const std::string& path, const emscripten::val& boxes, uint32_t
 // An address's query as a run: { error } when a value cannot be taken, else
 // { any, genome, errorRate, keySize, coverage, readSize, errors, seed,
 // maxReads } with the keys that were there.
-emscripten::val ParseLink(const std::string& query)
+// A link's parts as the page takes them: the boxes' texts, the genome, the
+// seed and the read limit, each only when the link names it.
+emscripten::val LinkObject(const RunLink& link)
 {
     emscripten::val out = emscripten::val::object();
-    RunLink link;
-    std::string error;
-    if (!ParseRunLink(query, link, error)) {
-        out.set("error", error);
-        return out;
-    }
     out.set("any", link.Any());
     if (link.genome)
         out.set("genome", *link.genome);
@@ -138,6 +134,35 @@ emscripten::val ParseLink(const std::string& query)
         out.set("seed", static_cast<double>(*link.seed));
     if (link.nMaxReads)
         out.set("maxReads", static_cast<double>(*link.nMaxReads));
+    return out;
+}
+
+emscripten::val ParseLink(const std::string& query)
+{
+    RunLink link;
+    std::string error;
+    if (!ParseRunLink(query, link, error)) {
+        emscripten::val out = emscripten::val::object();
+        out.set("error", error);
+        return out;
+    }
+    return LinkObject(link);
+}
+
+// A lesson's runs: { runs: [link, ...] } (none without "runs"), or { error }.
+emscripten::val ParseLessonLink(const std::string& query)
+{
+    std::vector<RunLink> links;
+    std::string error;
+    emscripten::val out = emscripten::val::object();
+    if (!ParseLessonRuns(query, links, error)) {
+        out.set("error", error);
+        return out;
+    }
+    emscripten::val runs = emscripten::val::array();
+    for (const RunLink& link : links)
+        runs.call<void>("push", LinkObject(link));
+    out.set("runs", runs);
     return out;
 }
 
@@ -394,6 +419,7 @@ EMSCRIPTEN_BINDINGS(sequencer)
     emscripten::function("defaultBoxes", &DefaultBoxes);
     emscripten::function("checkBoxes", &CheckBoxes);
     emscripten::function("parseLink", &ParseLink);
+    emscripten::function("parseLessonLink", &ParseLessonLink);
     emscripten::function("linkQuery", &LinkQuery);
     emscripten::function("genomeTextLimit", &GenomeTextLimit);
     emscripten::function("genomeTooLarge", &GenomeTooLarge);

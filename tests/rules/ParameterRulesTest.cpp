@@ -171,6 +171,53 @@ TEST(RunLink, AQueryReadsBackAsTheRunItDescribes)
     EXPECT_EQ(plain.seed, 0u);
 }
 
+TEST(LessonLink, EachRunTakesTheSharedKeysThenItsOwn)
+{
+    std::vector<RunLink> runs;
+    std::string error;
+    ASSERT_TRUE(ParseLessonRuns("?genome=data/lambda_virus.fa&seed=7&key-size=10"
+                                "&runs=coverage:1;%20coverage:3,errors:yes;;coverage:5,seed:9,genome:data/b%20c.fa;",
+                                runs, error))
+        << error;
+    ASSERT_EQ(runs.size(), 3u);
+    const char* kCoverages[] = {"1", "3", "5"};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].targetCoverage, kCoverages[i]) << i;
+        EXPECT_EQ(runs[i].keySize, "10") << i;
+    }
+    EXPECT_EQ(runs[0].genome, "data/lambda_virus.fa");
+    EXPECT_EQ(runs[0].seed, 7u);
+    EXPECT_FALSE(runs[0].bReadHasErrors);
+    EXPECT_EQ(runs[1].bReadHasErrors, true);
+    // A run's own key wins over the shared one.
+    EXPECT_EQ(runs[2].seed, 9u);
+    EXPECT_EQ(runs[2].genome, "data/b c.fa");
+
+    // Without "runs" a link is one run, read as ever.
+    ASSERT_TRUE(ParseLessonRuns("genome=x.fa&seed=1", runs, error));
+    EXPECT_TRUE(runs.empty());
+}
+
+TEST(LessonLink, RefusesARunItCannotReadNamingIt)
+{
+    const std::pair<const char*, const char*> kCases[] = {
+        {"genome=a.fa&runs=coverage:1;genome:", "run 2: no genome named (genome=path or genome:path)"},
+        {"runs=coverage:1", "run 1: no genome named (genome=path or genome:path)"},
+        {"genome=a.fa&runs=coverage:1;seed:x", "run 2: seed x is outside the allowed range 0..4294967295"},
+        {"genome=a.fa&runs=coverage:1;coverage=3", "run 2: coverage=3 is not key:value"},
+        {"genome=a.fa&runs=errors:maybe", "run 1: read has errors maybe is not yes or no"},
+        {"seed=-1&runs=coverage:1", "seed -1 is outside the allowed range 0..4294967295"},
+        {"runs=", "the list of runs is empty"},
+        {"runs=;%20;", "the list of runs is empty"},
+    };
+    for (const auto& [query, refusal] : kCases) {
+        std::vector<RunLink> runs;
+        std::string error;
+        EXPECT_FALSE(ParseLessonRuns(query, runs, error)) << query;
+        EXPECT_EQ(error, refusal) << query;
+    }
+}
+
 // ---------------------------------------------------------------- a browser tab's memory
 
 // The largest key splits its table rather than refusing: a 100 MB genome a

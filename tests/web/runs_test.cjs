@@ -17,12 +17,15 @@ const cases = [
   { errorRate: 0.1, keySize: 10, coverage: 5, readSize: 300, errors: true, seed: 12 },
 ];
 
-// A module that has run the phage with \p p to its end.
+// A module that has run the phage with \p p to its end; the module reads the
+// parameters as the boxes' texts.
 async function ranModule(p) {
   const createSequencerModule = require(path.join(siteDir, 'sequencer.js'));
   const host = require(path.join(siteDir, 'engine-host.js')).SequencerHost;
   const module = await createSequencerModule({ wasmBinary: fs.readFileSync(path.join(siteDir, 'sequencer.wasm')) });
-  assert.strictEqual(host.loadGenome(module, lambda, fs.readFileSync(path.join(repoDir, lambda)), p), '');
+  const texts = { errorRate: String(p.errorRate), keySize: String(p.keySize), coverage: String(p.coverage),
+                  readSize: String(p.readSize), errors: p.errors, seed: p.seed };
+  assert.strictEqual(host.loadGenome(module, lambda, fs.readFileSync(path.join(repoDir, lambda)), texts), '');
   await host.runInSlices(module, 1000, null);
   return module;
 }
@@ -82,38 +85,130 @@ test('the comparison names what differs and gives each run its colour', async ()
   assert.strictEqual(comparison.runs[1].values.length, 11);
 });
 
-test('two runs in the page are kept across a reload and saved as the native runner\'s TSV rows', async () => {
+// Runs \p body(page, url) in the served page at url, then checks the page threw nothing.
+async function inPage(body) {
   const site = await serveSite(siteDir);
   const chromium = await launchChromium();
   try {
     const page = await chromium.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    const finished = 'window.sequencerView && window.sequencerView.state === 3 && !window.sequencerView.busy';
-    for (const p of cases) {
-      await page.goto(`${site.url}?genome=${lambda}&error-rate=${p.errorRate}&key-size=${p.keySize}` +
-                      `&coverage=${p.coverage}&read-size=${p.readSize}&errors=${p.errors ? 'yes' : 'no'}&seed=${p.seed}`);
-      await waitForView(page, 'window.sequencerView && window.sequencerView.state === 1 && !window.sequencerView.busy', 30000);
-      await page.getByRole('button', { name: 'SEQ. GENOME', exact: true }).click();
-      await waitForView(page, finished);
-    }
-    await page.reload();
-    await waitForView(page, 'window.sequencerView && !window.sequencerView.busy', 30000);
-    assert.strictEqual((await page.evaluate(() => RunsStore.text())).split('\n').filter((l) => l).length, 2);
-    await page.click('#menuButton');
-    const [download] = await Promise.all([page.waitForEvent('download'),
-                                          page.getByRole('menuitem', { name: 'Save Runs Table (TSV)...' }).click()]);
-    assert.strictEqual(download.suggestedFilename(), 'runs.tsv');
-    const tsv = fs.readFileSync(await download.path(), 'utf8').split('\n').filter((l) => l).map((l) => l.split('\t'));
-    assert.strictEqual(tsv.length, 3);
-    cases.forEach((p, r) => {
-      const native = nativeFields(p);
-      for (const key of ['seed', 'reads_read', 'reads_mapped', 'coverage', 'accuracy', 'error_rate', 'key_size'])
-        assert.strictEqual(tsv[r + 1][tsv[0].indexOf(key)], asCell(native[key]), `${key} of run ${r + 1}`);
-    });
+    await body(page, site.url);
     assert.deepStrictEqual(errors, []);
   } finally {
     await chromium.close();
     site.close();
   }
+}
+
+test('two runs in the page are kept across a reload and saved as the native runner\'s TSV rows', () => inPage(async (page, url) => {
+  const finished = 'window.sequencerView && window.sequencerView.state === 3 && !window.sequencerView.busy';
+  for (const p of cases) {
+    await page.goto(`${url}?genome=${lambda}&error-rate=${p.errorRate}&key-size=${p.keySize}` +
+                    `&coverage=${p.coverage}&read-size=${p.readSize}&errors=${p.errors ? 'yes' : 'no'}&seed=${p.seed}`);
+    await waitForView(page, 'window.sequencerView && window.sequencerView.state === 1 && !window.sequencerView.busy', 30000);
+    await page.getByRole('button', { name: 'SEQ. GENOME', exact: true }).click();
+    await waitForView(page, finished);
+  }
+  await page.reload();
+  await waitForView(page, 'window.sequencerView && !window.sequencerView.busy', 30000);
+  assert.strictEqual((await page.evaluate(() => RunsStore.text())).split('\n').filter((l) => l).length, 2);
+  await page.click('#menuButton');
+  const [download] = await Promise.all([page.waitForEvent('download'),
+                                        page.getByRole('menuitem', { name: 'Save Runs Table (TSV)...' }).click()]);
+  assert.strictEqual(download.suggestedFilename(), 'runs.tsv');
+  const tsv = fs.readFileSync(await download.path(), 'utf8').split('\n').filter((l) => l).map((l) => l.split('\t'));
+  assert.strictEqual(tsv.length, 3);
+  cases.forEach((p, r) => {
+    const native = nativeFields(p);
+    for (const key of ['seed', 'reads_read', 'reads_mapped', 'coverage', 'accuracy', 'error_rate', 'key_size'])
+      assert.strictEqual(tsv[r + 1][tsv[0].indexOf(key)], asCell(native[key]), `${key} of run ${r + 1}`);
+  });
+}));
+
+test('each row\'s link reads back as its run; deleting rows keeps the others', async () => {
+  const module = await ranModule(cases[1]);
+  const done = JSON.parse(module.runRow());
+  const stopped = Object.assign({}, done, { completed: false, stopped: 'aborted', accuracy: null });
+  const rows = [
+    { line: done, maxReads: undefined },
+    { line: stopped, maxReads: done.reads_read },
+  ];
+  const text = rows.map((r) => JSON.stringify(r.line)).join('\n') + '\n';
+  const links = module.runLinks(text);
+  assert.strictEqual(links.length, rows.length);
+  rows.forEach((r, i) => {
+    const link = module.parseLink(links[i]);
+    assert.strictEqual(link.genome, lambda);
+    assert.strictEqual(link.seed, cases[1].seed);
+    assert.strictEqual(Number(link.errorRate), cases[1].errorRate);
+    assert.strictEqual(Number(link.keySize), cases[1].keySize);
+    assert.strictEqual(Number(link.coverage), cases[1].coverage);
+    assert.strictEqual(Number(link.readSize), cases[1].readSize);
+    assert.strictEqual(link.errors, cases[1].errors);
+    assert.strictEqual(link.maxReads, r.maxReads, `row ${i + 1}`);
+  });
+  // Row numbers count the rows the table shows: a damaged line is none, and goes.
+  const three = [JSON.stringify(done), '{"seed":', JSON.stringify(stopped), JSON.stringify(done)].join('\n');
+  for (const { numbers, kept } of [
+    { numbers: [2], kept: [done, done] },
+    { numbers: [1, 3], kept: [stopped] },
+    { numbers: [], kept: [done, stopped, done] },
+    { numbers: [4, 0], kept: [done, stopped, done] },
+  ]) {
+    const left = module.runsWithout(three, numbers);
+    assert.deepStrictEqual(left.split('\n').filter((l) => l).map((l) => JSON.parse(l)), kept, `without ${numbers}`);
+    assert.deepStrictEqual(module.runsCells(left).notes, []);
+  }
 });
+
+test('a lesson link lists its runs, each with the shared keys; a bad run is refused', async () => {
+  const module = await ranModule(cases[0]);
+  const lesson = module.parseLessonLink(`?genome=${lambda}&seed=4&runs=coverage:1;coverage:3,errors:yes`);
+  assert.deepStrictEqual(lesson.runs.map((r) => [r.genome, r.seed, r.coverage, r.errors]),
+                         [[lambda, 4, '1', undefined], [lambda, 4, '3', true]]);
+  assert.deepStrictEqual(module.parseLessonLink(`?genome=${lambda}&seed=4`).runs, []);
+  assert.strictEqual(module.parseLessonLink(`?genome=${lambda}&runs=coverage:1;seed:x`).error,
+                     'run 2: seed x is outside the allowed range 0..4294967295');
+});
+
+test('a lesson in the page: its runs into the table and compared; Run Again, Delete and Clear', () => inPage(async (page, url) => {
+  const stored = async () => (await page.evaluate(() => RunsStore.text())).split('\n').filter((l) => l).map((l) => JSON.parse(l));
+  await page.goto(`${url}?genome=${lambda}&seed=21&key-size=10&read-size=300&runs=coverage:1;coverage:3,errors:yes`);
+  const panel = page.getByRole('dialog', { name: 'Runs' });
+  const legend = panel.getByRole('list', { name: 'Legend' }).getByRole('listitem');
+  await legend.nth(1).waitFor({ timeout: 120000 });
+  const runs = await stored();
+  assert.deepStrictEqual(runs.map((r) => [r.seed, r.target_coverage, r.read_has_errors, r.key_size]),
+                         [[21, 1, false, 10], [21, 3, true, 10]]);
+  assert.strictEqual(await legend.count(), 2);
+  assert.match(await legend.nth(0).textContent(), /^#1 .*coverage 1/);
+  assert.match(await legend.nth(1).textContent(), /^#2 .*coverage 3/);
+  const table = panel.getByRole('table', { name: 'Runs' });
+  // The header row and a row a run.
+  assert.strictEqual(await table.getByRole('row').count(), 3);
+  const href = await table.getByRole('link', { name: 'Link to run 2' }).getAttribute('href');
+  assert.match(href, /[?&]seed=21(&|$)/);
+  assert.match(href, /[?&]coverage=3(&|$)/);
+
+  // Run Again gives the same figures as the first run.
+  await panel.getByRole('button', { name: 'Run again run 1' }).click();
+  await page.waitForFunction(() => RunsStore.text().split('\n').filter((l) => l).length === 3, null, { timeout: 60000 });
+  const again = await stored();
+  for (const key of ['seed', 'reads_read', 'reads_mapped', 'coverage', 'accuracy', 'histogram', 'map_depths', 'islands'])
+    assert.deepStrictEqual(again[2][key], again[0][key], key);
+
+  await panel.getByRole('button', { name: 'Delete run 2' }).click();
+  await page.waitForFunction(() => RunsStore.text().split('\n').filter((l) => l).length === 2);
+  assert.deepStrictEqual((await stored()).map((r) => r.target_coverage), [1, 1]);
+  assert.strictEqual(await table.getByRole('row').count(), 3);
+
+  // The panel closes and comes back with its key.
+  await panel.getByRole('button', { name: 'Close' }).click();
+  assert.strictEqual(await panel.isVisible(), false);
+  await page.keyboard.press('Alt+Shift+KeyU');
+  await panel.waitFor();
+  await panel.getByRole('button', { name: 'Clear Table' }).click();
+  await page.waitForFunction(() => RunsStore.text() === '');
+  assert.strictEqual(await table.getByRole('row').count(), 1);
+}));

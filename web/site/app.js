@@ -450,6 +450,7 @@ worker.addEventListener('message', async (e) => {
     view.elapsed = m.snapshot.seconds;
     // Every ended run, completed or aborted, is a row of the runs table.
     RunsStore.add((await ask('runRow')).text);
+    refreshRunsPanel();
     view.state = STATE_FINISHED;
     // An aborted run is repeated by its read count.
     if (m.aborted) describeRunInAddress();
@@ -457,6 +458,7 @@ worker.addEventListener('message', async (e) => {
     view.busy = false;
     schedulePaint();
     refreshDetails();
+    runKept();
   }
 });
 function resetRun() {
@@ -605,8 +607,9 @@ const menuEntries = [
   null,
   { text: 'Run Details\u2026', keys: 'F2', applies: () => true, run: () => openDetails() },
   { text: 'Show Expected Depths', applies: () => true, checked: () => view.showExpected,
-    run: () => { view.showExpected = !view.showExpected; schedulePaint(); } },
+    run: () => { view.showExpected = !view.showExpected; schedulePaint(); paintComparison(); } },
   { text: 'Copy Link to This Run', applies: () => view.state !== STATE_NO_GENOME, run: async () => copyText(await runLink()) },
+  { text: 'Runs\u2026', keys: 'Alt+Shift+U', key: 'U', applies: () => true, run: () => openRunsPanel() },
   { text: 'Save Runs Table (TSV)...', applies: () => RunsStore.text() !== '',
     run: async () => download(new Blob([(await ask('runsTsv', { rows: RunsStore.text() })).text],
                                        { type: 'text/tab-separated-values' }), 'runs.tsv') },
@@ -742,6 +745,9 @@ async function refreshDetails() {
 
 // ---- The address: a link is a run. ----
 async function startFromAddress() {
+  const { lesson } = await ask('parseLessonLink', { query: location.search });
+  if (lesson.error) { await messageBox(`The runs were not started: ${lesson.error}`); return; }
+  if (lesson.runs.length) { await runLesson(lesson.runs); return; }
   const { link } = await ask('parseLink', { query: location.search });
   if (link.error) { await messageBox(`The genome was not loaded: ${link.error}`); return; }
   if (!link.any) return;

@@ -13,9 +13,13 @@
     if (!line) return;
     try { root.localStorage.setItem(kKey, text() + line + '\n'); } catch (e) { /* not kept */ }
   }
+  // The table as the module rewrote it (rows deleted).
+  function replace(whole) {
+    try { if (whole) root.localStorage.setItem(kKey, whole); else root.localStorage.removeItem(kKey); } catch (e) { /* kept as it was */ }
+  }
   function clear() {
     try { root.localStorage.removeItem(kKey); } catch (e) { /* nothing kept */ }
   }
 
-  root.RunsStore = { text, add, clear };
+  root.RunsStore = { text, add, replace, clear };
 })(window);

@@ -129,6 +129,24 @@ const handlers = {
   runRow(m) {
     post('runRow', { id: m.id, text: module.runRow() });
   },
+  runsColumns(m) {
+    post('runsColumns', { id: m.id, columns: module.runsColumns() });
+  },
+  runsCells(m) {
+    post('runsCells', { id: m.id, cells: module.runsCells(m.rows) });
+  },
+  runLinks(m) {
+    post('runLinks', { id: m.id, links: module.runLinks(m.rows) });
+  },
+  runsWithout(m) {
+    post('runsWithout', { id: m.id, text: module.runsWithout(m.rows, m.numbers) });
+  },
+  compareRuns(m) {
+    post('compareRuns', { id: m.id, comparison: module.compareRuns(m.rows, m.numbers) });
+  },
+  parseLessonLink(m) {
+    post('lesson', { id: m.id, lesson: module.parseLessonLink(m.query) });
+  },
   runsTsv(m) {
     post('runsTsv', { id: m.id, text: module.runsTsv(m.rows) });
   },
