@@ -12,6 +12,7 @@
 #include "RunsWindow.h"
 
 #include "BenchGenome.h"
+#include "RunModel.h"
 #include "RunReport.h"
 #include "RunsCompare.h"
 #include "RunsTable.h"
