@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 CRunPlacements::CRunPlacements(const CSequencer& sequencer) : m_nReadSize(sequencer.ReadSize())
 {
@@ -39,7 +40,7 @@ std::span<const KeptPlacement> CRunPlacements::Overlapping(int nFrom, int nTo) c
                                         [](const KeptPlacement& p, int n) { return p.nStart < n; });
     const auto end = std::lower_bound(begin, m_placements.end(), nTo,
                                       [](const KeptPlacement& p, int n) { return p.nStart < n; });
-    return {begin, end};
+    return {std::to_address(begin), static_cast<size_t>(end - begin)};
 }
 
 namespace {
