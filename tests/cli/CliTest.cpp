@@ -65,6 +65,7 @@ struct CliRun
     std::function<void(pid_t)> duringRun;  // may act on the running process before it is waited for
     Output output = Output::File;
     long nAddressCapKb = 0;  // set: the runner starts under `ulimit -v`
+    std::string workDir = {};  // set: the runner starts in this folder
 };
 
 // Starts the runner with its messages (and, by default, its output) in files.
@@ -95,6 +96,8 @@ CliResult RunCli(const CliRun& run)
         break;
     }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!run.workDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, run.workDir.c_str());
     std::vector<std::string> argv{SEQ_CLI_PATH};
     if (run.nAddressCapKb)
         argv = {"/bin/sh", "-c", "ulimit -v " + std::to_string(run.nAddressCapKb) + " && exec \"$0\" \"$@\"",
@@ -772,16 +775,39 @@ TEST_F(RunnerOutputs, InterruptedRunWritesNoConsensus)
 }
 
 // Two outputs naming one file by different names are refused before the
-// run, a BAM's index counted as an output of its own.
+// run, a BAM's index counted as an output of its own, whether the file exists
+// or not. The runner starts in the test's folder, so names may be relative.
 TEST_F(RunnerOutputs, TwoNamesOfOneFileAreRefused)
 {
-    for (const auto& [pFirst, pFirstPath, pSecond, pSecondPath] :
-         {std::tuple{"--reads", "x.fq", "--depth", "folder/../x.fq"},
-          std::tuple{"--placements", "p.bam", "--summary", "p.bam.bai"}}) {
-        const CliResult r = RunCli({Genome(), "--seed", "3", pFirst, In(pFirstPath), pSecond, In(pSecondPath)});
-        EXPECT_EQ(r.nStatus, 1) << pSecondPath;
+    struct Case
+    {
+        const char* pFirst;
+        std::string first;
+        const char* pSecond;
+        std::string second;
+    };
+    std::ofstream(In("old.fq")) << "@r1\nA\n+\nI\n";
+    const std::vector<Case> cases{
+        {"--reads", "x.fq", "--depth", "folder/../x.fq"},
+        {"--reads", "same.bam", "--placements", "./same.bam"},
+        {"--reads", "./e.bam.bai", "--placements", "e.bam"},
+        {"--reads", "a.fq", "--depth", "./a.fq"},
+        {"--reads", "a.fq", "--depth", In("a.fq")},
+        {"--placements", In("p.bam"), "--summary", "p.bam.bai"},
+        {"--placements", "p.bam", "--summary", "folder/../p.bam.bai"},
+        {"--reads", "old.fq", "--depth", "./folder/../old.fq"},
+        {"--reads", "old.fq", "--depth", In("old.fq")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " " + c.second);
+        CliRun run;
+        run.args = {Genome(), "--seed", "3", c.pFirst, c.first, c.pSecond, c.second};
+        run.workDir = m_dir.string();
+        const CliResult r = RunCli(run);
+        EXPECT_EQ(r.nStatus, 1);
         EXPECT_NE(r.err.find("two outputs name the same file"), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 4) << "nothing written";
     }
 }
 
