@@ -11,11 +11,16 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <limits>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The platform named in the read group: reads of a few hundred bases cut at
+// random from the whole genome, as capillary shotgun sequencing made them.
+constexpr char kReadGroupPlatform[] = "CAPILLARY";
 
 // A BAI indexes positions below 2^29; a longer record needs a CSI index,
 // whose bins start at 2^14 bases.
@@ -29,11 +34,21 @@ struct Placement
     int64_t nRead = 0;
     int64_t nCandidates = 0;
     uint32_t nStateBefore = 0;
-    int nStart = INT_MAX;  // genome position; INT_MAX: unplaced, sorted last
-    int nMismatches = 0;
-    int nStarts = 0;       // verified starts of the read
+    int nStart = INT_MAX;       // the read's start in the genome; INT_MAX: unplaced
+    int nPieceStart = INT_MAX;  // genome position of this record's first aligned base; sorted on
+    int nStarts = 0;            // verified starts of the read
     bool bReverse = false;
     bool bSecondary = false;
+};
+
+// The part of a read at one start that lies in one genome record: read
+// bases nFrom..nFrom+nLength-1 on genome positions nGenome.. of record nRecord.
+struct Piece
+{
+    size_t nRecord = 0;
+    int nGenome = 0;
+    int nFrom = 0;
+    int nLength = 0;
 };
 
 void ReverseComplement(std::string& bases)
@@ -73,12 +88,14 @@ public:
         for (char& c : m_commandLine)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                 c = ' ';
+        m_readGroup = ReadGroupId(run.genome);
     }
 
-    // Every placement and unplaced read of the run, in coordinate order.
+    // Every placement and unplaced read of the run, in coordinate order: one
+    // record per piece of a start (a read running past its record's end goes
+    // on as a supplementary record in the next).
     void Collect()
     {
-        const int R = m_s.ReadSize();
         m_s.ReplayReads(true, [&](const ReplayedRead& read) {
             Placement p;
             p.nRead = read.nNumber;
@@ -91,17 +108,16 @@ public:
             for (size_t i = 0; i < read.starts.size(); ++i) {
                 p.nStart = read.starts[i];
                 p.bSecondary = i > 0;
-                const int nAligned = Aligned(p.nStart, R);
-                p.nMismatches = 0;
-                for (int j = 0; j < nAligned; ++j)
-                    p.nMismatches += read.pPlaced[j] != m_s.ScaffoldBase(p.nStart + j);
-                m_placements.push_back(p);
+                for (const Piece& piece : Pieces(p.nStart)) {
+                    p.nPieceStart = piece.nGenome;
+                    m_placements.push_back(p);
+                }
             }
             return true;
         });
         // Read order (and a read's starts in the order counted) within a position.
         std::stable_sort(m_placements.begin(), m_placements.end(),
-                         [](const Placement& a, const Placement& b) { return a.nStart < b.nStart; });
+                         [](const Placement& a, const Placement& b) { return a.nPieceStart < b.nPieceStart; });
     }
 
     bool Write(const std::string& path, const std::string& indexPath, bool bBam, std::string& reason)
@@ -138,7 +154,7 @@ public:
             m_s.RedrawRead(p.nStateBefore, bases.data(), origin);
             if (p.bReverse && p.nStart != INT_MAX)
                 ReverseComplement(bases);
-            if (!Fill(*pRecord, p, bases, qualities)) {
+            if (!Fill(*pRecord, p, bases, qualities, origin)) {
                 reason = HtsFailure("htslib cannot make a record");
                 return false;
             }
@@ -166,11 +182,64 @@ public:
     }
 
 private:
-    // Bases of a read at genome position nStart that lie in its record.
-    int Aligned(int nStart, int R) const
+    // The pieces of the read at genome position nStart, one per record it
+    // touches, in the read's order.
+    std::vector<Piece> Pieces(int nStart) const
     {
-        const GenomeRecord& record = m_records[RecordAt(m_records, nStart)];
-        return static_cast<int>(std::min<int64_t>(R, record.nStart + record.nLength - nStart));
+        std::vector<Piece> pieces;
+        const int R = m_s.ReadSize();
+        for (size_t r = RecordAt(m_records, nStart); r < m_records.size(); ++r) {
+            const GenomeRecord& record = m_records[r];
+            const int nFrom = pieces.empty() ? 0 : pieces.back().nFrom + pieces.back().nLength;
+            if (nFrom >= R)
+                break;
+            const int nGenome = nStart + nFrom;
+            const auto nLength = static_cast<int>(std::min<int64_t>(R - nFrom, record.nStart + record.nLength - nGenome));
+            pieces.push_back({r, nGenome, nFrom, nLength});
+        }
+        return pieces;
+    }
+
+    // A piece's alignment: its position in the file's record, its CIGAR (the
+    // read's bases outside it soft-clipped, the letters the run dropped
+    // inside it deleted) and its edit distance to the genome.
+    struct Alignment
+    {
+        hts_pos_t nPos = 0;
+        std::vector<uint32_t> cigar;
+        int nEdits = 0;     // NM: mismatches against the genome and deleted letters
+        int nScaffold = 0;  // mismatches against the scaffold
+    };
+
+    Alignment Align(const Piece& piece, const char* pPlaced) const
+    {
+        Alignment a;
+        const GenomeRecord& record = m_records[piece.nRecord];
+        const int64_t nKept = piece.nGenome - record.nStart;
+        a.nPos = record.InputOffset(nKept);
+        if (piece.nFrom > 0)
+            a.cigar.push_back(bam_cigar_gen(static_cast<uint32_t>(piece.nFrom), BAM_CSOFT_CLIP));
+        auto it = std::upper_bound(record.dropped.begin(), record.dropped.end(), nKept,
+                                   [](int64_t q, const DroppedRun& run) { return q < run.nAt; });
+        int nMatched = 0;
+        for (; it != record.dropped.end() && it->nAt < nKept + piece.nLength; ++it) {
+            const auto nRun = static_cast<int>(it->nAt - nKept);
+            a.cigar.push_back(bam_cigar_gen(static_cast<uint32_t>(nRun - nMatched), BAM_CMATCH));
+            a.cigar.push_back(bam_cigar_gen(static_cast<uint32_t>(it->nLength), BAM_CDEL));
+            a.nEdits += static_cast<int>(it->nLength);
+            nMatched = nRun;
+        }
+        a.cigar.push_back(bam_cigar_gen(static_cast<uint32_t>(piece.nLength - nMatched), BAM_CMATCH));
+        const int nAfter = m_s.ReadSize() - piece.nFrom - piece.nLength;
+        if (nAfter > 0)
+            a.cigar.push_back(bam_cigar_gen(static_cast<uint32_t>(nAfter), BAM_CSOFT_CLIP));
+        const char* pGenome = m_s.Genome();
+        for (int j = 0; j < piece.nLength; ++j) {
+            const char c = pPlaced[piece.nFrom + j];
+            a.nEdits += c != pGenome[piece.nGenome + j];
+            a.nScaffold += c != m_s.ScaffoldBase(piece.nGenome + j);
+        }
+        return a;
     }
 
     sam_hdr_t* MakeHeader() const
@@ -180,10 +249,13 @@ private:
             return nullptr;
         bool bMade = sam_hdr_add_line(pHeader, "HD", "VN", "1.6", "SO", "coordinate", nullptr) == 0;
         for (const GenomeRecord& record : m_records) {
-            const std::string length = std::to_string(record.nLength);
+            const std::string length = std::to_string(record.InputLength());
             bMade = bMade && sam_hdr_add_line(pHeader, "SQ", "SN", record.name.c_str(), "LN", length.c_str(),
                                               nullptr) == 0;
         }
+        bMade = bMade && sam_hdr_add_line(pHeader, "RG", "ID", m_readGroup.c_str(), "SM", m_readGroup.c_str(),
+                                          "PL", kReadGroupPlatform, "DS", ReadGroupDescription().c_str(),
+                                          nullptr) == 0;
         bMade = bMade && sam_hdr_add_line(pHeader, "PG", "ID", "sequencer", "PN", "sequencer", "VN",
                                           SequencerVersion(), "CL", m_commandLine.c_str(), nullptr) == 0;
         if (!bMade) {
@@ -193,40 +265,73 @@ private:
         return pHeader;
     }
 
-    bool Fill(bam1_t& record, const Placement& p, const std::string& bases, const std::string& qualities) const
+    std::string ReadGroupDescription() const
+    {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "simulated shotgun reads: read size %d, %s, error rate %g, key size %d, coverage %g, seed %u",
+                      m_s.ReadSize(), m_s.ReadHasErrors() ? "substitutions" : "error-free", m_s.ErrorRate(),
+                      m_s.KeySize(), m_s.TargetCoverage(), static_cast<unsigned>(m_s.Seed()));
+        return text;
+    }
+
+    bool Fill(bam1_t& record, const Placement& p, const std::string& bases, const std::string& qualities,
+              const ReadOrigin&) const
     {
         const std::string name = ReadName(p.nRead);
-        const int R = m_s.ReadSize();
-        uint32_t cigar[2];
-        size_t nCigar = 0;
         uint16_t nFlag = BAM_FUNMAP;
         int32_t nTid = -1;
         hts_pos_t nPos = -1;
         uint8_t nMapq = 0;
+        Alignment alignment;
+        std::string otherPieces;
         if (p.nStart != INT_MAX) {
-            const size_t r = RecordAt(m_records, p.nStart);
-            nTid = static_cast<int32_t>(r);
-            nPos = p.nStart - m_records[r].nStart;
-            const int nAligned = Aligned(p.nStart, R);
-            cigar[nCigar++] = bam_cigar_gen(nAligned, BAM_CMATCH);
-            if (nAligned < R)
-                cigar[nCigar++] = bam_cigar_gen(R - nAligned, BAM_CSOFT_CLIP);
-            nFlag = static_cast<uint16_t>((p.bReverse ? BAM_FREVERSE : 0) | (p.bSecondary ? BAM_FSECONDARY : 0));
+            const std::vector<Piece> pieces = Pieces(p.nStart);
             nMapq = static_cast<uint8_t>(PlacementMapq(p.nStarts));
+            for (const Piece& piece : pieces) {
+                const Alignment a = Align(piece, bases.data());
+                if (piece.nGenome == p.nPieceStart) {
+                    nTid = static_cast<int32_t>(piece.nRecord);
+                    alignment = a;
+                    if (piece.nFrom > 0)
+                        nFlag = BAM_FSUPPLEMENTARY;
+                } else
+                    otherPieces += SaEntry(piece, a, p.bReverse, nMapq);
+            }
+            nPos = alignment.nPos;
+            nFlag = static_cast<uint16_t>((nFlag & BAM_FSUPPLEMENTARY) | (p.bReverse ? BAM_FREVERSE : 0) |
+                                          (p.bSecondary ? BAM_FSECONDARY : 0));
         }
-        // Room for NM and the candidates tag: two tags of up to 4 + 8 bytes.
-        constexpr size_t kAuxBytes = 24;
-        if (bam_set1(&record, name.size(), name.c_str(), nFlag, nTid, nPos, nMapq, nCigar, cigar, -1, -1, 0,
-                     bases.size(), bases.data(), qualities.data(), kAuxBytes) < 0)
+        // Room for the tags: NM, the scaffold's mismatches, the candidates
+        // (up to 4 + 8 bytes each), the read group and the other pieces.
+        const size_t nAuxBytes = 40 + m_readGroup.size() + otherPieces.size();
+        if (bam_set1(&record, name.size(), name.c_str(), nFlag, nTid, nPos, nMapq, alignment.cigar.size(),
+                     alignment.cigar.data(), -1, -1, 0, bases.size(), bases.data(), qualities.data(), nAuxBytes) < 0)
             return false;
-        if (p.nStart != INT_MAX && bam_aux_update_int(&record, "NM", p.nMismatches) < 0)
+        if (p.nStart != INT_MAX && (bam_aux_update_int(&record, "NM", alignment.nEdits) < 0 ||
+                                    bam_aux_update_int(&record, kScaffoldMismatchesTag, alignment.nScaffold) < 0))
             return false;
-        return bam_aux_update_int(&record, kCandidatesTag, p.nCandidates) == 0;
+        if (!otherPieces.empty() && bam_aux_update_str(&record, "SA", static_cast<int>(otherPieces.size() + 1),
+                                                       otherPieces.c_str()) < 0)
+            return false;
+        return bam_aux_update_int(&record, kCandidatesTag, p.nCandidates) == 0 &&
+               bam_aux_update_str(&record, "RG", static_cast<int>(m_readGroup.size() + 1), m_readGroup.c_str()) == 0;
+    }
+
+    // One entry of an SA tag: "rname,pos,strand,CIGAR,mapQ,NM;".
+    std::string SaEntry(const Piece& piece, const Alignment& a, bool bReverse, int nMapq) const
+    {
+        std::string entry = m_records[piece.nRecord].name + "," + std::to_string(a.nPos + 1) + "," +
+                            (bReverse ? "-" : "+") + ",";
+        for (const uint32_t op : a.cigar)
+            entry += std::to_string(bam_cigar_oplen(op)) + bam_cigar_opchr(op);
+        return entry + "," + std::to_string(nMapq) + "," + std::to_string(a.nEdits) + ";";
     }
 
     const CSequencer& m_s;
     const std::vector<GenomeRecord> m_records;
     std::string m_commandLine;
+    std::string m_readGroup;
     std::vector<Placement> m_placements;
 };
 
@@ -242,7 +347,17 @@ int PlacementMapq(int nStarts)
 
 bool IsBamPath(const std::string& path)
 {
-    return PathEndsWith(path, ".bam");
+    return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".bam") == 0;
+}
+
+std::string ReadGroupId(const GenomeFileInfo& genome)
+{
+    // An ID is one word of printable characters.
+    std::string id = genome.sequenceName;
+    for (char& c : id)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
+            c = '_';
+    return id.empty() ? "genome" : id;
 }
 
 std::string PlacementIndexPath(const std::string& path)

@@ -12,6 +12,11 @@
 /// the SAM format, so no tool reads another meaning into it).
 inline constexpr char kCandidatesTag[] = "ZC";
 
+/// The tag of every placed record that holds the read's mismatches against
+/// the scaffold the placements were verified against (NM is against the
+/// genome the header names).
+inline constexpr char kScaffoldMismatchesTag[] = "ZS";
+
 /// \brief The mapping quality of each placement of a read verified at
 /// \p nStarts starts: 60 for one, else -10 log10(1 - 1/n) rounded (the
 /// chance that a start chosen among n equal ones is not the read's own): 3
@@ -21,8 +26,12 @@ int PlacementMapq(int nStarts);
 /// The index written beside a BAM at \p path: path + ".bai".
 std::string PlacementIndexPath(const std::string& path);
 
-/// True when \p path asks for BAM (it ends in ".bam"); otherwise SAM.
+/// True when \p path asks for BAM (it ends in ".bam", in any case); otherwise SAM.
 bool IsBamPath(const std::string& path);
+
+/// The read group of a run's placements (@RG ID and SM, every record's RG):
+/// the genome's sequence name, blanks and control characters made '_'.
+std::string ReadGroupId(const GenomeFileInfo& genome);
 
 /// \brief The runner's command line that repeats the run's parameters and
 /// seed (for a file's @PG line when there is no command line to quote).
@@ -33,14 +42,18 @@ std::string RunnerCommandLine(const CSequencer& sequencer);
 /// a record holds 2^29 bases or more, past what a BAI can index) when \p path
 /// ends in ".bam"; "-" is SAM on standard output.
 ///
-/// Sorted by coordinate. Header: @HD (SO:coordinate), one @SQ per genome
-/// record (RecordsOfGenome()), @PG with \p commandLine. One record per
-/// verified start: the read's first start primary, further ones secondary
-/// (0x100); a placement of the reverse complement flagged 0x10 with SEQ as
-/// placed; CIGAR R M, or M then S where the read runs past its record's end;
-/// MAPQ PlacementMapq(); NM the mismatches against the scaffold over the
-/// bases aligned; kCandidatesTag. A read placed nowhere is an unmapped record
-/// (flag 4, its bases as read), so the file holds every read; QNAME is
+/// Sorted by coordinate, in the genome file's coordinates (GenomeRecord::
+/// InputOffset()). Header: @HD (SO:coordinate), one @SQ per genome record
+/// (RecordsOfGenome(), its length in the file), @RG (ReadGroupId()), @PG
+/// with \p commandLine. One record per verified start: the read's first
+/// start primary, further ones secondary (0x100); a placement of the reverse
+/// complement flagged 0x10 with SEQ as placed; CIGAR M, with D over letters
+/// the run dropped; where the read runs past its record's end, S for the
+/// rest and a supplementary record (0x800) for each next record it covers,
+/// linked both ways by SA tags. MAPQ PlacementMapq(); NM the edit distance to
+/// the genome; kScaffoldMismatchesTag; kCandidatesTag; RG. A read placed
+/// nowhere is an unmapped record (flag 4, its bases as read), so the file
+/// holds every read; QNAME is
 /// ReadName(). Qualities are ReadQuality(). Costs drawing and searching the
 /// run's reads again, then drawing the placed ones once more, and about 40
 /// bytes a placement while sorting. Whole or not at all (a file and its
