@@ -196,6 +196,10 @@ public:
     void RedrawRead(uint32_t nStateBefore, char* pOut, ReadOrigin& origin) const;
     /// The scaffold's base at position \p q (what placements are verified against).
     char ScaffoldBase(int q) const;
+    /// The scaffold's k-mer index the placements are searched in.
+    const CKmerIndex& Index() const { return m_index; }
+    /// Mismatches a verified start of a read of ReadSize() bases may have.
+    int ReadBudget() const { return MismatchBudget(m_nReadSize); }
 
     // ---- Fixed after Create(). ----
     /// The parameters as the sequencer took them: the seed set to the one

@@ -1,5 +1,6 @@
 #include "PlacementFile.h"
 
+#include "PlacementSearch.h"
 #include "ReadFiles.h"
 #include "Version.h"
 
@@ -36,7 +37,9 @@ struct Placement
     uint32_t nStateBefore = 0;
     int nStart = INT_MAX;       // the read's start in the genome; INT_MAX: unplaced
     int nPieceStart = INT_MAX;  // genome position of this record's first aligned base; sorted on
-    int nStarts = 0;            // verified starts of the read
+    uint32_t nAltFirst = 0;     // the read's starts found past the run's in m_alternatives
+    uint32_t nAltCount = 0;     // (listed on its primary record only)
+    uint8_t nMapq = 0;
     bool bReverse = false;
     bool bSecondary = false;
 };
@@ -50,13 +53,6 @@ struct Piece
     int nFrom = 0;
     int nLength = 0;
 };
-
-void ReverseComplement(std::string& bases)
-{
-    std::reverse(bases.begin(), bases.end());
-    for (char& c : bases)
-        c = c == 'A' ? 'T' : c == 'C' ? 'G' : c == 'G' ? 'C' : 'A';
-}
 
 struct SamCloser
 {
@@ -96,23 +92,49 @@ public:
     // on as a supplementary record in the next).
     void Collect()
     {
+        CPlacementSearch search(m_s);
+        const double dSpread = MismatchSpread(m_s);
+        ReadStarts found;
+        std::vector<int> own, others;
         m_s.ReplayReads(true, [&](const ReplayedRead& read) {
             Placement p;
             p.nRead = read.nNumber;
             p.nCandidates = read.nCandidates;
             p.nStateBefore = read.nStateBefore;
-            p.nStarts = static_cast<int>(read.starts.size());
             p.bReverse = read.nStrand == 1;
-            if (read.starts.empty())
+            if (read.starts.empty()) {
                 m_placements.push_back(p);
+                return true;
+            }
+            search.Search(read.pBases, read.nStrand, read.starts, found);
+            own.clear();
+            for (const int nStart : read.starts)
+                own.push_back(search.Mismatches(read.pPlaced, nStart));
+            // The primary: the run's start with the fewest mismatches, the leftmost of equals.
+            size_t nPrimary = 0;
+            for (size_t i = 1; i < own.size(); ++i)
+                if (std::pair(own[i], read.starts[i]) < std::pair(own[nPrimary], read.starts[nPrimary]))
+                    nPrimary = i;
             for (size_t i = 0; i < read.starts.size(); ++i) {
+                others.clear();
+                for (size_t j = 0; j < own.size(); ++j)
+                    if (j != i)
+                        others.push_back(own[j]);
+                for (const FoundStart& other : found.others)
+                    others.push_back(other.nMismatches);
+                if (found.nBestOutside >= 0)
+                    others.push_back(found.nBestOutside);
                 p.nStart = read.starts[i];
-                p.bSecondary = i > 0;
+                p.bSecondary = i != nPrimary;
+                p.nMapq = static_cast<uint8_t>(PlacementMapq(own[i], others, dSpread));
+                p.nAltFirst = static_cast<uint32_t>(m_alternatives.size());
+                p.nAltCount = p.bSecondary ? 0 : static_cast<uint32_t>(found.others.size());
                 for (const Piece& piece : Pieces(p.nStart)) {
                     p.nPieceStart = piece.nGenome;
                     m_placements.push_back(p);
                 }
             }
+            m_alternatives.insert(m_alternatives.end(), found.others.begin(), found.others.end());
             return true;
         });
         // Read order (and a read's starts in the order counted) within a position.
@@ -153,7 +175,7 @@ public:
             ReadOrigin origin;
             m_s.RedrawRead(p.nStateBefore, bases.data(), origin);
             if (p.bReverse && p.nStart != INT_MAX)
-                ReverseComplement(bases);
+                ReverseComplementBases(bases);
             if (!Fill(*pRecord, p, bases, qualities, origin)) {
                 reason = HtsFailure("htslib cannot make a record");
                 return false;
@@ -284,10 +306,10 @@ private:
         hts_pos_t nPos = -1;
         uint8_t nMapq = 0;
         Alignment alignment;
-        std::string otherPieces;
+        std::string otherPieces, alternatives;
         if (p.nStart != INT_MAX) {
             const std::vector<Piece> pieces = Pieces(p.nStart);
-            nMapq = static_cast<uint8_t>(PlacementMapq(p.nStarts));
+            nMapq = p.nMapq;
             for (const Piece& piece : pieces) {
                 const Alignment a = Align(piece, bases.data());
                 if (piece.nGenome == p.nPieceStart) {
@@ -299,12 +321,14 @@ private:
                     otherPieces += SaEntry(piece, a, p.bReverse, nMapq);
             }
             nPos = alignment.nPos;
+            if (!(nFlag & BAM_FSUPPLEMENTARY))
+                alternatives = AlternativesTag(p, bases);
             nFlag = static_cast<uint16_t>((nFlag & BAM_FSUPPLEMENTARY) | (p.bReverse ? BAM_FREVERSE : 0) |
                                           (p.bSecondary ? BAM_FSECONDARY : 0));
         }
         // Room for the tags: NM, the scaffold's mismatches, the candidates
         // (up to 4 + 8 bytes each), the read group and the other pieces.
-        const size_t nAuxBytes = 40 + m_readGroup.size() + otherPieces.size();
+        const size_t nAuxBytes = 48 + m_readGroup.size() + otherPieces.size() + alternatives.size();
         if (bam_set1(&record, name.size(), name.c_str(), nFlag, nTid, nPos, nMapq, alignment.cigar.size(),
                      alignment.cigar.data(), -1, -1, 0, bases.size(), bases.data(), qualities.data(), nAuxBytes) < 0)
             return false;
@@ -314,17 +338,51 @@ private:
         if (!otherPieces.empty() && bam_aux_update_str(&record, "SA", static_cast<int>(otherPieces.size() + 1),
                                                        otherPieces.c_str()) < 0)
             return false;
+        if (!alternatives.empty() && bam_aux_update_str(&record, "XA", static_cast<int>(alternatives.size() + 1),
+                                                        alternatives.c_str()) < 0)
+            return false;
         return bam_aux_update_int(&record, kCandidatesTag, p.nCandidates) == 0 &&
                bam_aux_update_str(&record, "RG", static_cast<int>(m_readGroup.size() + 1), m_readGroup.c_str()) == 0;
+    }
+
+    // The starts within the budget the run did not count, as an XA tag's
+    // "rname,±pos,CIGAR,NM;" entries; \p placed holds the read as placed.
+    std::string AlternativesTag(const Placement& p, const std::string& placed) const
+    {
+        std::string tag;
+        std::string reversed;
+        for (uint32_t i = 0; i < p.nAltCount; ++i) {
+            const FoundStart& other = m_alternatives[p.nAltFirst + i];
+            const bool bReverse = other.nStrand == 1;
+            const std::string* pBases = &placed;
+            if (bReverse != p.bReverse) {
+                if (reversed.empty()) {
+                    reversed = placed;
+                    ReverseComplementBases(reversed);
+                }
+                pBases = &reversed;
+            }
+            const Piece piece = Pieces(other.nStart).front();
+            const Alignment a = Align(piece, pBases->data());
+            tag += m_records[piece.nRecord].name + "," + (bReverse ? "-" : "+") + std::to_string(a.nPos + 1) + "," +
+                   CigarText(a) + "," + std::to_string(a.nEdits) + ";";
+        }
+        return tag;
+    }
+
+    static std::string CigarText(const Alignment& a)
+    {
+        std::string text;
+        for (const uint32_t op : a.cigar)
+            text += std::to_string(bam_cigar_oplen(op)) + bam_cigar_opchr(op);
+        return text;
     }
 
     // One entry of an SA tag: "rname,pos,strand,CIGAR,mapQ,NM;".
     std::string SaEntry(const Piece& piece, const Alignment& a, bool bReverse, int nMapq) const
     {
         std::string entry = m_records[piece.nRecord].name + "," + std::to_string(a.nPos + 1) + "," +
-                            (bReverse ? "-" : "+") + ",";
-        for (const uint32_t op : a.cigar)
-            entry += std::to_string(bam_cigar_oplen(op)) + bam_cigar_opchr(op);
+                            (bReverse ? "-" : "+") + "," + CigarText(a);
         return entry + "," + std::to_string(nMapq) + "," + std::to_string(a.nEdits) + ";";
     }
 
@@ -333,17 +391,10 @@ private:
     std::string m_commandLine;
     std::string m_readGroup;
     std::vector<Placement> m_placements;
+    std::vector<FoundStart> m_alternatives;
 };
 
 }  // namespace
-
-int PlacementMapq(int nStarts)
-{
-    if (nStarts <= 1)
-        return 60;
-    const double dWrong = 1.0 - 1.0 / nStarts;
-    return std::clamp(static_cast<int>(std::lround(-10.0 * std::log10(dWrong))), 0, 60);
-}
 
 bool IsBamPath(const std::string& path)
 {

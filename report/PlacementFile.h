@@ -17,12 +17,6 @@ inline constexpr char kCandidatesTag[] = "ZC";
 /// genome the header names).
 inline constexpr char kScaffoldMismatchesTag[] = "ZS";
 
-/// \brief The mapping quality of each placement of a read verified at
-/// \p nStarts starts: 60 for one, else -10 log10(1 - 1/n) rounded (the
-/// chance that a start chosen among n equal ones is not the read's own): 3
-/// for 2, 2 for 3, 1 for 4 and 5, 0 from 6 on.
-int PlacementMapq(int nStarts);
-
 /// The index written beside a BAM at \p path: path + ".bai".
 std::string PlacementIndexPath(const std::string& path);
 
@@ -50,7 +44,11 @@ std::string RunnerCommandLine(const CSequencer& sequencer);
 /// complement flagged 0x10 with SEQ as placed; CIGAR M, with D over letters
 /// the run dropped; where the read runs past its record's end, S for the
 /// rest and a supplementary record (0x800) for each next record it covers,
-/// linked both ways by SA tags. MAPQ PlacementMapq(); NM the edit distance to
+/// linked both ways by SA tags. The primary is the run's start with the
+/// fewest mismatches (the leftmost of equals). MAPQ PlacementMapq() over
+/// the read's starts the run counted and those CPlacementSearch finds past
+/// them; the latter listed on the primary as XA ("rname,±pos,CIGAR,NM;").
+/// NM the edit distance to
 /// the genome; kScaffoldMismatchesTag; kCandidatesTag; RG. A read placed
 /// nowhere is an unmapped record (flag 4, its bases as read), so the file
 /// holds every read; QNAME is

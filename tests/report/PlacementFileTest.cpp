@@ -243,9 +243,22 @@ TEST_F(Placements, BamHoldsEveryPlacementInRecordCoordinates)
     EXPECT_EQ(nSupplementary, nClipped) << "each clipped part continues in the next record";
     for (const auto& [name, n] : placements)
         EXPECT_EQ(file.records.empty() ? 0 : 1, primaries[name]) << name;
+    // The primary is the read's start with the fewest scaffold mismatches,
+    // the leftmost of equals; a read the run placed twice is not sure of
+    // either start.
+    std::map<std::string, const SamRecord*> primary;
+    for (const SamRecord& r : file.records)
+        if (!(r.nFlag & (BAM_FUNMAP | BAM_FSECONDARY | BAM_FSUPPLEMENTARY)))
+            primary[r.name] = &r;
     for (const SamRecord& r : file.records) {
-        if (!(r.nFlag & BAM_FUNMAP)) {
-            EXPECT_EQ(r.nMapq, PlacementMapq(placements[r.name])) << r.name;
+        if (r.nFlag & (BAM_FUNMAP | BAM_FSUPPLEMENTARY))
+            continue;
+        SCOPED_TRACE(r.name);
+        const SamRecord& first = *primary[r.name];
+        EXPECT_LE(std::pair(first.nScaffoldMismatches, std::pair(first.nTid, first.nPos)),
+                  std::pair(r.nScaffoldMismatches, std::pair(r.nTid, r.nPos)));
+        if (placements[r.name] > 1) {
+            EXPECT_LE(r.nMapq, 3);
         }
     }
     EXPECT_EQ(primaries.size(), readBases.size()) << "every read, one primary or unmapped record each";
