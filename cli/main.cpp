@@ -167,23 +167,7 @@ private:
 // in single quotes.
 std::string CommandLine(int argc, char** argv)
 {
-    std::string line;
-    for (int i = 0; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (i)
-            line += ' ';
-        const bool bPlain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                                    "0123456789-_./=:,+@%") == std::string::npos;
-        if (bPlain) {
-            line += word;
-            continue;
-        }
-        line += '\'';
-        for (const char c : word)
-            line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        line += '\'';
-    }
-    return line;
+    return ShellWords(std::vector<std::string>(argv, argv + argc));
 }
 
 int Fail(const std::string& message, int nStatus)
@@ -270,8 +254,14 @@ int RunMain(int argc, char** argv)
         summary.pStopped = result == RunResult::ReadLimit ? "read limit" : "interrupted";
 
     // Files first (standard output last among them): a report read through a
-    // pipe that closes early must not cost a file.
+    // pipe that closes early must not cost a file. An interrupt from here on
+    // gives up the file being written and the ones after it.
+    g_bInterrupted.store(false);
+    summary.pGiveUp = &g_bInterrupted;
     const bool bWritten = WriteRunnerOutputs(outputs, summary, CommandLine(argc, argv), error);
+    if (!bWritten && g_bInterrupted)
+        return Fail("interrupted while writing the files: " + error + "; it and the files after it were not written",
+                    kExitInterrupted);
     if (!bWritten)
         std::cerr << "sequencer-cli: " << error << "\n";
     // With an output on standard output ('-') the report goes to stderr.

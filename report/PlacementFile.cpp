@@ -23,6 +23,9 @@ namespace {
 // random from the whole genome, as capillary shotgun sequencing made them.
 constexpr char kReadGroupPlatform[] = "CAPILLARY";
 
+// The reason given when the run's files are given up.
+constexpr char kGivenUp[] = "Interrupted system call";
+
 // A BAI indexes positions below 2^29; a longer record needs a CSI index,
 // whose bins start at 2^14 bases.
 constexpr int64_t kBaiMaxLength = int64_t{1} << 29;
@@ -77,7 +80,7 @@ class CPlacementWriter
 {
 public:
     CPlacementWriter(const RunSummary& run, const std::string& commandLine)
-        : m_s(*run.pSequencer), m_records(RecordsOfGenome(run.genome, m_s.GenomeLength())),
+        : m_run(run), m_s(*run.pSequencer), m_records(RecordsOfGenome(run.genome, m_s.GenomeLength())),
           m_commandLine(commandLine)
     {
         // A header field holds no tab or line end.
@@ -135,7 +138,7 @@ public:
                 }
             }
             m_alternatives.insert(m_alternatives.end(), found.others.begin(), found.others.end());
-            return true;
+            return !m_run.GivenUp();
         });
         // Read order (and a read's starts in the order counted) within a position.
         std::stable_sort(m_placements.begin(), m_placements.end(),
@@ -172,6 +175,10 @@ public:
         const std::string qualities(static_cast<size_t>(m_s.ReadSize()), static_cast<char>(ReadQuality(m_s)));
         std::string bases(static_cast<size_t>(m_s.ReadSize()), 'A');
         for (const Placement& p : m_placements) {
+            if (m_run.GivenUp()) {
+                reason = kGivenUp;
+                return false;
+            }
             ReadOrigin origin;
             m_s.RedrawRead(p.nStateBefore, bases.data(), origin);
             if (p.bReverse && p.nStart != INT_MAX)
@@ -386,6 +393,7 @@ private:
         return entry + "," + std::to_string(nMapq) + "," + std::to_string(a.nEdits) + ";";
     }
 
+    const RunSummary& m_run;
     const CSequencer& m_s;
     const std::vector<GenomeRecord> m_records;
     std::string m_commandLine;
@@ -416,23 +424,17 @@ std::string PlacementIndexPath(const std::string& path)
     return path + ".bai";
 }
 
-std::string RunnerCommandLine(const CSequencer& s)
-{
-    std::string command = "sequencer-cli";
-    if (!s.Params().path.empty())
-        command += " '" + s.Params().path + "'";
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers, " --error-rate %g --key-size %d --coverage %g --read-size %d",
-                  s.ErrorRate(), s.KeySize(), s.TargetCoverage(), s.ReadSize());
-    return command + numbers + " --errors " + (s.ReadHasErrors() ? "yes" : "no") + " --seed " +
-           std::to_string(s.Seed());
-}
-
 bool SavePlacements(const std::string& path, const RunSummary& run, const std::string& commandLine,
                     std::string& error)
 {
+    // Failures are reported once, by the caller, not by htslib's own lines too.
+    hts_set_log_level(HTS_LOG_OFF);
     CPlacementWriter writer(run, commandLine);
     writer.Collect();
+    if (run.GivenUp()) {
+        error = "cannot write '" + path + "': " + kGivenUp;
+        return false;
+    }
     if (path == "-") {
         std::string reason;
         if (!writer.Write("-", "", false, reason)) {

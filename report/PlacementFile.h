@@ -27,9 +27,6 @@ bool IsBamPath(const std::string& path);
 /// the genome's sequence name, blanks and control characters made '_'.
 std::string ReadGroupId(const GenomeFileInfo& genome);
 
-/// \brief The runner's command line that repeats the run's parameters and
-/// seed (for a file's @PG line when there is no command line to quote).
-std::string RunnerCommandLine(const CSequencer& sequencer);
 
 /// \brief Writes the placements of the ended run in \p run as SAM, or as BAM
 /// with its index beside it (PlacementIndexPath(); a CSI index, ".csi", when

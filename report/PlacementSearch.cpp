@@ -78,11 +78,18 @@ void CPlacementSearch::Search(const char* pRead, int nOwnStrand, std::span<const
     // Every seed offset the run's search could look up, both strands: the
     // buckets are fetched all together ahead of reading them, since each is
     // likely a cache miss.
+    const SearchIndex view = index.View();
+    m_keys.clear();
+    for (int nStrand = 0; nStrand < 2; ++nStrand)
+        for (int o = 0; o < R - k; ++o) {
+            m_keys.push_back(CKmerIndex::Key(m_strands[nStrand].data() + o, k));
+            __builtin_prefetch(view.pOffsets + (static_cast<uint32_t>(m_keys.back()) >> view.nSuffixBits));
+        }
     m_buckets.clear();
     size_t nListed = 0;
     for (int nStrand = 0; nStrand < 2; ++nStrand)
         for (int o = 0; o < R - k; ++o) {
-            const std::span<const int> bucket = index.Bucket(CKmerIndex::Key(m_strands[nStrand].data() + o, k));
+            const std::span<const int> bucket = index.Bucket(m_keys[static_cast<size_t>(nStrand * (R - k) + o)]);
             if (bucket.empty())
                 continue;
             __builtin_prefetch(bucket.data());

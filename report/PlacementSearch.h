@@ -87,6 +87,7 @@ private:
         uint32_t nSeeds = 0;  // seeds counted, none overlapping another
     };
     std::string m_strands[2];
+    std::vector<int> m_keys;
     std::vector<Bucket> m_buckets;
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_used;

@@ -708,7 +708,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Runner, StandardOutputTakesOneOutput)
 {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--depth", "-", "--histogram", "-"}, {"--json", "--summary", "-"}}) {
+         {std::vector<std::string>{"--depth", "-", "--histogram", "-"}, {"--reads", "-", "--placements", "-"}}) {
         const CliResult r = RunCli(args);
         EXPECT_EQ(r.nStatus, 2);
         EXPECT_NE(r.err.find("standard output takes one output at most"), std::string::npos) << r.err;
@@ -749,6 +749,41 @@ TEST_F(RunnerOutputs, DashSendsOneFileToStandardOutputAndTheReportToStderr)
     ASSERT_EQ(r.nStatus, 0) << r.err;
     EXPECT_EQ(r.out.rfind("track type=bedGraph name=\"depth\"", 0), 0u) << r.out.substr(0, 80);
     EXPECT_NE(r.err.find("The Genome Was Solved"), std::string::npos) << r.err;
+}
+
+// --json with an output on standard output: the object goes to stderr.
+TEST_F(RunnerOutputs, JsonReportGoesToStderrBesideAnOutputOnStandardOutput)
+{
+    const CliResult r = RunCli({Genome(), "--seed", "3", "--coverage", "1", "--json", "--placements", "-"});
+    ASSERT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("@HD\t", 0), 0u) << r.out.substr(0, 80);
+    EXPECT_EQ(Field(r.err, "completed"), "true") << r.err;
+}
+
+// An interrupt while the files are written after the run gives up the file
+// being written: no file, no temporary, status 3 and a line saying so.
+TEST_F(RunnerOutputs, InterruptWhileWritingLeavesNoFile)
+{
+    const CliResult r =
+        RunCli({Genome(), "--seed", "3", "--coverage", "1000", "--reads", In("r.fq")},
+               [this](pid_t pid) {
+                   // The reads' temporary file appears once the run has ended.
+                   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+                   for (;;) {
+                       for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+                           if (entry.path().filename().string().rfind(".r.fq.", 0) == 0) {
+                               kill(pid, SIGINT);
+                               return;
+                           }
+                       if (std::chrono::steady_clock::now() > deadline)
+                           return;
+                       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                   }
+               });
+    EXPECT_EQ(r.nStatus, 3) << r.err;
+    EXPECT_EQ(r.err, "sequencer-cli: interrupted while writing the files: cannot write '" + In("r.fq") +
+                         "': Interrupted system call; it and the files after it were not written\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 3) << "the genome and the test's two folders only";
 }
 
 // Ctrl-C: the depths, histogram and summary of what was counted are written,
