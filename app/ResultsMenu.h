@@ -139,5 +139,12 @@ private:
     CNestedWait m_writeWait;
 };
 
-/// \brief The standard save dialog for a request.
+/// \brief The standard save dialog for a request; a name chosen without an
+/// ending of the request's filters gets the first ending of the filter
+/// selected (PathWithFilterEnding()).
 std::optional<QString> ChooseSavePath(QWidget* parent, const CResultsMenu::SaveRequest& request);
+
+/// \brief \p path as it is when it ends (in any case) in an ending of one of
+/// the filters in \p filters ("BAM (*.bam);;SAM (*.sam)") or \p selected
+/// allows every name; otherwise with the first ending of \p selected added.
+QString PathWithFilterEnding(const QString& path, const QString& selected, const QString& filters);

@@ -348,3 +348,29 @@ TEST_F(ResultsMenuTest, PictureFormatFollowsTheName)
         EXPECT_EQ(Slurp(m_dir / name).substr(0, magic.size()), magic);
     }
 }
+
+// A name chosen in the save dialog without an ending of its filters gets the
+// selected filter's first ending: "BAM (*.bam)" and a bare name write BAM.
+TEST(SaveDialogName, GetsTheSelectedFiltersEnding)
+{
+    const QString placements = "BAM (*.bam);;SAM (*.sam);;All Files (*)";
+    const QString reads = "FASTQ (*.fq.gz *.fastq.gz *.fq *.fastq);;All Files (*)";
+    struct Case
+    {
+        QString path, selected, filters, want;
+    };
+    for (const Case& c : {
+             Case{"/d/run", "BAM (*.bam)", placements, "/d/run.bam"},
+             Case{"/d/run", "SAM (*.sam)", placements, "/d/run.sam"},
+             Case{"/d/run.BAM", "BAM (*.bam)", placements, "/d/run.BAM"},
+             Case{"/d/run.sam", "BAM (*.bam)", placements, "/d/run.sam"},
+             Case{"/d/run.v2", "BAM (*.bam)", placements, "/d/run.v2.bam"},
+             Case{"/d/run", "All Files (*)", placements, "/d/run"},
+             Case{"/d/.bam", "BAM (*.bam)", placements, "/d/.bam.bam"},
+             Case{"/d.x/run", "FASTQ (*.fq.gz *.fastq.gz *.fq *.fastq)", reads, "/d.x/run.fq.gz"},
+             Case{"/d/run.fastq", "FASTQ (*.fq.gz *.fastq.gz *.fq *.fastq)", reads, "/d/run.fastq"},
+         }) {
+        EXPECT_EQ(PathWithFilterEnding(c.path, c.selected, c.filters), c.want) << c.path.toStdString() << " "
+                                                                               << c.selected.toStdString();
+    }
+}
