@@ -651,6 +651,9 @@ protected:
     fs::path m_dir;
 };
 
+const std::string kLongestBamNameText = std::string(251, 'x') + ".bam";
+const char* const kLongestBamName = kLongestBamNameText.c_str();
+
 struct OutputPathCase
 {
     const char* pName;
@@ -702,7 +705,10 @@ INSTANTIATE_TEST_SUITE_P(
         OutputPathCase{"PlacementsInAMissingFolder", "--placements", "none/p.bam",
                        "cannot write 'PATH': No such file or directory"},
         OutputPathCase{"PlacementsIndexInTheWay", "--placements", "folder.bam",
-                       "cannot write 'PATH.bai': Is a directory"}),
+                       "cannot write 'PATH.bai': Is a directory"},
+        // 251 + 4 bytes: the longest name a file may have, so its index's is too long.
+        OutputPathCase{"PlacementsIndexNameTooLong", "--placements", kLongestBamName,
+                       "cannot write 'PATH.bai': File name too long"}),
     [](const testing::TestParamInfo<OutputPathCase>& info) { return info.param.pName; });
 
 TEST(Runner, StandardOutputTakesOneOutput)

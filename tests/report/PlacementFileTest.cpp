@@ -397,6 +397,13 @@ TEST_F(Placements, FailedWriteLeavesNoFile)
     std::string error;
     EXPECT_FALSE(SavePlacements(Path("none/p.bam"), m_run, "cl", error));
     EXPECT_EQ(error, "cannot write '" + Path("none/p.bam") + "': No such file or directory");
+
+    // A BAM name at the system's longest whose index name is past it: the
+    // BAM is not left behind without its index.
+    const std::string longest = Path((std::string(251, 'b') + ".bam").c_str());
+    EXPECT_FALSE(SavePlacements(longest, m_run, "cl", error));
+    EXPECT_EQ(error, "cannot write '" + longest + ".bai': File name too long");
+    EXPECT_TRUE(fs::is_empty(m_dir)) << "no file, no index, no temporary file";
 }
 
 // samtools, where it is installed, takes the file as sound and indexed.
