@@ -6,6 +6,8 @@
 #include "Sequencer.h"
 #include "Version.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -170,8 +172,27 @@ std::string CommandLine(int argc, char** argv)
     return ShellWords(std::vector<std::string>(argv, argv + argc));
 }
 
+// A reader of standard output that went away (`| head -1`) ends the runner
+// quietly, as it ends cat: by the signal a closed pipe sends, held off until
+// now so that the files were written first.
+// A copy of standard output's descriptor from the start: a writer of '-'
+// (htslib) closes descriptor 1 when it ends.
+int g_nStdoutCopy = -1;
+
+void EndQuietlyIfReaderGone()
+{
+    if (g_nStdoutCopy < 0)
+        return;
+    pollfd out{g_nStdoutCopy, 0, 0};
+    if (poll(&out, 1, 0) == 1 && (out.revents & POLLERR)) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+}
+
 int Fail(const std::string& message, int nStatus)
 {
+    EndQuietlyIfReaderGone();
     std::cerr << "sequencer-cli: " << message << "\n";
     return nStatus;
 }
@@ -262,8 +283,10 @@ int RunMain(int argc, char** argv)
     if (!bWritten && g_bInterrupted)
         return Fail("interrupted while writing the files: " + error + "; it and the files after it were not written",
                     kExitInterrupted);
-    if (!bWritten)
+    if (!bWritten) {
+        EndQuietlyIfReaderGone();
         std::cerr << "sequencer-cli: " << error << "\n";
+    }
     // With an output on standard output ('-') the report goes to stderr.
     const bool bStdoutTaken =
         std::any_of(outputs.begin(), outputs.end(), [](const RunnerOutput& o) { return o.path == "-"; });
@@ -288,6 +311,7 @@ int main(int argc, char** argv)
 {
     // Ctrl-C from the start: one during loading stops the load.
     InstallSignalHandlers();
+    g_nStdoutCopy = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     try {
         return RunMain(argc, argv);
     } catch (const std::bad_alloc&) {

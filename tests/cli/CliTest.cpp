@@ -538,7 +538,8 @@ class FailedOutput : public testing::TestWithParam<OutputFailureCase>
 };
 
 // A report that cannot be written is a failure, and the consensus file is
-// written before it, so that a reader that went away costs nothing else.
+// written before it, so that a reader that went away costs nothing else; that
+// reader's going away ends the runner quietly.
 TEST_P(FailedOutput, IsReportedAfterTheConsensusIsWritten)
 {
     const fs::path path = fs::temp_directory_path() / ("out-consensus-" + std::to_string(getpid()) + ".fa");
@@ -546,8 +547,14 @@ TEST_P(FailedOutput, IsReportedAfterTheConsensusIsWritten)
                                       GetParam().output});
     const std::string fasta = Slurp(path);
     fs::remove(path);
-    EXPECT_EQ(r.nStatus, 1) << r.err;
-    EXPECT_NE(r.err.find(GetParam().pMessagePart), std::string::npos) << r.err;
+    if (GetParam().output == Output::BrokenPipe) {
+        // A reader that went away ends the runner quietly, as it ends cat.
+        EXPECT_EQ(r.nStatus, 128 + SIGPIPE) << r.err;
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_EQ(r.nStatus, 1) << r.err;
+        EXPECT_NE(r.err.find(GetParam().pMessagePart), std::string::npos) << r.err;
+    }
     std::string bases;
     CBaseFilter().Append(fasta.data(), fasta.size(), bases);
     EXPECT_EQ(bases.size(), 48502u);
@@ -557,8 +564,17 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, FailedOutput,
     testing::Values(OutputFailureCase{"FullDisk", Output::Full, "cannot write to standard output: No space left"},
                     OutputFailureCase{"ClosedDescriptor", Output::Closed, "cannot write to standard output"},
-                    OutputFailureCase{"ReaderGone", Output::BrokenPipe, "cannot write to standard output: Broken pipe"}),
+                    OutputFailureCase{"ReaderGone", Output::BrokenPipe, ""}),
     [](const testing::TestParamInfo<OutputFailureCase>& info) { return info.param.pName; });
+
+// Placements piped to a reader that went away (`| head -1`): quiet, as cat.
+TEST(Runner, PlacementsToAClosedPipeEndQuietly)
+{
+    const CliResult r =
+        RunCli(CliRun{{"--seed", "3", "--coverage", "1", "--json", "--placements", "-"}, {}, Output::BrokenPipe});
+    EXPECT_EQ(r.nStatus, 128 + SIGPIPE);
+    EXPECT_EQ(r.err.find("sequencer-cli:"), std::string::npos) << r.err;
+}
 
 TEST(Runner, HelpToAFullDiskFails)
 {
