@@ -14,6 +14,11 @@ QString StatusText(int state, bool bSolved, double accuracy);
 /// The status line while a genome is read and indexed, with the share done.
 QString LoadingStatusText(int percent);
 
+/// The status while the window waits for a save: it is being finished, or,
+/// after a second request to quit, stopped.
+inline constexpr char kFinishingSave[] = "Finishing the Save\u2026";
+inline constexpr char kStoppingSave[] = "Stopping the Save\u2026";
+
 /// File names of up to this many characters are drawn large (16 pt), longer
 /// ones small (8 pt).
 inline constexpr int kLongFileName = 20;

@@ -317,6 +317,7 @@ void CResultsMenu::SaveRunFile(const char* pTitle, const char* pFilter, const ch
                    view.pGenomeFile ? *view.pGenomeFile : GenomeFileInfo{}};
     // The window's ABORT, beside the runner's own stops.
     run.pStopped = view.bSolved ? nullptr : "aborted";
+    run.pGiveUp = &m_bGiveUpWrite;
     StartWrite(*path, [run = std::move(run), save, target = path->toStdString()](std::string& error) {
         return save(target, run, error);
     });
@@ -328,6 +329,7 @@ void CResultsMenu::StartWrite(const QString& path, std::function<bool(std::strin
     m_writePath = path;
     m_writeError.clear();
     m_bWriteOk = false;
+    m_bGiveUpWrite.store(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_pWriter = std::make_unique<CWorkerThread>(
         [this, write = std::move(write)] { m_bWriteOk = write(m_writeError); },
@@ -348,7 +350,7 @@ void CResultsMenu::OnWriteEnded()
     m_writeWait.Wake();
     const QString error = QString::fromStdString(m_writeError);
     emit SaveEnded(m_writePath, m_bWriteOk, error);
-    if (!m_bWriteOk) {
+    if (!m_bWriteOk && !m_bGiveUpWrite.load()) {
         QMessageBox box(QMessageBox::Warning, m_window.windowTitle(), QString("The file was not saved: %1").arg(error),
                         QMessageBox::Ok, &m_window);
         box.setObjectName("SaveFailedMessage");

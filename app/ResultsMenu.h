@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +65,9 @@ public:
     /// events going meanwhile.
     void WaitForWrite();
     bool IsWriting() const { return m_pWriter != nullptr; }
+    /// \brief Gives up the run file being saved (reads, placements): it ends
+    /// soon, leaving no file and no temporary, and without a message.
+    void GiveUpWrite() { m_bGiveUpWrite.store(true); }
 
     /// \brief The entries and their shortcuts, one a line ("Save Window
     /// Picture (Ctrl+Shift+W)"), for the help.
@@ -136,6 +140,7 @@ private:
     QString m_writePath;
     std::string m_writeError;
     bool m_bWriteOk = false;
+    std::atomic<bool> m_bGiveUpWrite{false};
     CNestedWait m_writeWait;
 };
 

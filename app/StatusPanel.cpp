@@ -94,8 +94,9 @@ void CSequencerDlg::DrawStatusPanel(const RunView& view)
     const double accuracy = view.state == STATE_FINISHED && bGenome ? view.pSequencer->Accuracy() : 0.0;
     // A load in hand shows its progress in the colours of the state it
     // leaves, no genome.
-    const QString status =
-        view.loadingPercent ? LoadingStatusText(*view.loadingPercent) : StatusText(view.state, view.bSolved, accuracy);
+    const QString status = view.pSaveWait         ? QString::fromUtf8(view.pSaveWait)
+                           : view.loadingPercent ? LoadingStatusText(*view.loadingPercent)
+                                                 : StatusText(view.state, view.bSolved, accuracy);
     DrawText(*m_ui->IDC_STATUS, status, kValuePoints, ColoursOf(view.state), true);
 
     DrawText(*m_ui->IDC_CHART_TITLE, "Coverage Distribution:", kHeadingPoints, ColoursOf(view.state), true);
