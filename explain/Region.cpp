@@ -39,7 +39,9 @@ std::span<const KeptPlacement> CRunPlacements::Overlapping(int nFrom, int nTo) c
                                         [](const KeptPlacement& p, int n) { return p.nStart < n; });
     const auto end = std::lower_bound(begin, m_placements.end(), nTo,
                                       [](const KeptPlacement& p, int n) { return p.nStart < n; });
-    return {begin, end};
+    // From a pointer and a count: the browser's standard library has no
+    // span from two iterators.
+    return {m_placements.data() + (begin - m_placements.begin()), static_cast<size_t>(end - begin)};
 }
 
 namespace {
