@@ -4,6 +4,7 @@
 // genome file's own coordinates.
 #include "GenomeInput.h"
 #include "PlacementFile.h"
+#include "PlacementRecords.h"
 #include "ReadFiles.h"
 #include "RunReport.h"
 #include "TempFolder.h"
@@ -270,6 +271,32 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
         for (size_t q = 0; q < r.letters.size(); ++q)
             EXPECT_EQ(consensus[r.name][q] == 'N', !IsBase(r.letters[q])) << r.name << ":" << q;
     }
+}
+
+// The browser's SAM text, written without htslib, is htslib's SAM byte for
+// byte on a genome with dropped letters: the deletions in the CIGARs, the
+// lengths of the records in the file and the pieces past a record's end.
+TEST_P(InputCoordinates, SamTextWithoutHtslibIsHtslibsSam)
+{
+    std::string error;
+    ASSERT_TRUE(SavePlacements(Path("p.sam"), m_run, "cl", error)) << error;
+    std::string text;
+    EXPECT_TRUE(WritePlacementsSam(m_run, "cl", [&text](std::string_view piece) { text += piece; }));
+    const std::string sam = Slurp(Path("p.sam"));
+    ASSERT_FALSE(sam.empty());
+    EXPECT_EQ(text, sam);
+    // Some record's CIGAR (the sixth field) deletes letters the run dropped.
+    bool bDeletion = false;
+    std::istringstream lines(sam);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int i = 0; i < 6 && std::getline(fields, field, '\t'); ++i) {
+        }
+        bDeletion = bDeletion || (line[0] != '@' && field.find('D') != std::string::npos);
+    }
+    EXPECT_TRUE(bDeletion) << "no deletion in the case";
+    EXPECT_NE(sam.find("\tSA:Z:"), std::string::npos) << "no read across a record's end in the case";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, InputCoordinates,

@@ -318,7 +318,8 @@ TEST_F(Placements, SamHoldsTheBamsRecordsAsText)
 
 // The text the browser's module writes without htslib is htslib's SAM byte
 // for byte: control characters in the command line too, the clipped read
-// past the first record's end and the unplaced reads included.
+// past the first record's end with its supplementary record, the starts the
+// run did not count (XA), the read group and the unplaced reads included.
 TEST_F(Placements, SamTextWithoutHtslibIsHtslibsSam)
 {
     const std::string commandLine = "sequencer-cli 'two\tfa' --seed 2024\n";
@@ -331,6 +332,9 @@ TEST_F(Placements, SamTextWithoutHtslibIsHtslibsSam)
     EXPECT_EQ(text, sam);
     EXPECT_NE(sam.find("\t4\t*\t0\t0\t*\t"), std::string::npos) << "no unplaced read in the case";
     EXPECT_NE(sam.find("S\t*\t0\t0\t"), std::string::npos) << "no clipped read in the case";
+    EXPECT_NE(sam.find("\tSA:Z:"), std::string::npos) << "no supplementary record in the case";
+    EXPECT_NE(sam.find("\tXA:Z:"), std::string::npos) << "no start past the run's in the case";
+    EXPECT_NE(sam.find("\n@RG\tID:"), std::string::npos) << "no read group in the header";
 }
 
 // The other three files name the same two records with the same coordinates.
