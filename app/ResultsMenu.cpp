@@ -311,10 +311,7 @@ void CResultsMenu::SavePlacementsFile()
     SaveRunFile("Save Placements", "BAM (*.bam);;SAM (*.sam)", "-placements.bam",
                 [](const std::string& path, const RunSummary& run, std::string& error) {
                     // The runner's command that repeats the run, up to where an ABORT stopped it.
-                    const CSequencer& s = *run.pSequencer;
-                    const std::string command =
-                        RunnerCommandText(RunnerArguments(s.Params(), run.bCompleted ? 0 : s.ReadsRead()));
-                    return SavePlacements(path, run, command, error);
+                    return SavePlacements(path, run, RepeatCommandText(*run.pSequencer, run.bCompleted), error);
                 });
 }
 

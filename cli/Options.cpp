@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <sstream>
 #include <string_view>
@@ -98,10 +100,15 @@ std::vector<std::string> RunnerArguments(const SequencerParams& params, int64_t 
     std::vector<std::string> args;
     if (!params.path.empty())
         args.push_back(params.path);
-    // The shortest text that reads back to the same double.
+    // The shortest text that reads back to the same double (printf's, as
+    // the browser's standard library has no floating-point to_chars).
     char rate[32];
-    const auto [pEnd, ec] = std::to_chars(rate, rate + sizeof rate, params.dErrorRate);
-    args.insert(args.end(), {"--error-rate", std::string(rate, ec == std::errc() ? pEnd : rate), "--key-size",
+    for (int nDigits = 1; nDigits <= 17; ++nDigits) {
+        std::snprintf(rate, sizeof rate, "%.*g", nDigits, params.dErrorRate);
+        if (std::strtod(rate, nullptr) == params.dErrorRate)
+            break;
+    }
+    args.insert(args.end(), {"--error-rate", std::string(rate), "--key-size",
                              std::to_string(params.nKeySize), "--coverage", std::to_string(params.nTargetCoverage),
                              "--read-size", std::to_string(params.nReadSize), "--errors",
                              params.bReadHasErrors ? "yes" : "no"});
@@ -142,6 +149,11 @@ std::string RunnerCommandText(const std::vector<std::string>& args)
     std::vector<std::string> words{"sequencer-cli"};
     words.insert(words.end(), args.begin(), args.end());
     return ShellWords(words);
+}
+
+std::string RepeatCommandText(const CSequencer& sequencer, bool bCompleted)
+{
+    return RunnerCommandText(RunnerArguments(sequencer.Params(), bCompleted ? 0 : sequencer.ReadsRead()));
 }
 
 std::string RunnerUsage()

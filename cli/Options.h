@@ -47,6 +47,12 @@ std::string ShellWords(const std::vector<std::string>& words);
 /// ShellWords() of "sequencer-cli" then \p args.
 std::string RunnerCommandText(const std::vector<std::string>& args);
 
+/// The runner's command that repeats the ended run of \p sequencer, up to
+/// where it stopped unless \p bCompleted: RunnerCommandText() of
+/// RunnerArguments(). What a placements file's @PG line quotes when no
+/// command line ran the run.
+std::string RepeatCommandText(const CSequencer& sequencer, bool bCompleted);
+
 /// The usage text printed by --help and after a usage error; the defaults
 /// are SequencerParams' own.
 std::string RunnerUsage();

@@ -233,18 +233,6 @@ std::string ReadGroupId(const GenomeFileInfo& genome)
     return id.empty() ? "genome" : id;
 }
 
-std::string RunnerCommandLine(const CSequencer& s)
-{
-    std::string command = "sequencer-cli";
-    if (!s.Params().path.empty())
-        command += " '" + s.Params().path + "'";
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers, " --error-rate %g --key-size %d --coverage %g --read-size %d",
-                  s.ErrorRate(), s.KeySize(), s.TargetCoverage(), s.ReadSize());
-    return command + numbers + " --errors " + (s.ReadHasErrors() ? "yes" : "no") + " --seed " +
-           std::to_string(s.Seed());
-}
-
 bool WritePlacementsSam(const RunSummary& run, const std::string& commandLine,
                         const std::function<void(std::string_view)>& sink)
 {

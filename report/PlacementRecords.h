@@ -146,10 +146,6 @@ std::string HeaderCommandLine(std::string commandLine);
 /// the genome's sequence name, blanks and control characters made '_'.
 std::string ReadGroupId(const GenomeFileInfo& genome);
 
-/// \brief The runner's command line that repeats the run's parameters and
-/// seed (for a file's @PG line when there is no command line to quote).
-std::string RunnerCommandLine(const CSequencer& sequencer);
-
 /// \brief The placements of the ended run in \p run as SAM text, as
 /// SavePlacements() writes a SAM file, handed to \p sink in pieces. False,
 /// the text partial, once the run's files are given up.
