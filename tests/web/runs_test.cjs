@@ -22,7 +22,10 @@ async function ranModule(p) {
   const createSequencerModule = require(path.join(siteDir, 'sequencer.js'));
   const host = require(path.join(siteDir, 'engine-host.js')).SequencerHost;
   const module = await createSequencerModule({ wasmBinary: fs.readFileSync(path.join(siteDir, 'sequencer.wasm')) });
-  assert.strictEqual(host.loadGenome(module, lambda, fs.readFileSync(path.join(repoDir, lambda)), p), '');
+  // The module reads the boxes' texts, as the page hands them over.
+  const boxes = { errorRate: String(p.errorRate), keySize: String(p.keySize), coverage: String(p.coverage),
+                  readSize: String(p.readSize), errors: p.errors, seed: p.seed };
+  assert.strictEqual(host.loadGenome(module, lambda, fs.readFileSync(path.join(repoDir, lambda)), boxes), '');
   await host.runInSlices(module, 1000, null);
   return module;
 }
