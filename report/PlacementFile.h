@@ -34,9 +34,10 @@ bool IsBamPath(const std::string& path);
 /// NM the edit distance to the genome; kScaffoldMismatchesTag;
 /// kCandidatesTag; RG. A read placed nowhere is an unmapped record (flag 4,
 /// its bases as read), so the file holds every read; QNAME is ReadName().
-/// The records are CPlacementRecords', the SAM text WritePlacementsSam()'s. Qualities are ReadQuality(). Costs drawing and searching the
-/// run's reads again, then drawing the placed ones once more, and about 40
-/// bytes a placement while sorting. Whole or not at all (a file and its
+/// Qualities are ReadQuality(). The records and their fields are
+/// CPlacementRecords', so SAM is WritePlacementsSam()'s text byte for byte.
+/// Costs drawing and searching the run's reads again, then drawing the
+/// placed ones once more, and about 40 bytes a placement while sorting. Whole or not at all (a file and its
 /// index together); false with "cannot write 'PATH': REASON", htslib's
 /// failures included, "Interrupted system call" when given up.
 bool SavePlacements(const std::string& path, const RunSummary& run, const std::string& commandLine,
