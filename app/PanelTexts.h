@@ -19,6 +19,11 @@ QString LoadingStatusText(int percent);
 /// waiting on.
 QString NeverFinishingStatusText();
 
+/// The status while the window waits for a save: it is being finished, or,
+/// after a second request to quit, stopped.
+inline constexpr char kFinishingSave[] = "Finishing the Save\u2026";
+inline constexpr char kStoppingSave[] = "Stopping the Save\u2026";
+
 /// File names of up to this many characters are drawn large (16 pt), longer
 /// ones small (8 pt).
 inline constexpr int kLongFileName = 20;

@@ -2,6 +2,8 @@
 
 #include "ResultsMenu.h"
 
+#include "Options.h"
+
 #include "AtomicFile.h"
 #include "PlacementFile.h"
 #include "ReadFiles.h"
@@ -88,12 +90,47 @@ QString CResultsMenu::KeysText()
     return lines.join('\n');
 }
 
+namespace {
+
+// The patterns of a filter such as "FASTQ (*.fq.gz *.fq)": "*.fq.gz", "*.fq".
+QStringList FilterPatterns(const QString& filter)
+{
+    const qsizetype nOpen = filter.lastIndexOf('('), nClose = filter.lastIndexOf(')');
+    if (nOpen < 0 || nClose < nOpen)
+        return {};
+    return filter.mid(nOpen + 1, nClose - nOpen - 1).split(' ', Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+QString PathWithFilterEnding(const QString& path, const QString& selected, const QString& filters)
+{
+    const QString name = QFileInfo(path).fileName();
+    for (const QString& filter : filters.split(QStringLiteral(";;")))
+        for (const QString& pattern : FilterPatterns(filter)) {
+            if (pattern == "*") {
+                if (filter == selected)
+                    return path;
+                continue;
+            }
+            const QString ending = pattern.mid(1);
+            if (pattern.startsWith("*.") && name.size() > ending.size() && name.endsWith(ending, Qt::CaseInsensitive))
+                return path;
+        }
+    const QStringList patterns = FilterPatterns(selected);
+    if (patterns.isEmpty() || !patterns.front().startsWith("*."))
+        return path;
+    return path + patterns.front().mid(1);
+}
+
 std::optional<QString> ChooseSavePath(QWidget* parent, const CResultsMenu::SaveRequest& request)
 {
-    const QString path = QFileDialog::getSaveFileName(parent, request.title, request.suggestedPath, request.filter);
+    QString selected;
+    const QString path =
+        QFileDialog::getSaveFileName(parent, request.title, request.suggestedPath, request.filter, &selected);
     if (path.isEmpty())
         return std::nullopt;
-    return path;
+    return PathWithFilterEnding(path, selected, request.filter);
 }
 
 CResultsMenu::CResultsMenu(QWidget& window, std::function<RunView()> runView, std::function<QImage()> windowPicture)
@@ -273,7 +310,8 @@ void CResultsMenu::SavePlacementsFile()
 {
     SaveRunFile("Save Placements", "BAM (*.bam);;SAM (*.sam)", "-placements.bam",
                 [](const std::string& path, const RunSummary& run, std::string& error) {
-                    return SavePlacements(path, run, RunnerCommandLine(*run.pSequencer), error);
+                    // The runner's command that repeats the run, up to where an ABORT stopped it.
+                    return SavePlacements(path, run, RepeatCommandText(*run.pSequencer, run.bCompleted), error);
                 });
 }
 
@@ -287,6 +325,7 @@ void CResultsMenu::SaveRunFile(const char* pTitle, const char* pFilter, const ch
     if (!RunEnded(view))
         return;
     RunSummary run = EndedRunSummary(view);
+    run.pGiveUp = &m_bGiveUpWrite;
     StartWrite(*path, [run = std::move(run), save, target = path->toStdString()](std::string& error) {
         return save(target, run, error);
     });
@@ -298,6 +337,7 @@ void CResultsMenu::StartWrite(const QString& path, std::function<bool(std::strin
     m_writePath = path;
     m_writeError.clear();
     m_bWriteOk = false;
+    m_bGiveUpWrite.store(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_pWriter = std::make_unique<CWorkerThread>(
         [this, write = std::move(write)] { m_bWriteOk = write(m_writeError); },
@@ -318,7 +358,7 @@ void CResultsMenu::OnWriteEnded()
     m_writeWait.Wake();
     const QString error = QString::fromStdString(m_writeError);
     emit SaveEnded(m_writePath, m_bWriteOk, error);
-    if (!m_bWriteOk) {
+    if (!m_bWriteOk && !m_bGiveUpWrite.load()) {
         QMessageBox box(QMessageBox::Warning, m_window.windowTitle(), QString("The file was not saved: %1").arg(error),
                         QMessageBox::Ok, &m_window);
         box.setObjectName("SaveFailedMessage");

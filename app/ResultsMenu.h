@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +65,9 @@ public:
     /// events going meanwhile.
     void WaitForWrite();
     bool IsWriting() const { return m_pWriter != nullptr; }
+    /// \brief Gives up the run file being saved (reads, placements): it ends
+    /// soon, leaving no file and no temporary, and without a message.
+    void GiveUpWrite() { m_bGiveUpWrite.store(true); }
 
     /// \brief The entries and their shortcuts, one a line ("Save Window
     /// Picture (Ctrl+Shift+W)"), for the help.
@@ -136,6 +140,7 @@ private:
     QString m_writePath;
     std::string m_writeError;
     bool m_bWriteOk = false;
+    std::atomic<bool> m_bGiveUpWrite{false};
     CNestedWait m_writeWait;
 };
 
@@ -145,5 +150,12 @@ bool RunHasEnded(const RunView& view);
 /// \brief The summary of the ended run in \p view, as its files report it.
 RunSummary EndedRunSummary(const RunView& view);
 
-/// \brief The standard save dialog for a request.
+/// \brief The standard save dialog for a request; a name chosen without an
+/// ending of the request's filters gets the first ending of the filter
+/// selected (PathWithFilterEnding()).
 std::optional<QString> ChooseSavePath(QWidget* parent, const CResultsMenu::SaveRequest& request);
+
+/// \brief \p path as it is when it ends (in any case) in an ending of one of
+/// the filters in \p filters ("BAM (*.bam);;SAM (*.sam)") or \p selected
+/// allows every name; otherwise with the first ending of \p selected added.
+QString PathWithFilterEnding(const QString& path, const QString& selected, const QString& filters);

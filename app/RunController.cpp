@@ -81,7 +81,7 @@ void CSequencerDlg::OnMainButton()
         return;
     RunUserAction([this] {
         // ABORT and RESET free or change what a save in progress reads.
-        m_pResultsMenu->WaitForWrite();
+        WaitForSave();
         switch (State()) {
         case STATE_NO_GENOME:
             LoadGenome();

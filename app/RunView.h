@@ -35,4 +35,7 @@ struct RunView
     bool bRunThreadsEnded = false;
     /// A genome is being read and indexed: the share done, in percent.
     std::optional<int> loadingPercent;
+    /// The window waits for a save before it closes or resets: the status
+    /// says so (SavingStatusText()). Null: no such wait.
+    const char* pSaveWait = nullptr;
 };

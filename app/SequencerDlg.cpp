@@ -1,5 +1,7 @@
 #include "SequencerDlg.h"
 
+#include "PanelTexts.h"
+
 #include "ui_IDD_MAIN_DIALOG.h"
 
 #include "BusyScope.h"
@@ -214,7 +216,22 @@ RunView CSequencerDlg::CurrentView() const
     view.dElapsed = Elapsed();
     if (m_loadStep == LoadStep::Reading)
         view.loadingPercent = m_nLoadPercent.load();
+    view.pSaveWait = m_pSaveWait;
     return view;
+}
+
+void CSequencerDlg::WaitForSave()
+{
+    if (!m_pResultsMenu->IsWriting())
+        return;
+    m_pSaveWait = kFinishingSave;
+    const bool bEnabled = m_ui->IDC_MAIN_BUTTON->isEnabled();
+    m_ui->IDC_MAIN_BUTTON->setEnabled(false);
+    OnPaint();
+    m_pResultsMenu->WaitForWrite();
+    m_pSaveWait = nullptr;
+    m_ui->IDC_MAIN_BUTTON->setEnabled(bEnabled);
+    OnPaint();
 }
 
 void CSequencerDlg::OnPaint()
@@ -260,6 +277,12 @@ void CSequencerDlg::done(int result)
         // dialog ends as soon as it is over. A load in hand is given up.
         if (m_loadStep == LoadStep::Reading)
             m_bCancelLoad = true;
+        // Asked again while a save is being finished: the save is stopped.
+        if (m_pSaveWait && m_pResultsMenu->IsWriting()) {
+            m_pResultsMenu->GiveUpWrite();
+            m_pSaveWait = kStoppingSave;
+            OnPaint();
+        }
         m_pendingDone = result;
         return;
     }
@@ -268,9 +291,10 @@ void CSequencerDlg::done(int result)
     if (!ConfirmQuit())
         return;
     if (m_pResultsMenu->IsWriting()) {
-        // A save in progress ends first; a close meanwhile is put off.
+        // A save in progress ends first; a close meanwhile is put off, and a
+        // second one stops the save.
         m_bBusy = true;
-        m_pResultsMenu->WaitForWrite();
+        WaitForSave();
         m_bBusy = false;
     }
     StopRunForClose();

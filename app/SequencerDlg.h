@@ -230,6 +230,9 @@ private:
     /// shows no message box.
     void StopRun(bool bClosing);
     void StopRunForClose();
+    /// Waits for a save in progress with the status saying so and the Main
+    /// Button disabled.
+    void WaitForSave();
 
     void OnWorkerEnded();
 
@@ -283,6 +286,7 @@ private:
     CNestedWait m_wait;
     /// A wait is in hand: clicks are ignored and a close is put off.
     bool m_bBusy = false;
+    const char* m_pSaveWait = nullptr;  // kFinishingSave, kStoppingSave or null
     std::optional<int> m_pendingDone;
     /// The window is closing: an aborted run then shows no message box.
     std::atomic<bool> m_bClosing{false};

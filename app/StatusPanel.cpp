@@ -104,9 +104,10 @@ void CSequencerDlg::DrawStatusPanel(const RunView& view)
     // goes back to it once they do.
     const bool bNeverFinishing = view.state == STATE_RUNNING && bGenome &&
                                  MayNeverFinish(view.pSequencer->ReadsRead(), view.pSequencer->ReadsMapped());
-    const QString status = view.loadingPercent ? LoadingStatusText(*view.loadingPercent)
-                           : bNeverFinishing   ? NeverFinishingStatusText()
-                                               : StatusText(view.state, view.bSolved, accuracy);
+    const QString status = view.pSaveWait         ? QString::fromUtf8(view.pSaveWait)
+                           : view.loadingPercent ? LoadingStatusText(*view.loadingPercent)
+                           : bNeverFinishing     ? NeverFinishingStatusText()
+                                                 : StatusText(view.state, view.bSolved, accuracy);
     DrawText(*m_ui->IDC_STATUS, status, kValuePoints, ColoursOf(view.state), true);
 
     DrawText(*m_ui->IDC_CHART_TITLE, "Coverage Distribution:", kHeadingPoints, ColoursOf(view.state), true);

@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <sstream>
 #include <string_view>
@@ -92,6 +94,67 @@ const OptionRule kOptions[] = {
 };
 
 }  // namespace
+
+std::vector<std::string> RunnerArguments(const SequencerParams& params, int64_t nReadsRead)
+{
+    std::vector<std::string> args;
+    if (!params.path.empty())
+        args.push_back(params.path);
+    // The shortest text that reads back to the same double (printf's, as
+    // the browser's standard library has no floating-point to_chars).
+    char rate[32];
+    for (int nDigits = 1; nDigits <= 17; ++nDigits) {
+        std::snprintf(rate, sizeof rate, "%.*g", nDigits, params.dErrorRate);
+        if (std::strtod(rate, nullptr) == params.dErrorRate)
+            break;
+    }
+    args.insert(args.end(), {"--error-rate", std::string(rate), "--key-size",
+                             std::to_string(params.nKeySize), "--coverage", std::to_string(params.nTargetCoverage),
+                             "--read-size", std::to_string(params.nReadSize), "--errors",
+                             params.bReadHasErrors ? "yes" : "no"});
+    if (params.seed) {
+        args.push_back("--seed");
+        args.push_back(std::to_string(*params.seed));
+    }
+    if (nReadsRead > 0) {
+        args.push_back("--max-reads");
+        args.push_back(std::to_string(nReadsRead));
+    }
+    return args;
+}
+
+std::string ShellWords(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty())
+            text += ' ';
+        const bool bPlain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                                    "0123456789-_./,:=+@%") == std::string::npos;
+        if (bPlain) {
+            text += word;
+            continue;
+        }
+        // Inside single quotes everything is literal but the quote itself.
+        text += '\'';
+        for (const char c : word)
+            text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        text += '\'';
+    }
+    return text;
+}
+
+std::string RunnerCommandText(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words{"sequencer-cli"};
+    words.insert(words.end(), args.begin(), args.end());
+    return ShellWords(words);
+}
+
+std::string RepeatCommandText(const CSequencer& sequencer, bool bCompleted)
+{
+    return RunnerCommandText(RunnerArguments(sequencer.Params(), bCompleted ? 0 : sequencer.ReadsRead()));
+}
 
 std::string RunnerUsage()
 {
@@ -253,7 +316,9 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
     // Standard output takes one thing: one "-" output, or the report (--json).
     const std::string* pPaths[] = {&options.consensusPath, &options.depthPath,  &options.histogramPath,
                                    &options.summaryPath,   &options.readsPath, &options.placementsPath};
-    int nToStdout = options.bJson ? 1 : 0;
+    // --json prints the report, which goes to stderr when an output takes
+    // standard output.
+    int nToStdout = 0;
     for (size_t a = 0; a < std::size(pPaths); ++a) {
         nToStdout += *pPaths[a] == "-";
         for (size_t b = a + 1; b < std::size(pPaths); ++b)
@@ -263,7 +328,7 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             }
     }
     if (nToStdout > 1) {
-        error = "standard output takes one output at most ('-' or --json)";
+        error = "standard output takes one output at most ('-')";
         return false;
     }
     return true;

@@ -34,6 +34,25 @@ struct RunnerOptions
 /// malformed or unwanted value, an empty or second genome path).
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error);
 
+/// \brief The runner's arguments that repeat a run of \p params (its seed
+/// set) that stopped after \p nReadsRead reads (0: it ran to its target):
+/// the genome path, the five parameters, the seed and, for a stopped run,
+/// --max-reads. ParseRunnerOptions() reads them back to the same values.
+std::vector<std::string> RunnerArguments(const SequencerParams& params, int64_t nReadsRead);
+
+/// \brief \p words joined by blanks, each quoted for a POSIX shell where it
+/// holds anything but letters, digits and "-_./,:=+@%": a command to paste.
+std::string ShellWords(const std::vector<std::string>& words);
+
+/// ShellWords() of "sequencer-cli" then \p args.
+std::string RunnerCommandText(const std::vector<std::string>& args);
+
+/// The runner's command that repeats the ended run of \p sequencer, up to
+/// where it stopped unless \p bCompleted: RunnerCommandText() of
+/// RunnerArguments(). What a placements file's @PG line quotes when no
+/// command line ran the run.
+std::string RepeatCommandText(const CSequencer& sequencer, bool bCompleted);
+
 /// The usage text printed by --help and after a usage error; the defaults
 /// are SequencerParams' own.
 std::string RunnerUsage();

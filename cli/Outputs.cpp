@@ -18,16 +18,24 @@ std::vector<std::string> FilesOf(const RunnerOutput& output)
     return files;
 }
 
-// Two names of one place: the same existing file, or the same path once
-// "." and ".." and links in its folders are resolved.
+// The absolute, normalised form of a path whose file may not exist yet:
+// made absolute first, so "x" and "./x" resolve alike, then with "." and ".."
+// and the links of its existing folders resolved.
+std::filesystem::path PlaceOf(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec)
+        return std::filesystem::path(path).lexically_normal();
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : resolved.lexically_normal();
+}
+
+// Two names of one place: the same existing file (one inode), or the same
+// absolute, normalised path.
 bool SamePlace(const std::string& a, const std::string& b)
 {
-    if (a == b || IsSameFile(a, b))
-        return true;
-    std::error_code ecA, ecB;
-    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, ecA);
-    const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, ecB);
-    return !ecA && !ecB && canonicalA == canonicalB;
+    return a == b || IsSameFile(a, b) || PlaceOf(a) == PlaceOf(b);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "Sequencer.h"
 #include "Version.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,27 +170,30 @@ private:
 // in single quotes.
 std::string CommandLine(int argc, char** argv)
 {
-    std::string line;
-    for (int i = 0; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (i)
-            line += ' ';
-        const bool bPlain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                                    "0123456789-_./=:,+@%") == std::string::npos;
-        if (bPlain) {
-            line += word;
-            continue;
-        }
-        line += '\'';
-        for (const char c : word)
-            line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        line += '\'';
+    return ShellWords(std::vector<std::string>(argv, argv + argc));
+}
+
+// A reader of standard output that went away (`| head -1`) ends the runner
+// quietly, as it ends cat: by the signal a closed pipe sends, held off until
+// now so that the files were written first.
+// A copy of standard output's descriptor from the start: a writer of '-'
+// (htslib) closes descriptor 1 when it ends.
+int g_nStdoutCopy = -1;
+
+void EndQuietlyIfReaderGone()
+{
+    if (g_nStdoutCopy < 0)
+        return;
+    pollfd out{g_nStdoutCopy, 0, 0};
+    if (poll(&out, 1, 0) == 1 && (out.revents & POLLERR)) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
     }
-    return line;
 }
 
 int Fail(const std::string& message, int nStatus)
 {
+    EndQuietlyIfReaderGone();
     std::cerr << "sequencer-cli: " << message << "\n";
     return nStatus;
 }
@@ -305,10 +310,18 @@ int RunMain(int argc, char** argv)
         summary.pStopped = result == RunResult::ReadLimit ? "read limit" : "interrupted";
 
     // Files first (standard output last among them): a report read through a
-    // pipe that closes early must not cost a file.
+    // pipe that closes early must not cost a file. An interrupt from here on
+    // gives up the file being written and the ones after it.
+    g_bInterrupted.store(false);
+    summary.pGiveUp = &g_bInterrupted;
     const bool bWritten = WriteRunnerOutputs(outputs, summary, CommandLine(argc, argv), error);
-    if (!bWritten)
+    if (!bWritten && g_bInterrupted)
+        return Fail("interrupted while writing the files: " + error + "; it and the files after it were not written",
+                    kExitInterrupted);
+    if (!bWritten) {
+        EndQuietlyIfReaderGone();
         std::cerr << "sequencer-cli: " << error << "\n";
+    }
     const int nRunStatus = summary.bCompleted                ? kExitCompleted
                            : result == RunResult::ReadLimit ? kExitReadLimit
                                                             : kExitInterrupted;
@@ -346,6 +359,7 @@ int main(int argc, char** argv)
 {
     // Ctrl-C from the start: one during loading stops the load.
     InstallSignalHandlers();
+    g_nStdoutCopy = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     try {
         return RunMain(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -122,7 +122,21 @@ std::string GenomeStem(std::string_view fileName)
     return std::string(fileName);
 }
 
-bool CBaseFilter::Append(const char* pText, size_t nBytes, std::string& genome)
+namespace {
+
+// One more letter dropped after \p nAt bases kept: it lengthens the last run
+// when that run ends there.
+void NoteDropped(std::vector<DroppedRun>& dropped, int64_t nAt)
+{
+    if (!dropped.empty() && dropped.back().nAt == nAt)
+        ++dropped.back().nLength;
+    else
+        dropped.push_back({nAt, 1});
+}
+
+}  // namespace
+
+bool CBaseFilter::Append(const char* pText, size_t nBytes, std::string& genome, std::vector<DroppedRun>* pDropped)
 {
     if (m_pRefusal)
         return false;
@@ -160,6 +174,8 @@ bool CBaseFilter::Append(const char* pText, size_t nBytes, std::string& genome)
         }
         if (cls && !m_bInHeader)
             genome.push_back(cls);
+        else if (pDropped && !m_bInHeader && u > 0x20 && u != 0x7F)
+            NoteDropped(*pDropped, static_cast<int64_t>(genome.size()));
     }
     return true;
 }

@@ -9,6 +9,14 @@
 #include <string_view>
 #include <vector>
 
+/// Letters of a sequence line that the genome reader dropped (N runs, IUPAC
+/// codes, gaps): \p nLength of them after the first \p nAt bases kept.
+struct DroppedRun
+{
+    int64_t nAt = 0;
+    int64_t nLength = 0;
+};
+
 /// \brief Keeps the bases of genome text, read piece by piece.
 ///
 /// 'A', 'C', 'G', 'T' in either case become the upper-case base; every other
@@ -23,7 +31,10 @@ class CBaseFilter
 public:
     /// Appends the bases of the next piece of text to \p genome. False once
     /// the text is refused (see Refusal()); nothing more is taken then.
-    bool Append(const char* pText, size_t nBytes, std::string& genome);
+    /// With \p pDropped, every other printable byte of a sequence line is
+    /// noted there too (nAt counted in \p genome's length), so positions of
+    /// the text can be told from positions of the bases kept.
+    bool Append(const char* pText, size_t nBytes, std::string& genome, std::vector<DroppedRun>* pDropped = nullptr);
 
     /// Why the text is not a genome ("looks like FASTQ reads, not a genome",
     /// ...), or null while it is accepted.

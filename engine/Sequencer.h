@@ -264,6 +264,8 @@ public:
     char ScaffoldBase(int q) const;
     /// The counts of A, C, G and T placed at position \p q.
     std::array<int, 4> BaseCountsAt(int q) const { return m_counts.Counts(q); }
+    /// The scaffold's k-mer index the placements are searched in.
+    const CKmerIndex& Index() const { return m_index; }
     /// The mismatches a read may have against the scaffold and still be placed.
     int ReadBudget() const { return MismatchBudget(m_nReadSize); }
 

@@ -91,6 +91,10 @@ int PathProblem(const std::string& path)
         // A read-only file stays as it is, though its folder would allow the rename.
         if (access(path.c_str(), W_OK) != 0)
             return errno;
+    } else if (errno == ENAMETOOLONG) {
+        // Found now, not by the rename after the writing (a BAM's index
+        // named past the system's limit while the BAM itself fits).
+        return errno;
     }
     if (stat(FolderOf(path).c_str(), &st) != 0)
         return errno;

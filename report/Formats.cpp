@@ -150,20 +150,49 @@ void WriteBedGraph(CTextOut& out, std::string_view trackLine, const std::vector<
     out.Put('\n');
     char line[64];
     for (const GenomeRecord& record : records) {
-        const auto nOffset = static_cast<int>(record.nStart);
-        const auto nLength = static_cast<int>(record.nLength);
-        int nStart = 0;
-        while (nStart < nLength) {
-            const int nDepth = depthAt(nOffset + nStart);
-            int nEnd = nStart + 1;
-            while (nEnd < nLength && depthAt(nOffset + nEnd) == nDepth)
-                ++nEnd;
+        // Runs of equal depth in the file's coordinates: letters the run
+        // dropped have no base, so depth 0.
+        int64_t nRunStart = 0, nRunEnd = 0;
+        int nRunDepth = -1;
+        const auto emit = [&] {
+            if (nRunEnd == nRunStart)
+                return;
             out.Write(record.name);
-            const int n = std::snprintf(line, sizeof line, "\t%d\t%d\t%d\n", nStart, nEnd, nDepth);
+            const int n = std::snprintf(line, sizeof line, "\t%lld\t%lld\t%d\n", static_cast<long long>(nRunStart),
+                                        static_cast<long long>(nRunEnd), nRunDepth);
             out.Write(std::string_view(line, static_cast<size_t>(n)));
-            nStart = nEnd;
+        };
+        const auto extend = [&](int nDepth, int64_t nLetters) {
+            if (nDepth != nRunDepth) {
+                emit();
+                nRunStart = nRunEnd;
+                nRunDepth = nDepth;
+            }
+            nRunEnd += nLetters;
+        };
+        size_t nNextDrop = 0;
+        for (int64_t q = 0; q <= record.nLength; ++q) {
+            for (; nNextDrop < record.dropped.size() && record.dropped[nNextDrop].nAt == q; ++nNextDrop)
+                extend(0, record.dropped[nNextDrop].nLength);
+            if (q < record.nLength)
+                extend(depthAt(static_cast<int>(record.nStart + q)), 1);
         }
+        emit();
     }
+}
+
+std::string InInputCoordinates(const GenomeRecord& record, std::string_view bases, char cDropped)
+{
+    std::string text;
+    text.reserve(static_cast<size_t>(record.InputLength()));
+    int64_t nFrom = 0;
+    for (const DroppedRun& run : record.dropped) {
+        text.append(bases.substr(static_cast<size_t>(nFrom), static_cast<size_t>(run.nAt - nFrom)));
+        text.append(static_cast<size_t>(run.nLength), cDropped);
+        nFrom = run.nAt;
+    }
+    text.append(bases.substr(static_cast<size_t>(nFrom)));
+    return text;
 }
 
 void WriteHistogramTsv(CTextOut& out, std::span<const int> bins)

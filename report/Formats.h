@@ -46,9 +46,14 @@ void WriteFastaRecord(CTextOut& out, std::string_view header, std::string_view b
 /// one line "chrom<TAB>start<TAB>end<TAB>depth" per run of equal depth within
 /// a record (runs end at a record's end; chrom is the record's name, start
 /// and end 0-based, half-open, within it), depth-0 runs included, covering
-/// every record whole.
+/// every record whole. Positions are the file's: the letters the run dropped
+/// (GenomeRecord::dropped) are there, at depth 0.
 void WriteBedGraph(CTextOut& out, std::string_view trackLine, const std::vector<GenomeRecord>& records,
                    const std::function<int(int)>& depthAt);
+
+/// \brief \p bases (a record's kept bases) with \p cDropped in place of
+/// every letter the run dropped: the record at its length in the file.
+std::string InInputCoordinates(const GenomeRecord& record, std::string_view bases, char cDropped);
 
 /// \brief The depth histogram as TSV: a "depth<TAB>positions" line, then one
 /// line per bin, every bin of \p bins from 0.

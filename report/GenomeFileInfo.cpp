@@ -11,24 +11,17 @@
 
 namespace {
 
-// Counts header lines and keeps each one's first word, fed in pieces. With
-// \p bCountBases the text between two headers also goes through the genome
-// reader's own filter, so each record's bases are counted exactly as the run
-// keeps them (as dear as the run's own reading of the file, so done only
-// where the file has more than one stretch of bases).
+// Counts header lines and keeps each one's first word, fed in pieces; the
+// text between two headers goes through the genome reader's own filter, so
+// each record's bases are counted exactly as the run keeps them, and the
+// letters it drops are noted where they lie.
 class CHeaderScan
 {
 public:
-    explicit CHeaderScan(bool bCountBases) : m_bCountBases(bCountBases) { m_records.push_back({}); }
+    CHeaderScan() { m_records.push_back({}); }
 
     void Append(const char* p, size_t n)
     {
-        if (!m_bCountBases) {
-            for (size_t i = 0; i < n; ++i)
-                if (Take(static_cast<unsigned char>(p[i])))
-                    m_records.push_back({});
-            return;
-        }
         size_t nFrom = 0;
         for (size_t i = 0; i < n; ++i)
             if (Take(static_cast<unsigned char>(p[i]))) {
@@ -39,20 +32,20 @@ public:
         CountBases(p + nFrom, n - nFrom);
     }
     int Records() const { return m_nRecords; }
-    /// More than one stretch of bases may be in the text: several headers,
-    /// or text before the first one.
-    bool HasSeveralStretches() const { return m_nRecords > 1 || (m_nRecords == 1 && m_bTextBeforeHeader); }
     const std::string& FirstName() const { return m_nRecords ? m_records[1].name : m_records[0].name; }
     /// The stretches of bases (the one before the first header unnamed);
     /// empty for text the genome reader refuses.
     std::vector<GenomeRecord> TakeRecords()
     {
-        if (!m_bCountBases || m_filter.Refusal())
+        if (m_filter.Refusal())
             return {};
         int64_t nStart = 0;
         for (GenomeRecord& record : m_records) {
             record.nStart = nStart;
             nStart += record.nLength;
+            int64_t nDropped = 0;
+            for (const DroppedRun& run : record.dropped)
+                record.droppedUpTo.push_back(nDropped += run.nLength);
         }
         return std::move(m_records);
     }
@@ -61,8 +54,17 @@ private:
     void CountBases(const char* p, size_t n)
     {
         m_scratch.clear();
-        m_filter.Append(p, n, m_scratch);
-        m_records.back().nLength += static_cast<int64_t>(m_scratch.size());
+        m_dropped.clear();
+        m_filter.Append(p, n, m_scratch, &m_dropped);
+        GenomeRecord& record = m_records.back();
+        for (DroppedRun run : m_dropped) {
+            run.nAt += record.nLength;
+            if (!record.dropped.empty() && record.dropped.back().nAt == run.nAt)
+                record.dropped.back().nLength += run.nLength;
+            else
+                record.dropped.push_back(run);
+        }
+        record.nLength += static_cast<int64_t>(m_scratch.size());
     }
 
     // True when \p c opens a header.
@@ -82,7 +84,6 @@ private:
                 m_state = kName;
                 return true;
             }
-            m_bTextBeforeHeader = m_bTextBeforeHeader || (m_nRecords == 0 && c != ';');
             m_state = kRest;
             return false;
         case kName:
@@ -98,13 +99,12 @@ private:
         return false;
     }
 
-    const bool m_bCountBases;
     enum { kLineStart, kName, kRest } m_state = kLineStart;
     int m_nRecords = 0;
-    bool m_bTextBeforeHeader = false;
     std::vector<GenomeRecord> m_records;
     CBaseFilter m_filter;
     std::string m_scratch;
+    std::vector<DroppedRun> m_dropped;
 };
 
 struct GzCloser
@@ -151,11 +151,7 @@ GenomeFileInfo FromScan(const std::string& path, CHeaderScan& scan)
 
 GenomeFileInfo DescribeGenomeText(const std::string& path, const std::string& text)
 {
-    CHeaderScan headers(false);
-    headers.Append(text.data(), text.size());
-    if (!headers.HasSeveralStretches())
-        return FromScan(path, headers);
-    CHeaderScan scan(true);
+    CHeaderScan scan;
     scan.Append(text.data(), text.size());
     return FromScan(path, scan);
 }
@@ -179,13 +175,9 @@ bool ScanFile(const std::string& path, CHeaderScan& scan)
 
 GenomeFileInfo DescribeGenomeFile(const std::string& path)
 {
-    // A file of one record (the usual genome) is named without counting its
-    // bases: the record is the whole genome.
-    CHeaderScan headers(false);
-    ScanFile(path, headers);
-    if (!headers.HasSeveralStretches())
-        return FromScan(path, headers);
-    CHeaderScan scan(true);
+    // The bases are counted even in a file of one record: the letters the
+    // run drops must be known to write the file's own coordinates.
+    CHeaderScan scan;
     const bool bWhole = ScanFile(path, scan);
     GenomeFileInfo info = FromScan(path, scan);
     if (!bWhole)
@@ -214,6 +206,18 @@ std::vector<GenomeRecord> RecordsOfGenome(const GenomeFileInfo& info, int nGenom
         taken.insert(name);
     }
     return records;
+}
+
+int64_t GenomeRecord::InputLength() const
+{
+    return nLength + (droppedUpTo.empty() ? 0 : droppedUpTo.back());
+}
+
+int64_t GenomeRecord::InputOffset(int64_t nKept) const
+{
+    const auto it = std::upper_bound(dropped.begin(), dropped.end(), nKept,
+                                     [](int64_t q, const DroppedRun& run) { return q < run.nAt; });
+    return it == dropped.begin() ? nKept : nKept + droppedUpTo[static_cast<size_t>(it - dropped.begin() - 1)];
 }
 
 size_t RecordAt(const std::vector<GenomeRecord>& records, int64_t q)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GenomeInput.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +13,18 @@ struct GenomeRecord
     std::string name;
     int64_t nStart = 0;
     int64_t nLength = 0;
+    /// The letters of the record the run did not keep (N runs, IUPAC codes),
+    /// nAt counted in its kept bases, in order: what turns a position among
+    /// the kept bases into a position in the file's text.
+    std::vector<DroppedRun> dropped = {};
+    /// The letters dropped up to and including each run of \p dropped.
+    std::vector<int64_t> droppedUpTo = {};
+
+    /// The record's length in the file: its bases kept and letters dropped.
+    int64_t InputLength() const;
+    /// The position in the file's record of its kept base \p nKept (0-based
+    /// within the record); nLength gives the record's end.
+    int64_t InputOffset(int64_t nKept) const;
 };
 
 /// What the output files say about the genome file a run was made from.
@@ -29,8 +43,8 @@ struct GenomeFileInfo
     /// Every stretch of the file's bases, in order: the bases before the
     /// first header (if any, named as a file without headers is), then one
     /// per header, named by its first word; bases counted as the genome
-    /// reader keeps them. Empty when the file holds one stretch (then the
-    /// whole genome), could not be read or is no genome.
+    /// reader keeps them, the letters it drops noted. Empty when the file
+    /// could not be read or is no genome.
     std::vector<GenomeRecord> records;
 };
 

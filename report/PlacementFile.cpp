@@ -1,7 +1,5 @@
 #include "PlacementFile.h"
 
-#include "PlacementRecords.h"
-
 #include "ReadFiles.h"
 #include "Version.h"
 
@@ -11,13 +9,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
+#include <strings.h>
 #include <vector>
 
 namespace {
+
+// The reason given when the run's files are given up.
+constexpr char kGivenUp[] = "Interrupted system call";
 
 // A BAI indexes positions below 2^29; a longer record needs a CSI index,
 // whose bins start at 2^14 bases.
@@ -47,7 +47,7 @@ class CPlacementWriter
 {
 public:
     CPlacementWriter(const RunSummary& run, const std::string& commandLine)
-        : m_placements(run), m_s(m_placements.Sequencer()), m_records(m_placements.Records()),
+        : m_run(run), m_placements(run), m_s(m_placements.Sequencer()), m_records(m_placements.Records()),
           m_commandLine(HeaderCommandLine(commandLine))
     {
     }
@@ -82,6 +82,10 @@ public:
         const std::string qualities(static_cast<size_t>(m_s.ReadSize()), static_cast<char>(ReadQuality(m_s)));
         std::string bases;
         for (const PlacementRecord& p : m_placements.Placements()) {
+            if (m_run.GivenUp()) {
+                reason = kGivenUp;
+                return false;
+            }
             m_placements.PlacedBases(p, bases);
             if (!Fill(*pRecord, p, bases, qualities)) {
                 reason = HtsFailure("htslib cannot make a record");
@@ -118,10 +122,14 @@ private:
             return nullptr;
         bool bMade = sam_hdr_add_line(pHeader, "HD", "VN", "1.6", "SO", "coordinate", nullptr) == 0;
         for (const GenomeRecord& record : m_records) {
-            const std::string length = std::to_string(record.nLength);
+            const std::string length = std::to_string(record.InputLength());
             bMade = bMade && sam_hdr_add_line(pHeader, "SQ", "SN", record.name.c_str(), "LN", length.c_str(),
                                               nullptr) == 0;
         }
+        const std::string& group = m_placements.ReadGroup();
+        bMade = bMade && sam_hdr_add_line(pHeader, "RG", "ID", group.c_str(), "SM", group.c_str(), "PL",
+                                          kReadGroupPlatform, "DS", m_placements.ReadGroupDescription().c_str(),
+                                          nullptr) == 0;
         bMade = bMade && sam_hdr_add_line(pHeader, "PG", "ID", "sequencer", "PN", "sequencer", "VN",
                                           SequencerVersion(), "CL", m_commandLine.c_str(), nullptr) == 0;
         if (!bMade) {
@@ -134,34 +142,27 @@ private:
     bool Fill(bam1_t& record, const PlacementRecord& p, const std::string& bases, const std::string& qualities) const
     {
         const std::string name = ReadName(p.nRead);
-        const int R = m_s.ReadSize();
-        uint32_t cigar[2];
-        size_t nCigar = 0;
-        uint16_t nFlag = BAM_FUNMAP;
-        int32_t nTid = -1;
-        hts_pos_t nPos = -1;
-        uint8_t nMapq = 0;
-        if (p.nStart != INT_MAX) {
-            const size_t r = RecordAt(m_records, p.nStart);
-            nTid = static_cast<int32_t>(r);
-            nPos = p.nStart - m_records[r].nStart;
-            const int nAligned = m_placements.Aligned(p.nStart);
-            cigar[nCigar++] = bam_cigar_gen(nAligned, BAM_CMATCH);
-            if (nAligned < R)
-                cigar[nCigar++] = bam_cigar_gen(R - nAligned, BAM_CSOFT_CLIP);
-            nFlag = static_cast<uint16_t>((p.bReverse ? BAM_FREVERSE : 0) | (p.bSecondary ? BAM_FSECONDARY : 0));
-            nMapq = static_cast<uint8_t>(PlacementMapq(p.nStarts));
-        }
-        // Room for NM and the candidates tag: two tags of up to 4 + 8 bytes.
-        constexpr size_t kAuxBytes = 24;
-        if (bam_set1(&record, name.size(), name.c_str(), nFlag, nTid, nPos, nMapq, nCigar, cigar, -1, -1, 0,
-                     bases.size(), bases.data(), qualities.data(), kAuxBytes) < 0)
+        const PlacementFields f = m_placements.Fields(p, bases);
+        const std::string& group = m_placements.ReadGroup();
+        // Room for the tags: NM, the scaffold's mismatches, the candidates
+        // (up to 4 + 8 bytes each), the read group and the other pieces.
+        const size_t nAuxBytes = 48 + group.size() + f.sa.size() + f.xa.size();
+        if (bam_set1(&record, name.size(), name.c_str(), f.nFlag, f.nRecord, f.nPos,
+                     static_cast<uint8_t>(f.nMapq), f.cigar.size(), f.cigar.data(), -1, -1, 0, bases.size(),
+                     bases.data(), qualities.data(), nAuxBytes) < 0)
             return false;
-        if (p.nStart != INT_MAX && bam_aux_update_int(&record, "NM", p.nMismatches) < 0)
+        if (f.nRecord >= 0 && (bam_aux_update_int(&record, "NM", f.nEdits) < 0 ||
+                               bam_aux_update_int(&record, kScaffoldMismatchesTag, f.nScaffold) < 0))
             return false;
-        return bam_aux_update_int(&record, kCandidatesTag, p.nCandidates) == 0;
+        if (!f.sa.empty() && bam_aux_update_str(&record, "SA", static_cast<int>(f.sa.size() + 1), f.sa.c_str()) < 0)
+            return false;
+        if (!f.xa.empty() && bam_aux_update_str(&record, "XA", static_cast<int>(f.xa.size() + 1), f.xa.c_str()) < 0)
+            return false;
+        return bam_aux_update_int(&record, kCandidatesTag, p.nCandidates) == 0 &&
+               bam_aux_update_str(&record, "RG", static_cast<int>(group.size() + 1), group.c_str()) == 0;
     }
 
+    const RunSummary& m_run;
     const CPlacementRecords m_placements;
     const CSequencer& m_s;
     const std::vector<GenomeRecord>& m_records;
@@ -172,7 +173,7 @@ private:
 
 bool IsBamPath(const std::string& path)
 {
-    return PathEndsWith(path, ".bam");
+    return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".bam") == 0;
 }
 
 std::string PlacementIndexPath(const std::string& path)
@@ -183,7 +184,13 @@ std::string PlacementIndexPath(const std::string& path)
 bool SavePlacements(const std::string& path, const RunSummary& run, const std::string& commandLine,
                     std::string& error)
 {
+    // Failures are reported once, by the caller, not by htslib's own lines too.
+    hts_set_log_level(HTS_LOG_OFF);
     CPlacementWriter writer(run, commandLine);
+    if (run.GivenUp()) {
+        error = "cannot write '" + path + "': " + kGivenUp;
+        return false;
+    }
     if (path == "-") {
         std::string reason;
         if (!writer.Write("-", "", false, reason)) {

@@ -2,49 +2,43 @@
 
 // The run's placements as SAM or BAM (through htslib), written after the run
 // by drawing its reads again from its seed and searching them again.
+#include "PlacementRecords.h"
 #include "RunReport.h"
 
 #include <cstdint>
 #include <string>
 
-/// The tag of every record that holds the number of candidate starts the
-/// search looked at for the read (an integer; "Z" tags are never defined by
-/// the SAM format, so no tool reads another meaning into it).
-inline constexpr char kCandidatesTag[] = "ZC";
-
-/// \brief The mapping quality of each placement of a read verified at
-/// \p nStarts starts: 60 for one, else -10 log10(1 - 1/n) rounded (the
-/// chance that a start chosen among n equal ones is not the read's own): 3
-/// for 2, 2 for 3, 1 for 4 and 5, 0 from 6 on.
-int PlacementMapq(int nStarts);
-
 /// The index written beside a BAM at \p path: path + ".bai".
 std::string PlacementIndexPath(const std::string& path);
 
-/// True when \p path asks for BAM (it ends in ".bam"); otherwise SAM.
+/// True when \p path asks for BAM (it ends in ".bam", in any case); otherwise SAM.
 bool IsBamPath(const std::string& path);
-
-/// \brief The runner's command line that repeats the run's parameters and
-/// seed (for a file's @PG line when there is no command line to quote).
-std::string RunnerCommandLine(const CSequencer& sequencer);
 
 /// \brief Writes the placements of the ended run in \p run as SAM, or as BAM
 /// with its index beside it (PlacementIndexPath(); a CSI index, ".csi", when
 /// a record holds 2^29 bases or more, past what a BAI can index) when \p path
 /// ends in ".bam"; "-" is SAM on standard output.
 ///
-/// Sorted by coordinate. Header: @HD (SO:coordinate), one @SQ per genome
-/// record (RecordsOfGenome()), @PG with \p commandLine. One record per
-/// verified start: the read's first start primary, further ones secondary
-/// (0x100); a placement of the reverse complement flagged 0x10 with SEQ as
-/// placed; CIGAR R M, or M then S where the read runs past its record's end;
-/// MAPQ PlacementMapq(); NM the mismatches against the scaffold over the
-/// bases aligned; kCandidatesTag. A read placed nowhere is an unmapped record
-/// (flag 4, its bases as read), so the file holds every read; QNAME is
-/// ReadName(). Qualities are ReadQuality(). Costs drawing and searching the
-/// run's reads again, then drawing the placed ones once more, and about 40
-/// bytes a placement while sorting. Whole or not at all (a file and its
+/// Sorted by coordinate, in the genome file's coordinates (GenomeRecord::
+/// InputOffset()). Header: @HD (SO:coordinate), one @SQ per genome record
+/// (RecordsOfGenome(), its length in the file), @RG (ReadGroupId()), @PG
+/// with \p commandLine. One record per verified start: the read's first
+/// start primary, further ones secondary (0x100); a placement of the reverse
+/// complement flagged 0x10 with SEQ as placed; CIGAR M, with D over letters
+/// the run dropped; where the read runs past its record's end, S for the
+/// rest and a supplementary record (0x800) for each next record it covers,
+/// linked both ways by SA tags. The primary is the run's start with the
+/// fewest mismatches (the leftmost of equals). MAPQ PlacementMapq() over
+/// the read's starts the run counted and those CPlacementSearch finds past
+/// them; the latter listed on the primary as XA ("rname,±pos,CIGAR,NM;").
+/// NM the edit distance to the genome; kScaffoldMismatchesTag;
+/// kCandidatesTag; RG. A read placed nowhere is an unmapped record (flag 4,
+/// its bases as read), so the file holds every read; QNAME is ReadName().
+/// Qualities are ReadQuality(). The records and their fields are
+/// CPlacementRecords', so SAM is WritePlacementsSam()'s text byte for byte.
+/// Costs drawing and searching the run's reads again, then drawing the
+/// placed ones once more, and about 40 bytes a placement while sorting. Whole or not at all (a file and its
 /// index together); false with "cannot write 'PATH': REASON", htslib's
-/// failures included.
+/// failures included, "Interrupted system call" when given up.
 bool SavePlacements(const std::string& path, const RunSummary& run, const std::string& commandLine,
                     std::string& error);

@@ -1,60 +1,100 @@
 #include "PlacementRecords.h"
 
-#include "PlacementFile.h"
 #include "ReadFiles.h"
 #include "Version.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 // Text is handed on in pieces of about this many bytes.
 constexpr size_t kPieceBytes = size_t{1} << 18;
 
-void ReverseComplement(std::string& bases)
-{
-    std::reverse(bases.begin(), bases.end());
-    for (char& c : bases)
-        c = c == 'A' ? 'T' : c == 'C' ? 'G' : c == 'G' ? 'C' : 'A';
-}
-
 }  // namespace
 
-CPlacementRecords::CPlacementRecords(const RunSummary& run)
-    : m_s(*run.pSequencer), m_records(RecordsOfGenome(run.genome, m_s.GenomeLength()))
+std::string CigarText(std::span<const uint32_t> cigar)
 {
-    const int R = m_s.ReadSize();
+    std::string text;
+    for (const uint32_t op : cigar) {
+        text += std::to_string(op >> 4);
+        text += "MIDNSHP=X"[op & 0xF];
+    }
+    return text;
+}
+
+CPlacementRecords::CPlacementRecords(const RunSummary& run)
+    : m_s(*run.pSequencer), m_records(RecordsOfGenome(run.genome, m_s.GenomeLength())),
+      m_readGroup(ReadGroupId(run.genome))
+{
+    Collect(run);
+}
+
+// Every placement and unplaced read of the run, in coordinate order: one
+// record per piece of a start (a read running past its record's end goes
+// on as a supplementary record in the next).
+void CPlacementRecords::Collect(const RunSummary& run)
+{
+    CPlacementSearch search(m_s);
+    const double dSpread = MismatchSpread(m_s);
+    ReadStarts found;
+    std::vector<int> own, others;
     m_s.ReplayReads(true, [&](const ReplayedRead& read) {
         PlacementRecord p;
         p.nRead = read.nNumber;
         p.nCandidates = read.nCandidates;
         p.nStateBefore = read.nStateBefore;
-        p.nStarts = static_cast<int>(read.starts.size());
         p.bReverse = read.nStrand == 1;
-        if (read.starts.empty())
+        if (read.starts.empty()) {
             m_placements.push_back(p);
-        for (size_t i = 0; i < read.starts.size(); ++i) {
-            p.nStart = read.starts[i];
-            p.bSecondary = i > 0;
-            const int nAligned = std::min(R, Aligned(p.nStart));
-            p.nMismatches = 0;
-            for (int j = 0; j < nAligned; ++j)
-                p.nMismatches += read.pPlaced[j] != m_s.ScaffoldBase(p.nStart + j);
-            m_placements.push_back(p);
+            return !run.GivenUp();
         }
-        return true;
+        search.Search(read.pBases, read.nStrand, read.starts, found);
+        own.clear();
+        for (const int nStart : read.starts)
+            own.push_back(search.Mismatches(read.pPlaced, nStart));
+        // The primary: the run's start with the fewest mismatches, the leftmost of equals.
+        size_t nPrimary = 0;
+        for (size_t i = 1; i < own.size(); ++i)
+            if (std::pair(own[i], read.starts[i]) < std::pair(own[nPrimary], read.starts[nPrimary]))
+                nPrimary = i;
+        for (size_t i = 0; i < read.starts.size(); ++i) {
+            others.clear();
+            for (size_t j = 0; j < own.size(); ++j)
+                if (j != i)
+                    others.push_back(own[j]);
+            for (const FoundStart& other : found.others)
+                others.push_back(other.nMismatches);
+            if (found.nBestOutside >= 0)
+                others.push_back(found.nBestOutside);
+            p.nStart = read.starts[i];
+            p.bSecondary = i != nPrimary;
+            p.nMapq = static_cast<uint8_t>(PlacementMapq(own[i], others, dSpread));
+            p.nAltFirst = static_cast<uint32_t>(m_alternatives.size());
+            p.nAltCount = p.bSecondary ? 0 : static_cast<uint32_t>(found.others.size());
+            for (const Piece& piece : Pieces(p.nStart)) {
+                p.nPieceStart = piece.nGenome;
+                m_placements.push_back(p);
+            }
+        }
+        m_alternatives.insert(m_alternatives.end(), found.others.begin(), found.others.end());
+        return !run.GivenUp();
     });
     // Read order (and a read's starts in the order counted) within a position.
-    std::stable_sort(m_placements.begin(), m_placements.end(),
-                     [](const PlacementRecord& a, const PlacementRecord& b) { return a.nStart < b.nStart; });
+    std::stable_sort(m_placements.begin(), m_placements.end(), [](const PlacementRecord& a, const PlacementRecord& b) {
+        return a.nPieceStart < b.nPieceStart;
+    });
 }
 
-int CPlacementRecords::Aligned(int nStart) const
+std::string CPlacementRecords::ReadGroupDescription() const
 {
-    const GenomeRecord& record = m_records[RecordAt(m_records, nStart)];
-    return static_cast<int>(std::min<int64_t>(m_s.ReadSize(), record.nStart + record.nLength - nStart));
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "simulated shotgun reads: read size %d, %s, error rate %g, key size %d, coverage %g, seed %u",
+                  m_s.ReadSize(), m_s.ReadHasErrors() ? "substitutions" : "error-free", m_s.ErrorRate(),
+                  m_s.KeySize(), m_s.TargetCoverage(), static_cast<unsigned>(m_s.Seed()));
+    return text;
 }
 
 void CPlacementRecords::PlacedBases(const PlacementRecord& p, std::string& bases) const
@@ -63,7 +103,115 @@ void CPlacementRecords::PlacedBases(const PlacementRecord& p, std::string& bases
     ReadOrigin origin;
     m_s.RedrawRead(p.nStateBefore, bases.data(), origin);
     if (p.bReverse && p.nStart != INT_MAX)
-        ReverseComplement(bases);
+        ReverseComplementBases(bases);
+}
+
+PlacementFields CPlacementRecords::Fields(const PlacementRecord& p, const std::string& bases) const
+{
+    PlacementFields f;
+    if (p.nStart == INT_MAX)
+        return f;
+    f.nMapq = p.nMapq;
+    bool bSupplementary = false;
+    for (const Piece& piece : Pieces(p.nStart)) {
+        Alignment a = Align(piece, bases.data());
+        if (piece.nGenome == p.nPieceStart) {
+            f.nRecord = static_cast<int>(piece.nRecord);
+            f.nPos = a.nPos;
+            f.cigar = std::move(a.cigar);
+            f.nEdits = a.nEdits;
+            f.nScaffold = a.nScaffold;
+            bSupplementary = piece.nFrom > 0;
+        } else
+            f.sa += SaEntry(piece, a, p.bReverse, f.nMapq);
+    }
+    if (!bSupplementary)
+        f.xa = AlternativesTag(p, bases);
+    f.nFlag = static_cast<uint16_t>((bSupplementary ? kFlagSupplementary : 0) | (p.bReverse ? kFlagReverse : 0) |
+                                    (p.bSecondary ? kFlagSecondary : 0));
+    return f;
+}
+
+// The pieces of the read at genome position nStart, one per record it
+// touches, in the read's order.
+std::vector<CPlacementRecords::Piece> CPlacementRecords::Pieces(int nStart) const
+{
+    std::vector<Piece> pieces;
+    const int R = m_s.ReadSize();
+    for (size_t r = RecordAt(m_records, nStart); r < m_records.size(); ++r) {
+        const GenomeRecord& record = m_records[r];
+        const int nFrom = pieces.empty() ? 0 : pieces.back().nFrom + pieces.back().nLength;
+        if (nFrom >= R)
+            break;
+        const int nGenome = nStart + nFrom;
+        const auto nLength = static_cast<int>(std::min<int64_t>(R - nFrom, record.nStart + record.nLength - nGenome));
+        pieces.push_back({r, nGenome, nFrom, nLength});
+    }
+    return pieces;
+}
+
+CPlacementRecords::Alignment CPlacementRecords::Align(const Piece& piece, const char* pPlaced) const
+{
+    Alignment a;
+    const GenomeRecord& record = m_records[piece.nRecord];
+    const int64_t nKept = piece.nGenome - record.nStart;
+    a.nPos = record.InputOffset(nKept);
+    if (piece.nFrom > 0)
+        a.cigar.push_back(CigarOperation(static_cast<uint32_t>(piece.nFrom), kCigarSoftClip));
+    auto it = std::upper_bound(record.dropped.begin(), record.dropped.end(), nKept,
+                               [](int64_t q, const DroppedRun& run) { return q < run.nAt; });
+    int nMatched = 0;
+    for (; it != record.dropped.end() && it->nAt < nKept + piece.nLength; ++it) {
+        const auto nRun = static_cast<int>(it->nAt - nKept);
+        a.cigar.push_back(CigarOperation(static_cast<uint32_t>(nRun - nMatched), kCigarMatch));
+        a.cigar.push_back(CigarOperation(static_cast<uint32_t>(it->nLength), kCigarDeletion));
+        a.nEdits += static_cast<int>(it->nLength);
+        nMatched = nRun;
+    }
+    a.cigar.push_back(CigarOperation(static_cast<uint32_t>(piece.nLength - nMatched), kCigarMatch));
+    const int nAfter = m_s.ReadSize() - piece.nFrom - piece.nLength;
+    if (nAfter > 0)
+        a.cigar.push_back(CigarOperation(static_cast<uint32_t>(nAfter), kCigarSoftClip));
+    const char* pGenome = m_s.Genome();
+    for (int j = 0; j < piece.nLength; ++j) {
+        const char c = pPlaced[piece.nFrom + j];
+        a.nEdits += c != pGenome[piece.nGenome + j];
+        a.nScaffold += c != m_s.ScaffoldBase(piece.nGenome + j);
+    }
+    return a;
+}
+
+// The starts within the budget the run did not count, as an XA tag's
+// "rname,±pos,CIGAR,NM;" entries; \p placed holds the read as placed.
+std::string CPlacementRecords::AlternativesTag(const PlacementRecord& p, const std::string& placed) const
+{
+    std::string tag;
+    std::string reversed;
+    for (uint32_t i = 0; i < p.nAltCount; ++i) {
+        const FoundStart& other = m_alternatives[p.nAltFirst + i];
+        const bool bReverse = other.nStrand == 1;
+        const std::string* pBases = &placed;
+        if (bReverse != p.bReverse) {
+            if (reversed.empty()) {
+                reversed = placed;
+                ReverseComplementBases(reversed);
+            }
+            pBases = &reversed;
+        }
+        const Piece piece = Pieces(other.nStart).front();
+        const Alignment a = Align(piece, pBases->data());
+        tag += m_records[piece.nRecord].name + "," + (bReverse ? "-" : "+") + std::to_string(a.nPos + 1) + "," +
+               CigarText(a.cigar) + "," + std::to_string(a.nEdits) + ";";
+    }
+    return tag;
+}
+
+// One entry of an SA tag: "rname,pos,strand,CIGAR,mapQ,NM;".
+std::string CPlacementRecords::SaEntry(const Piece& piece, const Alignment& a, bool bReverse, int nMapq) const
+{
+    std::string entry = m_records[piece.nRecord].name + "," + std::to_string(a.nPos + 1) + "," +
+                        (bReverse ? "-" : "+") + "," + CigarText(a.cigar);
+    return entry + "," + std::to_string(nMapq) + "," + std::to_string(a.nEdits) + ";";
 }
 
 std::string HeaderCommandLine(std::string commandLine)
@@ -75,78 +223,76 @@ std::string HeaderCommandLine(std::string commandLine)
     return commandLine;
 }
 
-int PlacementMapq(int nStarts)
+std::string ReadGroupId(const GenomeFileInfo& genome)
 {
-    if (nStarts <= 1)
-        return 60;
-    const double dWrong = 1.0 - 1.0 / nStarts;
-    return std::clamp(static_cast<int>(std::lround(-10.0 * std::log10(dWrong))), 0, 60);
+    // An ID is one word of printable characters.
+    std::string id = genome.sequenceName;
+    for (char& c : id)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
+            c = '_';
+    return id.empty() ? "genome" : id;
 }
 
-std::string RunnerCommandLine(const CSequencer& s)
-{
-    std::string command = "sequencer-cli";
-    if (!s.Params().path.empty())
-        command += " '" + s.Params().path + "'";
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers, " --error-rate %g --key-size %d --coverage %g --read-size %d",
-                  s.ErrorRate(), s.KeySize(), s.TargetCoverage(), s.ReadSize());
-    return command + numbers + " --errors " + (s.ReadHasErrors() ? "yes" : "no") + " --seed " +
-           std::to_string(s.Seed());
-}
-
-void WritePlacementsSam(const RunSummary& run, const std::string& commandLine,
+bool WritePlacementsSam(const RunSummary& run, const std::string& commandLine,
                         const std::function<void(std::string_view)>& sink)
 {
     const CPlacementRecords placements(run);
+    if (run.GivenUp())
+        return false;
     const CSequencer& s = placements.Sequencer();
-    const int R = s.ReadSize();
+    const std::vector<GenomeRecord>& records = placements.Records();
     // Appended field by field: the fields joined by tabs, as htslib writes them.
     std::string text = "@HD\tVN:1.6\tSO:coordinate\n";
     const auto field = [&text](std::string_view value) {
         text += '\t';
         text += value;
     };
-    for (const GenomeRecord& record : placements.Records()) {
+    for (const GenomeRecord& record : records) {
         text += "@SQ\tSN:";
         text += record.name;
-        field("LN:" + std::to_string(record.nLength));
+        field("LN:" + std::to_string(record.InputLength()));
         text += '\n';
     }
+    text += "@RG\tID:";
+    text += placements.ReadGroup();
+    field("SM:" + placements.ReadGroup());
+    field(std::string("PL:") + kReadGroupPlatform);
+    field("DS:" + placements.ReadGroupDescription());
+    text += '\n';
     text += "@PG\tID:sequencer\tPN:sequencer\tVN:";
     text += SequencerVersion();
     field("CL:" + HeaderCommandLine(commandLine));
     text += '\n';
-    const std::string qualities(static_cast<size_t>(R), static_cast<char>('!' + ReadQuality(s)));
+    const std::string qualities(static_cast<size_t>(s.ReadSize()), static_cast<char>('!' + ReadQuality(s)));
     std::string bases;
     for (const PlacementRecord& p : placements.Placements()) {
+        if (run.GivenUp())
+            return false;
         placements.PlacedBases(p, bases);
+        const PlacementFields f = placements.Fields(p, bases);
         text += ReadName(p.nRead);
-        if (p.nStart == INT_MAX) {
-            text += "\t4\t*\t0\t0\t*";
+        field(std::to_string(f.nFlag));
+        if (f.nRecord < 0) {
+            text += "\t*\t0\t0\t*";
         } else {
-            const std::vector<GenomeRecord>& records = placements.Records();
-            const GenomeRecord& record = records[RecordAt(records, p.nStart)];
-            const int nAligned = placements.Aligned(p.nStart);
-            field(std::to_string((p.bReverse ? 0x10 : 0) | (p.bSecondary ? 0x100 : 0)));
-            field(record.name);
-            field(std::to_string(p.nStart - record.nStart + 1));
-            field(std::to_string(PlacementMapq(p.nStarts)));
-            field(std::to_string(nAligned));
-            text += 'M';
-            if (nAligned < R) {
-                text += std::to_string(R - nAligned);
-                text += 'S';
-            }
+            field(records[static_cast<size_t>(f.nRecord)].name);
+            field(std::to_string(f.nPos + 1));
+            field(std::to_string(f.nMapq));
+            field(CigarText(f.cigar));
         }
         text += "\t*\t0\t0";
         field(bases);
         field(qualities);
-        if (p.nStart != INT_MAX)
-            field("NM:i:" + std::to_string(p.nMismatches));
-        field(kCandidatesTag);
-        text += ":i:";
-        text += std::to_string(p.nCandidates);
+        if (f.nRecord >= 0) {
+            field("NM:i:" + std::to_string(f.nEdits));
+            field(std::string(kScaffoldMismatchesTag) + ":i:" + std::to_string(f.nScaffold));
+        }
+        if (!f.sa.empty())
+            field("SA:Z:" + f.sa);
+        if (!f.xa.empty())
+            field("XA:Z:" + f.xa);
+        field(std::string(kCandidatesTag) + ":i:" + std::to_string(p.nCandidates));
+        field("RG:Z:" + placements.ReadGroup());
         text += '\n';
         if (text.size() >= kPieceBytes) {
             sink(text);
@@ -155,4 +301,5 @@ void WritePlacementsSam(const RunSummary& run, const std::string& commandLine,
     }
     if (!text.empty())
         sink(text);
+    return true;
 }

@@ -60,13 +60,15 @@ bool SaveReadsFastq(const std::string& path, const RunSummary& run, std::string&
     return WriteFileOrStdout(
         path,
         [&](CTextOut& out) {
-            if (!bGzip) {
+            if (!bGzip)
                 WriteReadsFastq(run, [&out](std::string_view text) { out.Write(text); });
-                return;
+            else {
+                CGzipWriter gzip(out);
+                WriteReadsFastq(run, [&gzip](std::string_view text) { gzip.Write(text); });
+                gzip.Finish();
             }
-            CGzipWriter gzip(out);
-            WriteReadsFastq(run, [&gzip](std::string_view text) { gzip.Write(text); });
-            gzip.Finish();
+            if (run.GivenUp())
+                out.Fail(EINTR);
         },
         error);
 }

@@ -28,11 +28,13 @@ int ReadQuality(const CSequencer& sequencer);
 /// record NAME where the bases were cut (a read cut across a record's end is
 /// named by the record it starts in); strand "-": the read is the reverse
 /// complement of those bases. Costs drawing the run's reads again, no search.
+/// Ends early once the run's files are given up (RunSummary::GivenUp()).
 void WriteReadsFastq(const RunSummary& run, const std::function<void(std::string_view)>& sink);
 
 /// \brief Writes the run's reads as FASTQ to \p path, gzip-compressed when
 /// it ends in ".gz"; "-" is standard output. Whole or not at all
-/// (WriteFileAtomically()); false with "cannot write 'PATH': REASON".
+/// (WriteFileAtomically()); false with "cannot write 'PATH': REASON", the
+/// reason "Interrupted system call" when given up.
 bool SaveReadsFastq(const std::string& path, const RunSummary& run, std::string& error);
 
 /// True when \p path ends in \p ending.

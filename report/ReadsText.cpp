@@ -50,7 +50,7 @@ void WriteReadsFastq(const RunSummary& run, const std::function<void(std::string
         text += " record=";
         text += record.name;
         const int n = std::snprintf(line, sizeof line, " start=%lld strand=%c substitutions=%d\n",
-                                    static_cast<long long>(read.origin.nStart - record.nStart),
+                                    static_cast<long long>(record.InputOffset(read.origin.nStart - record.nStart)),
                                     read.origin.bReverse ? '-' : '+', read.origin.nSubstitutions);
         text.append(line, static_cast<size_t>(n));
         text.append(read.pBases, nReadSize);
@@ -61,7 +61,7 @@ void WriteReadsFastq(const RunSummary& run, const std::function<void(std::string
             sink(text);
             text.clear();
         }
-        return true;
+        return !run.GivenUp();
     });
     if (!text.empty())
         sink(text);

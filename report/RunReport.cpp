@@ -119,8 +119,11 @@ void WriteResult(CTextOut& out, ResultFile kind, const RunSummary& run)
             const std::string consensus = s.ConsensusText();
             for (const GenomeRecord& record : RecordsOfGenome(run.genome, s.GenomeLength()))
                 WriteFastaRecord(out, ConsensusHeader(run, record.name),
-                                 std::string_view(consensus).substr(static_cast<size_t>(record.nStart),
-                                                                    static_cast<size_t>(record.nLength)));
+                                 InInputCoordinates(record,
+                                                    std::string_view(consensus).substr(
+                                                        static_cast<size_t>(record.nStart),
+                                                        static_cast<size_t>(record.nLength)),
+                                                    'N'));
         }
         break;
     case ResultFile::Depths:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "Formats.h"
 #include "GenomeFileInfo.h"
 #include "Sequencer.h"
@@ -17,6 +19,12 @@ struct RunSummary
     /// Why an unfinished run stopped: the runner's "interrupted" (Ctrl-C) or "read
     /// limit", the window's "aborted" (ABORT); null when completed.
     const char* pStopped = nullptr;
+    /// Set (by a signal handler or another thread) while files of the run are
+    /// written: the one being written is given up, leaving nothing. Null: never.
+    const std::atomic<bool>* pGiveUp = nullptr;
+
+    /// True once the files being written are to be given up.
+    bool GivenUp() const { return pGiveUp && pGiveUp->load(std::memory_order_relaxed); }
 };
 
 /// The engine's version (the project's version).

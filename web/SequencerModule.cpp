@@ -3,6 +3,7 @@
 // time budget so that the Worker can report between them and hear an abort,
 // and the report library's files as text.
 #include "MemoryRules.h"
+#include "Options.h"
 #include "ParameterRules.h"
 #include "PlacementFile.h"
 #include "PlacementRecords.h"
@@ -344,7 +345,7 @@ bool WritePlacements(const emscripten::val& onPiece)
         return false;
     const double dReads = std::max<double>(1.0, static_cast<double>(g_run.pSequencer->ReadsRead()));
     double dWritten = 0.0;
-    WritePlacementsSam(Summary(), RunnerCommandLine(*g_run.pSequencer), [&](std::string_view text) {
+    WritePlacementsSam(Summary(), RepeatCommandText(*g_run.pSequencer, g_run.bCompleted), [&](std::string_view text) {
         dWritten += static_cast<double>(std::count(text.begin(), text.end(), '\n'));
         onPiece(emscripten::val(emscripten::typed_memory_view(text.size(), reinterpret_cast<const uint8_t*>(text.data()))),
                 std::min(1.0, dWritten / dReads));

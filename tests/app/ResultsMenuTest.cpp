@@ -4,6 +4,7 @@
 #include "DialogDriver.h"
 
 #include "FrameControl.h"
+#include "PanelTexts.h"
 #include "ReadFiles.h"
 #include "ResultsMenu.h"
 
@@ -306,6 +307,53 @@ TEST_F(ResultsMenuTest, ResetWaitsForTheWriteInProgress)
     EXPECT_EQ(received, expected);
 }
 
+// Closing during a save says the save is being finished, with the Main
+// Button disabled; asking again (Escape) stops it, without a message that it
+// failed.
+// The reads go to a named pipe, so the save is still going on when the
+// second close comes; only then is the pipe read.
+TEST_F(ResultsMenuTest, SecondCloseStopsTheSaveInProgress)
+{
+    ASSERT_TRUE(RunSampleToTheEnd());
+    const fs::path fifo = m_dir / "reads.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    m_nextPath = QString::fromStdString(fifo.string());
+    QTest::keyClick(&dlg, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);  // Save Reads, by its shortcut
+    ASSERT_TRUE(m_pMenu->IsWriting());
+
+    std::string first, second;
+    bool bButtonEnabled = true;
+    std::thread reader;
+    std::string received;
+    QTimer::singleShot(100, [&] {
+        // Inside the first close's wait.
+        first = dlg.CurrentView().pSaveWait ? dlg.CurrentView().pSaveWait : "";
+        bButtonEnabled = dlg.Control("IDC_MAIN_BUTTON")->isEnabled();
+        QTest::keyClick(dlg.Control("IDC_MAIN_BUTTON"), Qt::Key_Escape);
+        second = dlg.CurrentView().pSaveWait ? dlg.CurrentView().pSaveWait : "";
+        reader = std::thread([&] { received = Slurp(fifo); });
+    });
+    dlg.close();
+    if (reader.joinable())
+        reader.join();
+    EXPECT_EQ(first, kFinishingSave);
+    EXPECT_FALSE(bButtonEnabled);
+    EXPECT_EQ(second, kStoppingSave);
+    EXPECT_FALSE(m_pMenu->IsWriting());
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().join("; ").toStdString();
+    // Stopped early: far less than the run's reads.
+    const std::string all = [&] {
+        const RunView view = dlg.CurrentView();
+        const RunSummary run{view.pSequencer, view.bSolved, view.dElapsed,
+                             DescribeGenomeFile(view.fileName.toStdString())};
+        std::string text;
+        WriteReadsFastq(run, [&text](std::string_view piece) { text += piece; });
+        return text;
+    }();
+    EXPECT_LT(received.size(), all.size());
+}
+
 // A legal name of 254 bytes saves: the temporary name beside it stays within
 // the system's limit, and nothing but the file is left in the folder.
 TEST_F(ResultsMenuTest, LongestFileNamesSave)
@@ -346,5 +394,31 @@ TEST_F(ResultsMenuTest, PictureFormatFollowsTheName)
         ASSERT_TRUE(SaveThroughMenu("Save Window Picture...", m_dir / name))
             << driver.MessageBoxTexts().join("; ").toStdString();
         EXPECT_EQ(Slurp(m_dir / name).substr(0, magic.size()), magic);
+    }
+}
+
+// A name chosen in the save dialog without an ending of its filters gets the
+// selected filter's first ending: "BAM (*.bam)" and a bare name write BAM.
+TEST(SaveDialogName, GetsTheSelectedFiltersEnding)
+{
+    const QString placements = "BAM (*.bam);;SAM (*.sam);;All Files (*)";
+    const QString reads = "FASTQ (*.fq.gz *.fastq.gz *.fq *.fastq);;All Files (*)";
+    struct Case
+    {
+        QString path, selected, filters, want;
+    };
+    for (const Case& c : {
+             Case{"/d/run", "BAM (*.bam)", placements, "/d/run.bam"},
+             Case{"/d/run", "SAM (*.sam)", placements, "/d/run.sam"},
+             Case{"/d/run.BAM", "BAM (*.bam)", placements, "/d/run.BAM"},
+             Case{"/d/run.sam", "BAM (*.bam)", placements, "/d/run.sam"},
+             Case{"/d/run.v2", "BAM (*.bam)", placements, "/d/run.v2.bam"},
+             Case{"/d/run", "All Files (*)", placements, "/d/run"},
+             Case{"/d/.bam", "BAM (*.bam)", placements, "/d/.bam.bam"},
+             Case{"/d.x/run", "FASTQ (*.fq.gz *.fastq.gz *.fq *.fastq)", reads, "/d.x/run.fq.gz"},
+             Case{"/d/run.fastq", "FASTQ (*.fq.gz *.fastq.gz *.fq *.fastq)", reads, "/d/run.fastq"},
+         }) {
+        EXPECT_EQ(PathWithFilterEnding(c.path, c.selected, c.filters), c.want) << c.path.toStdString() << " "
+                                                                               << c.selected.toStdString();
     }
 }

@@ -68,6 +68,7 @@ struct CliRun
     std::function<void(pid_t)> duringRun;  // may act on the running process before it is waited for
     Output output = Output::File;
     long nAddressCapKb = 0;  // set: the runner starts under `ulimit -v`
+    std::string workDir = {};  // set: the runner starts in this folder
 };
 
 // Starts the runner with its messages (and, by default, its output) in files.
@@ -98,6 +99,8 @@ CliResult RunCli(const CliRun& run)
         break;
     }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!run.workDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, run.workDir.c_str());
     std::vector<std::string> argv{SEQ_CLI_PATH};
     if (run.nAddressCapKb)
         argv = {"/bin/sh", "-c", "ulimit -v " + std::to_string(run.nAddressCapKb) + " && exec \"$0\" \"$@\"",
@@ -614,7 +617,8 @@ class FailedOutput : public testing::TestWithParam<OutputFailureCase>
 };
 
 // A report that cannot be written is a failure, and the consensus file is
-// written before it, so that a reader that went away costs nothing else.
+// written before it, so that a reader that went away costs nothing else; that
+// reader's going away ends the runner quietly.
 TEST_P(FailedOutput, IsReportedAfterTheConsensusIsWritten)
 {
     const fs::path path = fs::temp_directory_path() / ("out-consensus-" + std::to_string(getpid()) + ".fa");
@@ -622,8 +626,14 @@ TEST_P(FailedOutput, IsReportedAfterTheConsensusIsWritten)
                                       GetParam().output});
     const std::string fasta = Slurp(path);
     fs::remove(path);
-    EXPECT_EQ(r.nStatus, 1) << r.err;
-    EXPECT_NE(r.err.find(GetParam().pMessagePart), std::string::npos) << r.err;
+    if (GetParam().output == Output::BrokenPipe) {
+        // A reader that went away ends the runner quietly, as it ends cat.
+        EXPECT_EQ(r.nStatus, 128 + SIGPIPE) << r.err;
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_EQ(r.nStatus, 1) << r.err;
+        EXPECT_NE(r.err.find(GetParam().pMessagePart), std::string::npos) << r.err;
+    }
     std::string bases;
     CBaseFilter().Append(fasta.data(), fasta.size(), bases);
     EXPECT_EQ(bases.size(), 48502u);
@@ -633,8 +643,17 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, FailedOutput,
     testing::Values(OutputFailureCase{"FullDisk", Output::Full, "cannot write to standard output: No space left"},
                     OutputFailureCase{"ClosedDescriptor", Output::Closed, "cannot write to standard output"},
-                    OutputFailureCase{"ReaderGone", Output::BrokenPipe, "cannot write to standard output: Broken pipe"}),
+                    OutputFailureCase{"ReaderGone", Output::BrokenPipe, ""}),
     [](const testing::TestParamInfo<OutputFailureCase>& info) { return info.param.pName; });
+
+// Placements piped to a reader that went away (`| head -1`): quiet, as cat.
+TEST(Runner, PlacementsToAClosedPipeEndQuietly)
+{
+    const CliResult r =
+        RunCli(CliRun{{"--seed", "3", "--coverage", "1", "--json", "--placements", "-"}, {}, Output::BrokenPipe});
+    EXPECT_EQ(r.nStatus, 128 + SIGPIPE);
+    EXPECT_EQ(r.err.find("sequencer-cli:"), std::string::npos) << r.err;
+}
 
 TEST(Runner, HelpToAFullDiskFails)
 {
@@ -750,6 +769,9 @@ protected:
     fs::path m_dir;
 };
 
+const std::string kLongestBamNameText = std::string(251, 'x') + ".bam";
+const char* const kLongestBamName = kLongestBamNameText.c_str();
+
 struct OutputPathCase
 {
     const char* pName;
@@ -801,13 +823,16 @@ INSTANTIATE_TEST_SUITE_P(
         OutputPathCase{"PlacementsInAMissingFolder", "--placements", "none/p.bam",
                        "cannot write 'PATH': No such file or directory"},
         OutputPathCase{"PlacementsIndexInTheWay", "--placements", "folder.bam",
-                       "cannot write 'PATH.bai': Is a directory"}),
+                       "cannot write 'PATH.bai': Is a directory"},
+        // 251 + 4 bytes: the longest name a file may have, so its index's is too long.
+        OutputPathCase{"PlacementsIndexNameTooLong", "--placements", kLongestBamName,
+                       "cannot write 'PATH.bai': File name too long"}),
     [](const testing::TestParamInfo<OutputPathCase>& info) { return info.param.pName; });
 
 TEST(Runner, StandardOutputTakesOneOutput)
 {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--depth", "-", "--histogram", "-"}, {"--json", "--summary", "-"}}) {
+         {std::vector<std::string>{"--depth", "-", "--histogram", "-"}, {"--reads", "-", "--placements", "-"}}) {
         const CliResult r = RunCli(args);
         EXPECT_EQ(r.nStatus, 2);
         EXPECT_NE(r.err.find("standard output takes one output at most"), std::string::npos) << r.err;
@@ -850,6 +875,41 @@ TEST_F(RunnerOutputs, DashSendsOneFileToStandardOutputAndTheReportToStderr)
     EXPECT_NE(r.err.find("The Genome Was Solved"), std::string::npos) << r.err;
 }
 
+// --json with an output on standard output: the object goes to stderr.
+TEST_F(RunnerOutputs, JsonReportGoesToStderrBesideAnOutputOnStandardOutput)
+{
+    const CliResult r = RunCli({Genome(), "--seed", "3", "--coverage", "1", "--json", "--placements", "-"});
+    ASSERT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("@HD\t", 0), 0u) << r.out.substr(0, 80);
+    EXPECT_EQ(Field(r.err, "completed"), "true") << r.err;
+}
+
+// An interrupt while the files are written after the run gives up the file
+// being written: no file, no temporary, status 3 and a line saying so.
+TEST_F(RunnerOutputs, InterruptWhileWritingLeavesNoFile)
+{
+    const CliResult r =
+        RunCli({Genome(), "--seed", "3", "--coverage", "1000", "--reads", In("r.fq")},
+               [this](pid_t pid) {
+                   // The reads' temporary file appears once the run has ended.
+                   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+                   for (;;) {
+                       for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+                           if (entry.path().filename().string().rfind(".r.fq.", 0) == 0) {
+                               kill(pid, SIGINT);
+                               return;
+                           }
+                       if (std::chrono::steady_clock::now() > deadline)
+                           return;
+                       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                   }
+               });
+    EXPECT_EQ(r.nStatus, 3) << r.err;
+    EXPECT_EQ(r.err, "sequencer-cli: interrupted while writing the files: cannot write '" + In("r.fq") +
+                         "': Interrupted system call; it and the files after it were not written\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 3) << "the genome and the test's two folders only";
+}
+
 // Ctrl-C: the depths, histogram and summary of what was counted are written,
 // the consensus is not (an existing one stays), and stderr says so.
 TEST_F(RunnerOutputs, InterruptedRunWritesNoConsensus)
@@ -874,16 +934,39 @@ TEST_F(RunnerOutputs, InterruptedRunWritesNoConsensus)
 }
 
 // Two outputs naming one file by different names are refused before the
-// run, a BAM's index counted as an output of its own.
+// run, a BAM's index counted as an output of its own, whether the file exists
+// or not. The runner starts in the test's folder, so names may be relative.
 TEST_F(RunnerOutputs, TwoNamesOfOneFileAreRefused)
 {
-    for (const auto& [pFirst, pFirstPath, pSecond, pSecondPath] :
-         {std::tuple{"--reads", "x.fq", "--depth", "folder/../x.fq"},
-          std::tuple{"--placements", "p.bam", "--summary", "p.bam.bai"}}) {
-        const CliResult r = RunCli({Genome(), "--seed", "3", pFirst, In(pFirstPath), pSecond, In(pSecondPath)});
-        EXPECT_EQ(r.nStatus, 1) << pSecondPath;
+    struct Case
+    {
+        const char* pFirst;
+        std::string first;
+        const char* pSecond;
+        std::string second;
+    };
+    std::ofstream(In("old.fq")) << "@r1\nA\n+\nI\n";
+    const std::vector<Case> cases{
+        {"--reads", "x.fq", "--depth", "folder/../x.fq"},
+        {"--reads", "same.bam", "--placements", "./same.bam"},
+        {"--reads", "./e.bam.bai", "--placements", "e.bam"},
+        {"--reads", "a.fq", "--depth", "./a.fq"},
+        {"--reads", "a.fq", "--depth", In("a.fq")},
+        {"--placements", In("p.bam"), "--summary", "p.bam.bai"},
+        {"--placements", "p.bam", "--summary", "folder/../p.bam.bai"},
+        {"--reads", "old.fq", "--depth", "./folder/../old.fq"},
+        {"--reads", "old.fq", "--depth", In("old.fq")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " " + c.second);
+        CliRun run;
+        run.args = {Genome(), "--seed", "3", c.pFirst, c.first, c.pSecond, c.second};
+        run.workDir = m_dir.string();
+        const CliResult r = RunCli(run);
+        EXPECT_EQ(r.nStatus, 1);
         EXPECT_NE(r.err.find("two outputs name the same file"), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 4) << "nothing written";
     }
 }
 

@@ -35,7 +35,8 @@ std::vector<Placed> BamRegion(const std::string& path, int nFrom, int nTo)
         hts_itr_t* pIter = sam_itr_querys(pIndex, h, region.c_str());
         bam1_t* b = bam_init1();
         while (pIter && sam_itr_next(fp, pIter, b) >= 0) {
-            const uint8_t* pNm = bam_aux_get(b, "NM");
+            // The mismatches against the scaffold, as the region shows them.
+            const uint8_t* pNm = bam_aux_get(b, kScaffoldMismatchesTag);
             out.emplace_back(bam_get_qname(b), b->core.pos, (b->core.flag & BAM_FREVERSE) != 0,
                              pNm ? bam_aux2i(pNm) : -1);
         }
@@ -72,7 +73,7 @@ class Region : public testing::TestWithParam<RegionCase>
 }  // namespace
 
 // The reads of a region are the placements the run's BAM holds there, each
-// with the mismatches its NM tag gives; the depth is theirs, row by row they
+// with the mismatches against the scaffold its tag gives; the depth is theirs, row by row they
 // never overlap, and the letters are the run's.
 TEST_P(Region, HoldsTheRunsPlacementsThere)
 {

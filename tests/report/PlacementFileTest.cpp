@@ -41,7 +41,10 @@ struct SamRecord
     int nAligned = 0;
     std::string seq;
     int64_t nMismatches = -1;
+    int64_t nScaffoldMismatches = -1;
     int64_t nCandidates = -1;
+    std::string readGroup;
+    std::string sa;
 };
 
 struct SamFile
@@ -92,6 +95,12 @@ SamFile ReadBack(const std::string& path)
             r.nMismatches = bam_aux2i(p);
         if (const uint8_t* p = bam_aux_get(b, kCandidatesTag))
             r.nCandidates = bam_aux2i(p);
+        if (const uint8_t* p = bam_aux_get(b, kScaffoldMismatchesTag))
+            r.nScaffoldMismatches = bam_aux2i(p);
+        if (const uint8_t* p = bam_aux_get(b, "RG"))
+            r.readGroup = bam_aux2Z(p);
+        if (const uint8_t* p = bam_aux_get(b, "SA"))
+            r.sa = bam_aux2Z(p);
         file.records.push_back(r);
     }
     EXPECT_EQ(nRead, -1) << "the file ends cleanly";
@@ -136,7 +145,9 @@ protected:
 
 // The BAM as htslib reads it back: every read once as a primary or unmapped
 // record, secondaries for further starts, coordinates within the records,
-// sorted, NM against the scaffold, a read past its record's end clipped.
+// sorted, NM against the genome and the scaffold's mismatches in their own
+// tag, a read past its record's end clipped there and continued as a
+// supplementary record in the next, the two linked by SA.
 TEST_F(Placements, BamHoldsEveryPlacementInRecordCoordinates)
 {
     std::string error;
@@ -147,6 +158,8 @@ TEST_F(Placements, BamHoldsEveryPlacementInRecordCoordinates)
     EXPECT_EQ(file.headerText.rfind("@HD\tVN:1.6\tSO:coordinate\n", 0), 0u) << file.headerText;
     EXPECT_NE(file.headerText.find("@PG\tID:sequencer\tPN:sequencer\tVN:"), std::string::npos);
     EXPECT_NE(file.headerText.find("\tCL:sequencer-cli x --placements p.bam\n"), std::string::npos);
+    EXPECT_NE(file.headerText.find("@RG\tID:chrA\tSM:chrA\tPL:CAPILLARY\tDS:"), std::string::npos)
+        << file.headerText;
 
     // The reads as read, and where they were cut, from the FASTQ's writer.
     std::map<std::string, std::string> readBases;
@@ -158,7 +171,7 @@ TEST_F(Placements, BamHoldsEveryPlacementInRecordCoordinates)
 
     const std::string scaffold = m_pSeq->ScaffoldText();
     std::map<std::string, int> primaries, placements;
-    int64_t nMatches = 0, nUnmapped = 0, nClipped = 0, nSecondary = 0;
+    int64_t nMatches = 0, nUnmapped = 0, nClipped = 0, nSecondary = 0, nSupplementary = 0;
     std::pair<int, int64_t> last{0, 0};
     bool bUnmappedSeen = false;
     for (const SamRecord& r : file.records) {
@@ -166,6 +179,7 @@ TEST_F(Placements, BamHoldsEveryPlacementInRecordCoordinates)
         ASSERT_TRUE(readBases.count(r.name));
         const std::string& asRead = readBases[r.name];
         EXPECT_GE(r.nCandidates, 0);
+        EXPECT_EQ(r.readGroup, "chrA");
         if (r.nFlag & BAM_FUNMAP) {
             EXPECT_EQ(r.nFlag, BAM_FUNMAP);
             EXPECT_EQ(r.nTid, -1);
@@ -176,38 +190,76 @@ TEST_F(Placements, BamHoldsEveryPlacementInRecordCoordinates)
             continue;
         }
         EXPECT_FALSE(bUnmappedSeen) << "unmapped records come last";
-        EXPECT_EQ((r.nFlag & ~(BAM_FREVERSE | BAM_FSECONDARY)), 0);
+        EXPECT_EQ((r.nFlag & ~(BAM_FREVERSE | BAM_FSECONDARY | BAM_FSUPPLEMENTARY)), 0);
         ASSERT_GE(r.nTid, 0);
         ASSERT_LT(r.nTid, 2);
         EXPECT_GE(std::pair(r.nTid, r.nPos), last) << "sorted by coordinate";
         last = {r.nTid, r.nPos};
-        ++nMatches;
-        ++placements[r.name];
-        if (r.nFlag & BAM_FSECONDARY)
-            ++nSecondary;
-        else
-            ++primaries[r.name];
         // SEQ as placed: the read, or its reverse complement when flagged.
         EXPECT_EQ(r.seq, r.nFlag & BAM_FREVERSE ? ReverseComplement(asRead) : asRead);
-        // Within the record; the part past its end soft-clipped.
         const int64_t nRecordLength = r.nTid == 0 ? kFirstLength : kSecondLength;
-        const int64_t nWant = std::min<int64_t>(kReadSize, nRecordLength - r.nPos);
-        ASSERT_GT(nWant, 0);
-        EXPECT_EQ(r.nAligned, nWant);
-        EXPECT_EQ(r.cigar, nWant == kReadSize ? std::to_string(kReadSize) + "M"
-                                              : std::to_string(nWant) + "M" + std::to_string(kReadSize - nWant) + "S");
-        nClipped += nWant < kReadSize;
+        int64_t nFrom = 0, nWant = 0;
+        if (r.nFlag & BAM_FSUPPLEMENTARY) {
+            // The rest of a read that began at the end of chrA.
+            ++nSupplementary;
+            EXPECT_EQ(r.nTid, 1);
+            EXPECT_EQ(r.nPos, 0);
+            nWant = kReadSize - r.nAligned;
+            nFrom = nWant;
+            nWant = r.nAligned;
+            EXPECT_EQ(r.cigar, std::to_string(nFrom) + "S" + std::to_string(nWant) + "M");
+            EXPECT_EQ(r.sa.rfind("chrA," + std::to_string(kFirstLength - nFrom + 1) + ",", 0), 0u) << r.sa;
+        } else {
+            ++nMatches;
+            ++placements[r.name];
+            if (r.nFlag & BAM_FSECONDARY)
+                ++nSecondary;
+            else
+                ++primaries[r.name];
+            // Within the record; the part past its end soft-clipped.
+            nWant = std::min<int64_t>(kReadSize, nRecordLength - r.nPos);
+            ASSERT_GT(nWant, 0);
+            EXPECT_EQ(r.nAligned, nWant);
+            EXPECT_EQ(r.cigar, nWant == kReadSize ? std::to_string(kReadSize) + "M"
+                                                  : std::to_string(nWant) + "M" + std::to_string(kReadSize - nWant) + "S");
+            if (nWant < kReadSize) {
+                ++nClipped;
+                EXPECT_EQ(r.sa, "chrB,1," + std::string(r.nFlag & BAM_FREVERSE ? "-" : "+") + "," +
+                                    std::to_string(nWant) + "S" + std::to_string(kReadSize - nWant) + "M," +
+                                    std::to_string(r.nMapq) + "," + r.sa.substr(r.sa.rfind(',') + 1));
+            } else {
+                EXPECT_EQ(r.sa, "");
+            }
+        }
         const int64_t nGenome = (r.nTid == 0 ? 0 : kFirstLength) + r.nPos;
-        int64_t nMismatches = 0;
-        for (int64_t j = 0; j < nWant; ++j)
-            nMismatches += r.seq[static_cast<size_t>(j)] != scaffold[static_cast<size_t>(nGenome + j)];
+        int64_t nMismatches = 0, nScaffold = 0;
+        for (int64_t j = 0; j < nWant; ++j) {
+            const char c = r.seq[static_cast<size_t>(nFrom + j)];
+            nMismatches += c != m_genome[static_cast<size_t>(nGenome + j)];
+            nScaffold += c != scaffold[static_cast<size_t>(nGenome + j)];
+        }
         EXPECT_EQ(r.nMismatches, nMismatches);
+        EXPECT_EQ(r.nScaffoldMismatches, nScaffold);
     }
+    EXPECT_EQ(nSupplementary, nClipped) << "each clipped part continues in the next record";
     for (const auto& [name, n] : placements)
         EXPECT_EQ(file.records.empty() ? 0 : 1, primaries[name]) << name;
+    // The primary is the read's start with the fewest scaffold mismatches,
+    // the leftmost of equals; a read the run placed twice is not sure of
+    // either start.
+    std::map<std::string, const SamRecord*> primary;
+    for (const SamRecord& r : file.records)
+        if (!(r.nFlag & (BAM_FUNMAP | BAM_FSECONDARY | BAM_FSUPPLEMENTARY)))
+            primary[r.name] = &r;
     for (const SamRecord& r : file.records) {
-        if (!(r.nFlag & BAM_FUNMAP)) {
-            EXPECT_EQ(r.nMapq, PlacementMapq(placements[r.name])) << r.name;
+        if (r.nFlag & (BAM_FUNMAP | BAM_FSUPPLEMENTARY))
+            continue;
+        SCOPED_TRACE(r.name);
+        const SamRecord& first = *primary[r.name];
+        EXPECT_LE(std::pair(first.nScaffoldMismatches, std::pair(first.nTid, first.nPos)),
+                  std::pair(r.nScaffoldMismatches, std::pair(r.nTid, r.nPos)));
+        if (placements[r.name] > 1) {
+            EXPECT_LE(r.nMapq, 3);
         }
     }
     EXPECT_EQ(primaries.size(), readBases.size()) << "every read, one primary or unmapped record each";
@@ -266,7 +318,8 @@ TEST_F(Placements, SamHoldsTheBamsRecordsAsText)
 
 // The text the browser's module writes without htslib is htslib's SAM byte
 // for byte: control characters in the command line too, the clipped read
-// past the first record's end and the unplaced reads included.
+// past the first record's end with its supplementary record, the starts the
+// run did not count (XA), the read group and the unplaced reads included.
 TEST_F(Placements, SamTextWithoutHtslibIsHtslibsSam)
 {
     const std::string commandLine = "sequencer-cli 'two\tfa' --seed 2024\n";
@@ -279,6 +332,9 @@ TEST_F(Placements, SamTextWithoutHtslibIsHtslibsSam)
     EXPECT_EQ(text, sam);
     EXPECT_NE(sam.find("\t4\t*\t0\t0\t*\t"), std::string::npos) << "no unplaced read in the case";
     EXPECT_NE(sam.find("S\t*\t0\t0\t"), std::string::npos) << "no clipped read in the case";
+    EXPECT_NE(sam.find("\tSA:Z:"), std::string::npos) << "no supplementary record in the case";
+    EXPECT_NE(sam.find("\tXA:Z:"), std::string::npos) << "no start past the run's in the case";
+    EXPECT_NE(sam.find("\n@RG\tID:"), std::string::npos) << "no read group in the header";
 }
 
 // The other three files name the same two records with the same coordinates.
@@ -363,6 +419,13 @@ TEST_F(Placements, FailedWriteLeavesNoFile)
     std::string error;
     EXPECT_FALSE(SavePlacements(Path("none/p.bam"), m_run, "cl", error));
     EXPECT_EQ(error, "cannot write '" + Path("none/p.bam") + "': No such file or directory");
+
+    // A BAM name at the system's longest whose index name is past it: the
+    // BAM is not left behind without its index.
+    const std::string longest = Path((std::string(251, 'b') + ".bam").c_str());
+    EXPECT_FALSE(SavePlacements(longest, m_run, "cl", error));
+    EXPECT_EQ(error, "cannot write '" + longest + ".bai': File name too long");
+    EXPECT_TRUE(fs::is_empty(m_dir)) << "no file, no index, no temporary file";
 }
 
 // samtools, where it is installed, takes the file as sound and indexed.
@@ -389,5 +452,8 @@ TEST_F(Placements, SamtoolsChecksAndCountsTheIndexedBam)
         nAllMapped += nMapped;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"chrA", "chrB", "*"}));
-    EXPECT_EQ(nAllMapped, m_pSeq->Matches());
+    int64_t nSupplementary = 0;
+    for (const SamRecord& r : ReadBack(Path("p.bam")).records)
+        nSupplementary += (r.nFlag & BAM_FSUPPLEMENTARY) != 0;
+    EXPECT_EQ(nAllMapped, m_pSeq->Matches() + nSupplementary);
 }

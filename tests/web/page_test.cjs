@@ -110,7 +110,7 @@ test('a run named by the address goes through the Main Button and saves the nati
     assert.strictEqual(placements.name, 'lambda_virus-placements.sam');
     const withoutProgram = (text) => text.toString().split('\n').filter((line) => !line.startsWith('@PG')).join('\n');
     assert.strictEqual(withoutProgram(placements.bytes), withoutProgram(native('sam')));
-    assert.match(placements.bytes.toString(), /\n@PG\tID:sequencer\tPN:sequencer\tVN:[^\t]+\tCL:sequencer-cli 'data\/lambda_virus\.fa' --error-rate 0\.25 --key-size 11 --coverage 6 --read-size 400 --errors yes --seed 7\n/);
+    assert.match(placements.bytes.toString(), /\n@PG\tID:sequencer\tPN:sequencer\tVN:[^\t]+\tCL:sequencer-cli data\/lambda_virus\.fa --error-rate 0\.25 --key-size 11 --coverage 6 --read-size 400 --errors yes --seed 7\n/);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

@@ -1,0 +1,210 @@
+// Mapping qualities: how distinct a placement is among every start of the
+// read, the run's own and those the carried-on search finds.
+#include "GenomeInput.h"
+#include "PlacementFile.h"
+#include "PlacementSearch.h"
+#include "ReadFiles.h"
+#include "TempFolder.h"
+#include "ReadFileTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <htslib/sam.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct MapqCase
+{
+    const char* pName;
+    int nMismatches;
+    std::vector<int> others;
+    double dSpread;
+    int nMapq;
+
+    friend void PrintTo(const MapqCase& c, std::ostream* os) { *os << c.pName; }
+};
+
+class Mapq : public testing::TestWithParam<MapqCase>
+{
+};
+
+// Regions of the test genome: unique stretches, an exact repeat (X twice)
+// and a near repeat (Y, and Y with every 25th base changed).
+constexpr int kUnique = 1500, kRepeat = 600, kReadSize = 150;
+enum class Region
+{
+    Unique,
+    Exact,
+    Near,
+};
+
+struct GenomeLayout
+{
+    std::string bases;
+    // [start, end) of each copy of X, then of Y.
+    std::vector<std::pair<int, int>> exact, near;
+};
+
+GenomeLayout RepeatGenome()
+{
+    uint32_t nSeed = 99;
+    const std::string x = RandomBases(kRepeat, nSeed), y = RandomBases(kRepeat, nSeed);
+    std::string yNear = y;
+    for (size_t q = 10; q < yNear.size(); q += 25)
+        yNear[q] = yNear[q] == 'A' ? 'C' : 'A';
+    GenomeLayout g;
+    const auto add = [&g](const std::string& part, std::vector<std::pair<int, int>>* pCopies) {
+        const auto nStart = static_cast<int>(g.bases.size());
+        g.bases += part;
+        if (pCopies)
+            pCopies->push_back({nStart, static_cast<int>(g.bases.size())});
+    };
+    add(RandomBases(kUnique, nSeed), nullptr);
+    add(x, &g.exact);
+    add(RandomBases(kUnique, nSeed), nullptr);
+    add(x, &g.exact);
+    add(RandomBases(kUnique, nSeed), nullptr);
+    add(y, &g.near);
+    add(RandomBases(kUnique, nSeed), nullptr);
+    add(yNear, &g.near);
+    add(RandomBases(kUnique, nSeed), nullptr);
+    return g;
+}
+
+}  // namespace
+
+TEST_P(Mapq, WeighsEveryOtherStartByItsGap)
+{
+    const MapqCase& c = GetParam();
+    EXPECT_EQ(PlacementMapq(c.nMismatches, c.others, c.dSpread), c.nMapq);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, Mapq,
+    testing::Values(MapqCase{"Alone", 40, {}, 10.0, 60}, MapqCase{"OneEqual", 40, {40}, 10.0, 3},
+                    MapqCase{"TwoEqual", 40, {40, 40}, 10.0, 2}, MapqCase{"FiveEqual", 7, {7, 7, 7, 7, 7}, 3.0, 1},
+                    MapqCase{"NineEqual", 7, {7, 7, 7, 7, 7, 7, 7, 7, 7}, 3.0, 0},
+                    MapqCase{"OtherFarBehind", 150, {260}, 14.5, 60},
+                    MapqCase{"OtherBehindByTwoSpreads", 150, {179}, 14.5, 14},
+                    MapqCase{"OtherAhead", 170, {150}, 14.5, 2},
+                    MapqCase{"NoSpreadOneMismatchDecides", 0, {1}, 0.0, 42}),
+    [](const testing::TestParamInfo<MapqCase>& info) { return info.param.pName; });
+
+// Reads of a genome with an exact and a near repeat, placed by a run and
+// written as SAM: a read of the exact repeat is not sure of its start (the
+// scaffold's own errors alone tell the copies apart) and
+// names the other copy (as a secondary record or in XA); one of the near
+// repeat names the other copy and is less than sure; a read of a unique
+// stretch is sure and names nothing.
+TEST(PlacementSearch, RepeatsLowerTheMappingQualityAndAreListed)
+{
+    const GenomeLayout g = RepeatGenome();
+    SequencerParams params;
+    params.dErrorRate = 0.02;
+    params.bReadHasErrors = true;
+    params.nReadSize = kReadSize;
+    params.nTargetCoverage = 6;
+    params.seed = 31;
+    std::string error;
+    std::unique_ptr<CSequencer> pSeq = CSequencer::CreateFromBases(g.bases, params, error);
+    ASSERT_TRUE(pSeq) << error;
+    const std::atomic<bool> bRunning{true};
+    ASSERT_EQ(pSeq->Run(bRunning), RunResult::Completed);
+    const RunSummary run{pSeq.get(), true, 0.0, DescribeGenomeText("repeats.fa", ">rep\n" + g.bases + "\n")};
+
+    std::map<std::string, int> truth;
+    pSeq->ReplayReads(false, [&](const ReplayedRead& read) {
+        truth[ReadName(read.nNumber)] = read.origin.nStart;
+        return true;
+    });
+    const fs::path dir = fs::temp_directory_path() / ("placement-search-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "p.sam").string();
+    ASSERT_TRUE(SavePlacements(path, run, "cl", error)) << error;
+
+    // Where a read lies: the region holding it whole, and the other copy's
+    // start at the same offset.
+    const auto locate = [&](int nStart, int& nOtherCopy) -> std::optional<Region> {
+        for (const auto* pCopies : {&g.exact, &g.near})
+            for (size_t i = 0; i < 2; ++i) {
+                const auto [nFrom, nTo] = (*pCopies)[i];
+                if (nStart >= nFrom && nStart + kReadSize <= nTo) {
+                    nOtherCopy = (*pCopies)[1 - i].first + (nStart - nFrom);
+                    return pCopies == &g.exact ? Region::Exact : Region::Near;
+                }
+                if (nStart + kReadSize > nFrom && nStart < nTo)
+                    return std::nullopt;
+            }
+        return Region::Unique;
+    };
+
+    samFile* fp = sam_open(path.c_str(), "r");
+    ASSERT_TRUE(fp);
+    sam_hdr_t* h = sam_hdr_read(fp);
+    bam1_t* b = bam_init1();
+    std::map<std::string, std::vector<int64_t>> secondaries;
+    struct Primary
+    {
+        int64_t nPos;
+        int nMapq;
+        std::string xa;
+    };
+    std::map<std::string, Primary> primaries;
+    while (sam_read1(fp, h, b) >= 0) {
+        if (b->core.flag & (BAM_FUNMAP | BAM_FSUPPLEMENTARY))
+            continue;
+        const std::string name = bam_get_qname(b);
+        if (b->core.flag & BAM_FSECONDARY) {
+            secondaries[name].push_back(b->core.pos);
+            continue;
+        }
+        const uint8_t* pXa = bam_aux_get(b, "XA");
+        primaries[name] = {b->core.pos, b->core.qual, pXa ? bam_aux2Z(pXa) : ""};
+    }
+    bam_destroy1(b);
+    sam_hdr_destroy(h);
+    sam_close(fp);
+    fs::remove_all(dir);
+
+    std::map<Region, int> seen;
+    for (const auto& [name, p] : primaries) {
+        SCOPED_TRACE(name);
+        int nOther = -1;
+        const std::optional<Region> region = locate(truth[name], nOther);
+        if (!region)
+            continue;
+        ++seen[*region];
+        // The copy not placed, 1-based as XA writes it (either strand), or a secondary.
+        const int64_t nPlacedOther = p.nPos == truth[name] ? nOther : truth[name];
+        const auto listed = [&](char cSign) {
+            std::string entry(1, cSign);
+            entry += std::to_string(nPlacedOther + 1);
+            entry += ',';
+            return p.xa.find(entry) != std::string::npos;
+        };
+        const bool bListed = listed('+') || listed('-');
+        const std::vector<int64_t>& more = secondaries[name];
+        const bool bSecondary = std::find(more.begin(), more.end(), nPlacedOther) != more.end();
+        switch (*region) {
+        case Region::Unique:
+            EXPECT_EQ(p.nMapq, 60);
+            EXPECT_EQ(p.xa, "");
+            break;
+        case Region::Exact:
+            EXPECT_LT(p.nMapq, 30);
+            EXPECT_TRUE(bListed || bSecondary) << p.xa;
+            break;
+        case Region::Near:
+            EXPECT_LT(p.nMapq, 60);
+            EXPECT_TRUE(bListed || bSecondary) << p.xa;
+            break;
+        }
+    }
+    EXPECT_GT(seen[Region::Unique], 0);
+    EXPECT_GT(seen[Region::Exact], 0);
+    EXPECT_GT(seen[Region::Near], 0);
+}
