@@ -15,17 +15,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -560,11 +559,15 @@ TEST(Runner, RegionHoldsThePlacementsFilesRecordsThere)
     EXPECT_EQ(Field(r.out, "from"), "30000");
     EXPECT_EQ(Field(r.out, "to"), "31500");
     std::multiset<std::tuple<std::string, long long, bool>> shown;
-    const std::regex read(R"re(\{"read":(\d+),"start":(\d+),"strand":"([fr])")re");
-    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), read); it != std::sregex_iterator(); ++it) {
-        std::string name(1, 'r');
-        name += std::to_string(std::stoll((*it)[1]) + 1);
-        shown.emplace(name, std::stoll((*it)[2]), (*it)[3] == "r");
+    // Each read the region lists opens {"read":N,"start":S,"strand":"f|r"
+    const std::string kOpening = "{\"read\":";
+    for (size_t at = r.out.find(kOpening); at != std::string::npos; at = r.out.find(kOpening, at + 1)) {
+        long long nRead = -1, nStart = -1;
+        char strand = 0;
+        if (std::sscanf(r.out.c_str() + at, "{\"read\":%lld,\"start\":%lld,\"strand\":\"%c\"", &nRead, &nStart,
+                        &strand) != 3)
+            continue;
+        shown.emplace("r" + std::to_string(nRead + 1), nStart, strand == 'r');
     }
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(shown, records);
