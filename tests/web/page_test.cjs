@@ -659,3 +659,34 @@ test('an engine that cannot start says so instead of waiting', async () => {
   assert.match(await takeMessage(page), /^The genome was not loaded: \S/);
   await page.close();
 });
+
+// The page's controls stand where the dialog template puts the desktop's,
+// checked at scale 1 (a viewport of the window's size). The template's
+// object names are the page's element ids: here they are the subject.
+test('at scale 1 every control of the dialog template is at its place and size', async () => {
+  const { readTemplate } = require(path.join(repoDir, 'web', 'dialog-layout.cjs'));
+  const [dialog, ...controls] = readTemplate(fs.readFileSync(path.join(repoDir, 'res', 'IDD_MAIN_DIALOG.ui'), 'utf8'));
+  const page = await chromium.newPage({ width: dialog.rect[2], height: dialog.rect[3] });
+  await page.goto(site.url);
+  await withDefaults(page);
+  const rectOf = (id) => page.evaluate((id) => {
+    const element = document.getElementById(id);
+    if (!element) return null;
+    const r = element.getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  }, id);
+  assert.deepStrictEqual(await rectOf(dialog.name), [0, 0, ...dialog.rect.slice(2)]);
+  for (const { kind, name, rect, text } of controls) {
+    if (kind === 'QGroupBox' && text) {
+      // The title stands at the group's corner; the frame below it, to the group's bottom.
+      const [x, y, w, h] = rect;
+      const title = await rectOf(`${name}Title`);
+      assert.deepStrictEqual(title && title.slice(0, 2), [x, y], `${name}'s title`);
+      const frame = await rectOf(name);
+      assert.deepStrictEqual(frame && [frame[0], frame[2], frame[1] + frame[3]], [x, w, y + h], name);
+    } else {
+      assert.deepStrictEqual(await rectOf(kind === 'CFrameControl' ? `${name}_PANEL` : name), rect, name);
+    }
+  }
+  await page.close();
+});

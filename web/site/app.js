@@ -3,13 +3,13 @@
 // four states, the parameter checks, loading, the live pictures and the
 // results menu. The engine runs in worker.js, asked through one client.
 import { EngineClient } from './engine-client.js';
+import { kWindow, kFramePlaces } from './dialog-layout.js';
 import { Painters } from './painters.js';
 import { ColumnLayout } from './column-layout.js';
 import { RunsStore } from './runs.js';
 import { installRunsPanel, openRunsPanel, refreshRunsPanel, runKept, runLesson, paintComparison } from './runs-panel.js';
 
 const STATE_NO_GENOME = 0, STATE_LOADED = 1, STATE_RUNNING = 2, STATE_FINISHED = 3;
-const kWindow = { w: 1044, h: 822 };
 const kTitle = 'Genome';
 const kButtonWords = ['LOAD GENOME', 'SEQ. GENOME', 'ABORT', 'RESET'];
 const kButtonFaces = ['IDB_LOAD_GENOME', 'IDB_SEQ_GENOME', 'IDB_ABORT', 'IDB_RESET'];
@@ -17,21 +17,15 @@ const kButtonFaces = ['IDB_LOAD_GENOME', 'IDB_SEQ_GENOME', 'IDB_ABORT', 'IDB_RES
 const buttonFaces = kButtonFaces.map((name) => Object.assign(new Image(), { src: `faces/${name}.png` }));
 const kNotAvailable = 'N / A';
 const kNotYet = '\u2013';
-// The frame controls: [name, x, y, w, h].
+// The frame controls in reading order (the order of the page's text for
+// screen readers), each [name, x, y, w, h] at the dialog template's place.
 const kFrames = [
-  ['IDC_STATUS_LABEL', 10, 11, 183, 52], ['IDC_STATUS', 211, 11, 819, 52],
-  ['IDC_FILE_NAME_LABEL', 10, 87, 183, 52], ['IDC_FILE_NAME', 213, 89, 271, 52],
-  ['IDC_GENOME_SIZE_LABEL', 12, 164, 183, 52], ['IDC_GENOME_SIZE', 213, 165, 271, 48],
-  ['IDC_CHART_TITLE', 21, 263, 463, 52], ['IDC_STATS_TITLE', 556, 263, 463, 52],
-  ['IDC_CHART', 19, 333, 465, 364],
-  ['IDC_ELAPSED_LABEL', 579, 347, 205, 48], ['IDC_ELAPSED', 799, 347, 205, 48],
-  ['IDC_READS_READ_LABEL', 579, 404, 205, 48], ['IDC_READS_READ', 799, 404, 205, 48],
-  ['IDC_READS_MAPPED_LABEL', 579, 461, 205, 48], ['IDC_READS_MAPPED', 799, 461, 205, 48],
-  ['IDC_COVERAGE_LABEL', 579, 520, 205, 48], ['IDC_COVERAGE', 799, 520, 205, 48],
-  ['IDC_CACHE_HITS_LABEL', 579, 578, 205, 48], ['IDC_CACHE_HITS', 799, 578, 205, 48],
-  ['IDC_MATCHES_LABEL', 579, 635, 205, 48], ['IDC_MATCHES', 799, 635, 205, 48],
-  ['IDC_GENOME_MAP', 21, 711, 999, 86],
-];
+  'IDC_STATUS_LABEL', 'IDC_STATUS', 'IDC_FILE_NAME_LABEL', 'IDC_FILE_NAME', 'IDC_GENOME_SIZE_LABEL', 'IDC_GENOME_SIZE',
+  'IDC_CHART_TITLE', 'IDC_STATS_TITLE', 'IDC_CHART',
+  'IDC_ELAPSED_LABEL', 'IDC_ELAPSED', 'IDC_READS_READ_LABEL', 'IDC_READS_READ',
+  'IDC_READS_MAPPED_LABEL', 'IDC_READS_MAPPED', 'IDC_COVERAGE_LABEL', 'IDC_COVERAGE',
+  'IDC_CACHE_HITS_LABEL', 'IDC_CACHE_HITS', 'IDC_MATCHES_LABEL', 'IDC_MATCHES', 'IDC_GENOME_MAP',
+].map((name) => [name, ...kFramePlaces[name]]);
 const kLabels = {
   IDC_STATUS_LABEL: ['Status:', true], IDC_ELAPSED_LABEL: ['Elapsed Time:', false],
   IDC_COVERAGE_LABEL: ['Coverage:', false], IDC_READS_READ_LABEL: ['Reads Read:', false],
