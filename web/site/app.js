@@ -17,6 +17,10 @@ const kButtonFaces = ['IDB_LOAD_GENOME', 'IDB_SEQ_GENOME', 'IDB_ABORT', 'IDB_RES
 const buttonFaces = kButtonFaces.map((name) => Object.assign(new Image(), { src: `faces/${name}.png` }));
 const kNotAvailable = 'N / A';
 const kNotYet = '\u2013';
+// The page's user timing, which the benchmarks read: each repaint during a
+// run, and the run's end with the module's heap then.
+const kPaintMeasure = 'sequencer-paint';
+const kRunEndedMark = 'sequencer-run-ended';
 // The frame controls in reading order (the order of the page's text for
 // screen readers), each [name, x, y, w, h] at the dialog template's place.
 const kFrames = [
@@ -79,6 +83,7 @@ function showBoxTexts(texts) {
 }
 // What can be told without a genome; "" when nothing is wrong.
 async function checkParameterTexts() {
+  await engineReady;  // the boxes hold the module's defaults by then
   return ask('check', { boxes: boxTexts() });
 }
 
@@ -240,8 +245,6 @@ function paint() {
   // A repaint's time during a run, for the benchmark: the page's user timing.
   if (view.state === STATE_RUNNING) performance.measure(kPaintMeasure, { start: t0 });
 }
-const kPaintMeasure = 'sequencer-paint';
-const kRunEndedMark = 'sequencer-run-ended';
 
 function updateControls() {
   const button = $('IDC_MAIN_BUTTON');
