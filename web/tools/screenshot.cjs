@@ -19,7 +19,8 @@ async function main() {
     if (menu === 'menu') {
       await page.keyboard.press('F2');
       await page.getByRole('dialog', { name: 'Run Details' }).getByRole('row', { name: /^Mean depth c/ }).waitFor();
-      await page.getByRole('img', { name: /^Coverage distribution/ }).click({ button: 'right', position: { x: 200, y: 150 } });
+      // With its button: Run Details lies over the panels a right-click would open it on.
+      await page.getByRole('button', { name: 'Results Menu' }).click();
     }
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     await page.screenshot({ path: out });
