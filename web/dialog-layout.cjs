@@ -31,23 +31,26 @@ function readTemplate(xml) {
 }
 
 // Where the page puts each widget: [selector, x, y, w, h] rules, and the
-// frames' places by name.
+// frames' and the other controls' places by name.
 function pageLayout(widgets) {
   const [dialog, ...controls] = widgets;
   const rules = [[`#${dialog.name}`, null, null, dialog.rect[2], dialog.rect[3]]];
-  const frames = {};
+  const frames = {}, places = {};
   for (const { kind, name, rect: [x, y, w, h], text } of controls) {
     if (kind === 'CFrameControl') {
       frames[name] = [x, y, w, h];
       rules.push([`#${name}_PANEL`, x, y, w, h]);
-    } else if (kind === 'QGroupBox' && text) {
+      continue;
+    }
+    places[name] = [x, y, w, h];
+    if (kind === 'QGroupBox' && text) {
       rules.push([`#${name}Title`, x, y, null, null]);
       rules.push([`#${name}`, x, y + kGroupTitleHeight, w, h - kGroupTitleHeight]);
     } else {
       rules.push([`#${name}`, x, y, w, h]);
     }
   }
-  return { window: { w: dialog.rect[2], h: dialog.rect[3] }, frames, rules };
+  return { window: { w: dialog.rect[2], h: dialog.rect[3] }, frames, places, rules };
 }
 
 function styleSheet(layout, source) {
@@ -59,11 +62,12 @@ function styleSheet(layout, source) {
 }
 
 function scriptModule(layout, source) {
-  const frames = Object.entries(layout.frames).map(([name, place]) => `  ${name}: ${JSON.stringify(place)},`).join('\n');
-  return `// Written by web/dialog-layout.cjs from ${source}: the desktop dialog's size and its\n` +
-         `// frame controls' places [x, y, w, h] by name, in design pixels.\n` +
+  const table = (places) => Object.entries(places).map(([name, place]) => `  ${name}: ${JSON.stringify(place)},`).join('\n');
+  return `// Written by web/dialog-layout.cjs from ${source}: the desktop dialog's size, its\n` +
+         `// frame controls' places [x, y, w, h] by name and its other controls', in design pixels.\n` +
          `export const kWindow = ${JSON.stringify(layout.window)};\n` +
-         `export const kFramePlaces = {\n${frames}\n};\n`;
+         `export const kFramePlaces = {\n${table(layout.frames)}\n};\n` +
+         `export const kControlPlaces = {\n${table(layout.places)}\n};\n`;
 }
 
 function main() {

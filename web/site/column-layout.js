@@ -3,7 +3,10 @@
 // panels stack in reading order (status, parameters and the Main Button, the
 // samples, the genome, statistics, chart, map) as wide as the screen, with
 // touch targets of at least 44 px. Places are CSS pixels, so the browser's
-// zoom makes everything larger.
+// zoom makes everything larger. The panels keep the dialog template's
+// heights, the Main Button its size and the chart its proportions.
+import { kFramePlaces, kControlPlaces } from './dialog-layout.js';
+
 const kNarrowScale = 0.7;
 const kMargin = 8;
 const kGap = 6;
@@ -49,24 +52,27 @@ function places(viewportWidth, toolsHeight) {
   const whole = (name, h) => { frames[name] = [x, y, w, h]; y += h + kGap; };
   // The status's sentences need the whole width.
   whole('IDC_STATUS_LABEL', 36);
-  whole('IDC_STATUS', 52);
+  const height = (name) => kFramePlaces[name][3];
+  whole('IDC_STATUS', height('IDC_STATUS'));
   for (const [label, box] of kParameterRows) {
     const bw = Math.round(w * 0.45);
     controls[label] = [x, y + 12, w - bw - kGap, 20];
     controls[box] = [x + w - bw, y, bw, kTouch];
     y += kTouch + kGap;
   }
-  controls.IDC_MAIN_BUTTON = [x + Math.round((w - 78) / 2), y, 78, 74];
-  y += 74 + kGap;
+  const [, , buttonWidth, buttonHeight] = kControlPlaces.IDC_MAIN_BUTTON;
+  controls.IDC_MAIN_BUTTON = [x + Math.round((w - buttonWidth) / 2), y, buttonWidth, buttonHeight];
+  y += buttonHeight + kGap;
   controls.webTools = [x, y, w, toolsHeight];
   y += toolsHeight + kGap;
   for (const [label, value] of kPairs) pair(label, value, 48);
-  whole('IDC_STATS_TITLE', 52);
-  for (const [label, value] of kStatistics) pair(label, value, 48);
-  whole('IDC_CHART_TITLE', 52);
+  whole('IDC_STATS_TITLE', height('IDC_STATS_TITLE'));
+  for (const [label, value] of kStatistics) pair(label, value, height(value));
+  whole('IDC_CHART_TITLE', height('IDC_CHART_TITLE'));
   controls.linkNote = [x, y + kGap, w, 0];
-  whole('IDC_CHART', Math.round(w * 364 / 465));
-  whole('IDC_GENOME_MAP', 86);
+  const [, , cw, ch] = kFramePlaces.IDC_CHART;
+  whole('IDC_CHART', Math.round(w * ch / cw));
+  whole('IDC_GENOME_MAP', height('IDC_GENOME_MAP'));
   return { frames, controls, width: w + 2 * kMargin, height: y + kMargin };
 }
 
