@@ -94,6 +94,10 @@ const handlers = {
       const now = Math.min(50, Math.trunc(share * 50));
       if (now !== percent) { percent = now; publish('loadProgress', percent); }
     }, () => loadCancelled);
+    // A stop asked for while the last pieces were read is heard before the
+    // load, which cannot be stopped once begun.
+    await yieldToMessages();
+    if (loadCancelled) throw GenomeReader.cancelled();
     publish('loadProgress', 50);
     let error;
     try {
