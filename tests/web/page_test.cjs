@@ -651,13 +651,16 @@ test('a request the engine fails is said in a message box, and the page goes on'
 });
 
 test('an engine that cannot start says so instead of waiting', async () => {
-  const page = await chromium.newPage();
-  await page.route('**/sequencer.wasm', (route) => route.fulfill({ status: 404, body: 'not here' }));
-  await page.goto(site.url);
-  assert.match(await takeMessage(page), /^The engine did not start: \S/);
-  await sample(page, 'lambda_virus.fa').click();
-  assert.match(await takeMessage(page), /^The genome was not loaded: \S/);
-  await page.close();
+  // The file that is missing: the Worker's script, or the module it loads.
+  for (const missing of ['worker.js', 'sequencer.wasm']) {
+    const page = await chromium.newPage();
+    await page.route(`**/${missing}`, (route) => route.fulfill({ status: 404, body: 'not here' }));
+    await page.goto(site.url);
+    assert.match(await takeMessage(page), /^The engine did not start: \S/, missing);
+    await sample(page, 'lambda_virus.fa').click();
+    assert.match(await takeMessage(page), /^The genome was not loaded: \S/, missing);
+    await page.close();
+  }
 });
 
 // The page's controls stand where the dialog template puts the desktop's,
