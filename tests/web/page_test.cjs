@@ -1,7 +1,8 @@
 // The served page in headless chromium: a run named by the address, driven
 // through the Main Button and saved through the results menu; ABORT in the
 // middle of a run; refusals of a bad file and a bad address value; the
-// pictures drawn.
+// pictures drawn. The page is read as a person reads it: controls by their
+// role and name, figures by their labels, pictures by their descriptions.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -9,7 +10,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { siteDir, nativeSummary, nativeRefusal, withoutTime, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium, waitForView } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { serveSite, launchChromium, mainButton, figure, waitForWindow, waitForFigure } =
+  require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 let site, chromium;
 test.before(async () => {
@@ -21,8 +23,8 @@ test.after(async () => {
   if (site) site.close();
 });
 
-const STATE_LOADED = 1, STATE_RUNNING = 2, STATE_FINISHED = 3;
-const stateIs = (state) => `window.sequencerView && window.sequencerView.state === ${state} && !window.sequencerView.busy`;
+// The Main Button's word in each state the tests wait for.
+const kLoaded = 'SEQ. GENOME', kFinished = 'RESET', kNoGenome = 'LOAD GENOME';
 
 async function openPage(query) {
   const page = await chromium.newPage();
@@ -33,54 +35,83 @@ async function openPage(query) {
   return page;
 }
 
-// A panel's text for screen readers, once the page has drawn what it holds.
-async function shownText(page, name) {
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  return page.textContent(`#${name}_TEXT`);
+const nextFrames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+// A figure's text for screen readers ('Status:', 'File Name:', ...), once the page has drawn what it holds.
+async function shownText(page, label) {
+  await nextFrames(page);
+  return figure(page, label).textContent();
 }
+// The pictures: images named by what they show.
+const chart = (page) => page.getByRole('img', { name: /^Coverage distribution/ });
+const genomeMap = (page) => page.getByRole('img', { name: /^Genome map/ });
+async function description(picture) {
+  await nextFrames(picture.page());
+  return picture.getAttribute('aria-label');
+}
+// The parameter boxes by their labels.
+const box = (page, label) => page.getByLabel(label, { exact: true });
+const withDefaults = async (page) => {
+  const keySize = await box(page, 'Hash Table Key Size:').elementHandle();
+  await page.waitForFunction((el) => el.value !== '', keySize);
+  return page;
+};
+const sample = (page, name) => page.getByRole('button', { name: `Load ${name}`, exact: true });
+const menuButton = (page) => page.getByRole('button', { name: 'Results Menu' });
+// What a person presses or types into.
+const kControlRoles = ['button', 'textbox', 'combobox'];
 
-// The message box's text once it shows; closed with OK.
-async function takeMessage(page) {
-  await page.waitForSelector('#messageBox[open]', { timeout: 60000 });
-  const text = await page.textContent('#messageText');
-  await page.click('#messageOk');
+// The message box's text (what a screen reader reads as its description)
+// once it shows; closed with OK.
+async function takeMessage(page, title = 'Genome') {
+  const box = page.getByRole('dialog', { name: title, exact: true });
+  await box.waitFor({ timeout: 60000 });
+  const text = await box.evaluate((d) => document.getElementById(d.getAttribute('aria-describedby')).textContent);
+  await box.getByRole('button', { name: 'OK' }).click();
   return text;
 }
 
-// Share of a canvas's pixels that pass a test of their red, green and blue.
-function shareOfPixels(page, id, test) {
-  return page.evaluate(({ id, test }) => {
+// Share of a picture's pixels that pass a test of their red, green and blue.
+function shareOfPixels(picture, test) {
+  return picture.evaluate((c, test) => {
     const pass = new Function('r', 'g', 'b', `return ${test};`);
-    const c = document.getElementById(id);
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     let n = 0;
     for (let i = 0; i < d.length; i += 4) if (pass(d[i], d[i + 1], d[i + 2])) ++n;
     return n / (d.length / 4);
-  }, { id, test });
+  }, test);
+}
+
+// The link "Copy Link to This Run" copies (the clipboard stood in for).
+async function copiedLink(page) {
+  await page.evaluate(() => { navigator.clipboard.writeText = async (text) => { window.copiedText = text; }; });
+  await menuButton(page).click();
+  await page.getByRole('menuitem', { name: 'Copy Link to This Run' }).click();
+  await page.waitForFunction(() => window.copiedText !== undefined);
+  return page.evaluate(() => { const text = window.copiedText; delete window.copiedText; return text; });
 }
 
 test('a run named by the address goes through the Main Button and saves the native runner\'s summary', async () => {
   const p = { errorRate: 0.25, keySize: 11, coverage: 6, readSize: 400, errors: true, seed: 7 };
   const page = await openPage('?genome=data/lambda_virus.fa&error-rate=0.25&key-size=11&coverage=6&read-size=400&errors=yes&seed=7');
-  await waitForView(page, stateIs(STATE_LOADED), 30000);
+  await waitForWindow(page, kLoaded, 30000);
   // The boxes show the address's values; the button is named by its face.
-  assert.strictEqual(await page.inputValue('#IDC_KEY_SIZE'), '11');
-  assert.strictEqual(await page.inputValue('#IDC_READ_HAS_ERRORS'), 'Yes');
-  await page.getByRole('button', { name: 'SEQ. GENOME', exact: true }).click();
-  await waitForView(page, stateIs(STATE_FINISHED));
-  assert.match(await shownText(page, 'IDC_STATUS'), /^The Genome Was Solved: \d+\.\d{3}% Accurate\.$/);
-  await page.getByRole('button', { name: 'RESET', exact: true }).waitFor();
+  assert.strictEqual(await box(page, 'Hash Table Key Size:').inputValue(), '11');
+  assert.strictEqual(await box(page, 'Read Has Errors:').inputValue(), 'Yes');
+  await mainButton(page, kLoaded).click();
+  await waitForWindow(page, kFinished);
+  assert.match(await shownText(page, 'Status:'), /^The Genome Was Solved: \d+\.\d{3}% Accurate\.$/);
+  await mainButton(page, kFinished).waitFor();
 
   // The pictures: the data line (yellow) on the chart, red columns on the map.
   // The data line (yellow) on the chart; the map's columns in shades of
   // red (255, c, c), most of them deep.
-  assert.ok(await shareOfPixels(page, 'IDC_CHART', 'r > 240 && g > 240 && b < 20') > 0.005, 'no data line on the chart');
-  assert.ok(await shareOfPixels(page, 'IDC_GENOME_MAP', 'r > 240 && g < 128 && g === b') > 0.3, 'no covered columns on the map');
-  assert.match(await shownText(page, 'IDC_CHART'), /^Coverage distribution, positions per depth: depth 0: \d+/);
+  assert.ok(await shareOfPixels(chart(page), 'r > 240 && g > 240 && b < 20') > 0.005, 'no data line on the chart');
+  assert.ok(await shareOfPixels(genomeMap(page), 'r > 240 && g < 128 && g === b') > 0.3, 'no covered columns on the map');
+  assert.match(await description(chart(page)), /^Coverage distribution, positions per depth: depth 0: \d+/);
 
   // Right-click on a panel, then the entry: an ordinary download.
   const save = async (entry) => {
-    await page.click('#IDC_COVERAGE', { button: 'right' });
+    await genomeMap(page).click({ button: 'right' });
     const [download] = await Promise.all([page.waitForEvent('download'),
                                           page.getByRole('menuitem', { name: entry }).click()]);
     return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
@@ -126,21 +157,20 @@ test('a run named by the address goes through the Main Button and saves the nati
 
   // Show Expected Depths draws the Poisson line (blue) over the chart;
   // Run Details (F2) lists the observed figures beside the expected ones.
-  assert.strictEqual(await shareOfPixels(page, 'IDC_CHART', 'r < 10 && g > 160 && g < 190 && b > 240'), 0);
-  await page.click('#menuButton');
+  assert.strictEqual(await shareOfPixels(chart(page), 'r < 10 && g > 160 && g < 190 && b > 240'), 0);
+  await menuButton(page).click();
   await page.getByRole('menuitemcheckbox', { name: 'Show Expected Depths' }).click();
-  await shownText(page, 'IDC_CHART');
-  assert.ok(await shareOfPixels(page, 'IDC_CHART', 'r < 10 && g > 160 && g < 190 && b > 240') > 0.001, 'no expected depths');
+  await nextFrames(page);
+  assert.ok(await shareOfPixels(chart(page), 'r < 10 && g > 160 && g < 190 && b > 240') > 0.001, 'no expected depths');
   await page.keyboard.press('F2');
-  const meanDepth = page.locator('#runDetailsRows tr', { hasText: 'Mean depth c' });
-  await meanDepth.locator('td').first().filter({ hasText: /^\d+\.\d\d$/ }).waitFor();
-  assert.match(await page.locator('#runDetailsRows tr', { hasText: 'Accuracy' }).textContent(), /^Accuracy\d+\.\d{3}%/);
-  await page.click('#runDetailsClose');
+  const details = page.getByRole('dialog', { name: 'Run Details' });
+  const meanDepth = details.getByRole('row', { name: /^Mean depth c/ });
+  await meanDepth.getByRole('cell').first().filter({ hasText: /^\d+\.\d\d$/ }).waitFor();
+  assert.match(await details.getByRole('row', { name: /^Accuracy/ }).textContent(), /^Accuracy\d+\.\d{3}%/);
+  await details.getByRole('button', { name: 'Close' }).click();
 
   // The link repeats the run: the same parameters and seed.
-  await page.click('#menuButton');
-  await page.getByRole('menuitem', { name: 'Copy Link to This Run' }).waitFor();
-  const link = await page.evaluate(() => runLink());  // the same query the menu entry copies
+  const link = await copiedLink(page);
   assert.strictEqual(new URL(link).search,
                      '?genome=data/lambda_virus.fa&error-rate=0.25&key-size=11&coverage=6&read-size=400&errors=yes&seed=7');
   assert.deepStrictEqual(page.errors, []);
@@ -149,37 +179,43 @@ test('a run named by the address goes through the Main Button and saves the nati
 
 test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   const page = await openPage();
-  await page.click('text=Load ecoli_NC_008253.fa.gz');
-  await waitForView(page, stateIs(STATE_LOADED), 60000);
-  await page.click('#IDC_MAIN_BUTTON');
-  await waitForView(page, 'window.sequencerView.snapshot && window.sequencerView.snapshot.readsRead > 500');
+  await sample(page, 'ecoli_NC_008253.fa.gz').click();
+  await waitForWindow(page, kLoaded, 60000);
+  await mainButton(page, kLoaded).click();
+  await waitForFigure(page, 'Reads Read:', (text) => Number(text) > 500);
   // Live figures while it runs: the button is ABORT, the reads count up.
   // Run Details open covers no control at any window size; ABORT is pressed
   // with it open.
   await page.keyboard.press('F2');
-  await page.locator('#runDetails[open]').waitFor();
+  const details = page.getByRole('dialog', { name: 'Run Details' });
+  await details.waitFor();
+  const window = page.getByRole('main');
   for (const [width, height] of [[1920, 1080], [1024, 768], [1366, 768]]) {
     await page.setViewportSize({ width, height });
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    const covered = await page.evaluate(() => [...document.querySelectorAll('#IDD_MAIN_DIALOG button, #IDD_MAIN_DIALOG input, #IDD_MAIN_DIALOG select')]
-      .filter((c) => { const r = c.getBoundingClientRect();
-                       const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-                       return !hit || !c.contains(hit); })
-      .map((c) => c.id || c.textContent));
+    await nextFrames(page);
+    const covered = [];
+    for (const role of kControlRoles) {
+      covered.push(...await window.getByRole(role).evaluateAll((controls) => controls
+        .filter((c) => { const r = c.getBoundingClientRect();
+                         const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                         return !hit || !c.contains(hit); })
+        .map((c) => c.getAttribute('aria-label') || c.textContent || c.labels[0].textContent)));
+    }
     assert.deepStrictEqual(covered, [], `${width}x${height}`);
   }
-  await page.getByRole('button', { name: 'ABORT', exact: true }).click();
+  await mainButton(page, 'ABORT').click();
   assert.strictEqual(await takeMessage(page), 'Sequence Thread Aborted.');
-  await waitForView(page, stateIs(STATE_FINISHED));
+  await waitForWindow(page, kFinished);
   // Escape closes Run Details wherever the focus is.
-  await page.focus('#IDC_READ_SIZE');
+  await box(page, 'Read Size:').focus();
   await page.keyboard.press('Escape');
-  assert.strictEqual(await page.locator('#runDetails[open]').count(), 0);
-  assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'The Genome Was Not Solved. Sequencing Aborted.');
-  const s = await page.evaluate(() => window.sequencerView.snapshot);
-  assert.ok(s.coverage > 0 && s.coverage < 5, `coverage ${s.coverage}`);
+  assert.strictEqual(await details.count(), 0);
+  assert.strictEqual(await shownText(page, 'Status:'), 'The Genome Was Not Solved. Sequencing Aborted.');
+  const coverage = parseFloat(await shownText(page, 'Coverage:'));
+  const readsRead = Number(await shownText(page, 'Reads Read:'));
+  assert.ok(coverage > 0 && coverage < 5, `coverage ${coverage}`);
   // The consensus is offered only after a completed run; the summary is.
-  await page.click('#menuButton');
+  await menuButton(page).click();
   assert.ok(await page.getByRole('menuitem', { name: 'Save Consensus (FASTA)...' }).isDisabled());
   // The summary says why the run stopped, as the window's does.
   const [download] = await Promise.all([page.waitForEvent('download'),
@@ -190,26 +226,26 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   // The address names the aborted run with its read count, and opening it
   // repeats the run: the same reads, the same summary.
   const address = new URL(page.url());
-  assert.strictEqual(address.searchParams.get('max-reads'), String(s.readsRead));
+  assert.strictEqual(address.searchParams.get('max-reads'), String(readsRead));
   assert.strictEqual(address.searchParams.get('genome'), 'data/ecoli_NC_008253.fa.gz');
-  assert.strictEqual(new URL(await page.evaluate(() => runLink())).search, address.search);
+  assert.strictEqual(new URL(await copiedLink(page)).search, address.search);
   const again = await openPage(address.search);
-  await waitForView(again, stateIs(STATE_LOADED), 60000);
-  await again.click('#IDC_MAIN_BUTTON');
+  await waitForWindow(again, kLoaded, 60000);
+  await mainButton(again, kLoaded).click();
   assert.strictEqual(await takeMessage(again), 'Sequence Thread Aborted.');
-  await waitForView(again, stateIs(STATE_FINISHED));
-  await again.click('#menuButton');
+  await waitForWindow(again, kFinished);
+  await menuButton(again).click();
   const [repeated] = await Promise.all([again.waitForEvent('download'),
                                         again.getByRole('menuitem', { name: 'Save Summary (JSON)...' }).click()]);
   assert.deepStrictEqual(withoutTime(JSON.parse(fs.readFileSync(await repeated.path()))), withoutTime(summary));
   await again.close();
   // RESET discards the run and the genome; another genome loads after it.
-  await page.getByRole('button', { name: 'RESET', exact: true }).click();
-  assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');
-  assert.strictEqual(await shownText(page, 'IDC_FILE_NAME'), 'N / A');
-  await page.click('text=Load lambda_virus.fa');
-  await waitForView(page, stateIs(STATE_LOADED), 30000);
-  assert.strictEqual(await shownText(page, 'IDC_GENOME_SIZE'), '48502');
+  await mainButton(page, kFinished).click();
+  assert.strictEqual(await shownText(page, 'Status:'), 'No Genome Loaded');
+  assert.strictEqual(await shownText(page, 'File Name:'), 'N / A');
+  await sample(page, 'lambda_virus.fa').click();
+  await waitForWindow(page, kLoaded, 30000);
+  assert.strictEqual(await shownText(page, 'Genome Size:'), '48502');
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
@@ -232,14 +268,13 @@ test('bad input is refused with the desktop\'s messages', async (t) => {
     const expected = 'The genome was not loaded: ' + nativeRefusal(nativeArgs, file ? dir : repoDir);
     const page = await openPage(query);
     if (file) {
-      await page.waitForFunction(() => window.sequencerView);
-      const [chooser] = await Promise.all([page.waitForEvent('filechooser'),
-                                           page.getByRole('button', { name: 'LOAD GENOME', exact: true }).click()]);
+      await withDefaults(page);
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), mainButton(page, kNoGenome).click()]);
       await chooser.setFiles(path.join(dir, file[0]));
     }
     assert.strictEqual(await takeMessage(page), expected, what);
-    assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0, what);
-    assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded', what);
+    await waitForWindow(page, kNoGenome);
+    assert.strictEqual(await shownText(page, 'Status:'), 'No Genome Loaded', what);
     await page.close();
   }
   // Addresses that cannot be read say why.
@@ -267,28 +302,27 @@ function numberTexts() {
     .filter((line) => line && !line.startsWith('#'))
     .map((line) => { const [control, text, refusal] = line.split('\t'); return { control, text, refusal }; });
 }
+// The table's controls: their keys in a link and their labels on the page.
 const kLinkKeys = { IDC_ERROR_RATE: 'error-rate', IDC_KEY_SIZE: 'key-size', IDC_TARGET_COVERAGE: 'coverage',
                     IDC_READ_SIZE: 'read-size' };
+const kLabels = { IDC_ERROR_RATE: 'Error Rate:', IDC_KEY_SIZE: 'Hash Table Key Size:', IDC_TARGET_COVERAGE: 'Target Coverage:',
+                  IDC_READ_SIZE: 'Read Size:' };
 
 test('the boxes and links take and refuse number texts as the window does', async () => {
   const cases = numberTexts();
   assert.ok(cases.length > 0);
-  const withDefaults = async (page) => {
-    await page.waitForFunction(() => document.getElementById('IDC_KEY_SIZE').value !== '');
-    return page;
-  };
   let page = await withDefaults(await openPage());
   const defaults = {};
-  for (const id of Object.keys(kLinkKeys)) defaults[id] = await page.inputValue(`#${id}`);
+  for (const id of Object.keys(kLinkKeys)) defaults[id] = await box(page, kLabels[id]).inputValue();
   for (const c of cases) {
     const what = `box ${c.control} '${c.text}'`;
-    for (const id of Object.keys(kLinkKeys)) await page.fill(`#${id}`, id === c.control ? c.text : defaults[id]);
-    await page.click('text=Load lambda_virus.fa');
+    for (const id of Object.keys(kLinkKeys)) await box(page, kLabels[id]).fill(id === c.control ? c.text : defaults[id]);
+    await sample(page, 'lambda_virus.fa').click();
     if (c.refusal) {
       assert.strictEqual(await takeMessage(page), `The genome was not loaded: ${c.refusal}`, what);
-      assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0, what);
+      await waitForWindow(page, kNoGenome);
     } else {
-      await waitForView(page, stateIs(STATE_LOADED), 30000);
+      await waitForWindow(page, kLoaded, 30000);
       await page.close();
       page = await withDefaults(await openPage());
     }
@@ -298,8 +332,8 @@ test('the boxes and links take and refuse number texts as the window does', asyn
     const what = `link ${kLinkKeys[c.control]}='${c.text}'`;
     const linked = await openPage(`?genome=data/lambda_virus.fa&seed=1&${kLinkKeys[c.control]}=${encodeURIComponent(c.text)}`);
     if (c.refusal) assert.strictEqual(await takeMessage(linked), `The genome was not loaded: ${c.refusal}`, what);
-    else await waitForView(linked, stateIs(STATE_LOADED), 30000);
-    assert.strictEqual(await linked.inputValue(`#${c.control}`), c.text, what);
+    else await waitForWindow(linked, kLoaded, 30000);
+    assert.strictEqual(await box(linked, kLabels[c.control]).inputValue(), c.text, what);
     assert.deepStrictEqual(linked.errors, [], what);
     await linked.close();
   }
@@ -307,31 +341,33 @@ test('the boxes and links take and refuse number texts as the window does', asyn
 
 test('a link without a genome keeps its seed and parameters for the next genome loaded', async () => {
   const page = await openPage('?seed=7&coverage=3');
-  await page.getByRole('status').filter({ hasText: 'seed 7' }).waitFor();
-  assert.match(await page.textContent('#linkNote'), /apply to the next genome loaded/);
-  assert.strictEqual(await page.inputValue('#IDC_TARGET_COVERAGE'), '3');
-  await page.click('text=Load lambda_virus.fa');
-  await waitForView(page, stateIs(STATE_LOADED), 30000);
-  assert.strictEqual(await page.evaluate(() => window.sequencerView.seed), 7);
-  assert.ok(await page.locator('#linkNote').isHidden());
+  const note = page.getByRole('status').filter({ hasText: 'seed 7' });
+  await note.waitFor();
+  assert.match(await note.textContent(), /apply to the next genome loaded/);
+  assert.strictEqual(await box(page, 'Target Coverage:').inputValue(), '3');
+  await sample(page, 'lambda_virus.fa').click();
+  await waitForWindow(page, kLoaded, 30000);
+  assert.strictEqual(new URL(await copiedLink(page)).searchParams.get('seed'), '7');
+  assert.ok(await note.isHidden());
   await page.close();
 });
 
 test('the address names the run on the page, after RESET and another run too', async () => {
   const page = await openPage('?genome=data/lambda_virus.fa&seed=5&coverage=2');
-  await waitForView(page, stateIs(STATE_LOADED), 30000);
-  for (const [round, pick] of [[1, null], [2, 'text=Load lambda_virus.fa']]) {
+  await waitForWindow(page, kLoaded, 30000);
+  for (const [round, pick] of [[1, null], [2, 'lambda_virus.fa']]) {
     if (pick) {
-      await page.getByRole('button', { name: 'RESET', exact: true }).click();
-      await page.fill('#IDC_READ_SIZE', '400');
-      await page.click(pick);
-      await waitForView(page, stateIs(STATE_LOADED), 30000);
+      await mainButton(page, kFinished).click();
+      await box(page, 'Read Size:').fill('400');
+      await sample(page, pick).click();
+      await waitForWindow(page, kLoaded, 30000);
     }
-    await page.click('#IDC_MAIN_BUTTON');
-    await waitForView(page, stateIs(STATE_FINISHED));
+    await mainButton(page, kLoaded).click();
+    await waitForWindow(page, kFinished);
     const address = new URL(page.url()).searchParams;
-    const seed = await page.evaluate(() => window.sequencerView.seed);
-    assert.strictEqual(address.get('seed'), String(seed), `round ${round}`);
+    // The run's seed, as the link to it names it.
+    const seed = new URL(await copiedLink(page)).searchParams.get('seed');
+    assert.strictEqual(address.get('seed'), seed, `round ${round}`);
     assert.strictEqual(address.get('genome'), 'data/lambda_virus.fa', `round ${round}`);
     assert.strictEqual(address.get('read-size'), round === 1 ? '500' : '400', `round ${round}`);
     assert.strictEqual(address.get('max-reads'), null, `round ${round}`);
@@ -340,14 +376,13 @@ test('the address names the run on the page, after RESET and another run too', a
 });
 
 test('every shortcut reaches the page and F1 lists them', async () => {
-  const page = await openPage();
-  await page.waitForFunction(() => document.getElementById('IDC_KEY_SIZE').value !== '');
-  await page.fill('#IDC_TARGET_COVERAGE', '2');
+  const page = await withDefaults(await openPage());
+  await box(page, 'Target Coverage:').fill('2');
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Control+KeyO')]);
   await chooser.setFiles(path.join(repoDir, 'data', 'lambda_virus.fa'));
-  await waitForView(page, stateIs(STATE_LOADED), 30000);
-  await page.click('#IDC_MAIN_BUTTON');
-  await waitForView(page, stateIs(STATE_FINISHED));
+  await waitForWindow(page, kLoaded, 30000);
+  await mainButton(page, kLoaded).click();
+  await waitForWindow(page, kFinished);
   await page.evaluate(() => { navigator.clipboard.write = async () => { window.copiedPicture = true; }; });
   const downloads = [
     ['Alt+Shift+KeyW', 'lambda_virus-window.png'], ['Alt+Shift+KeyH', 'lambda_virus-chart.png'],
@@ -362,24 +397,25 @@ test('every shortcut reaches the page and F1 lists them', async () => {
   }
   await page.keyboard.press('Alt+Shift+KeyC');
   await page.waitForFunction(() => window.copiedPicture === true);
+  const details = page.getByRole('dialog', { name: 'Run Details' });
   await page.keyboard.press('F2');
-  await page.locator('#runDetails[open]').waitFor();
+  await details.waitFor();
   await page.keyboard.press('Escape');
-  assert.strictEqual(await page.locator('#runDetails[open]').count(), 0);
+  assert.strictEqual(await details.count(), 0);
   // F1 names every shortcut the menu shows, and the menu shows them all.
   await page.keyboard.press('F1');
-  await page.waitForSelector('#messageBox[open]');
-  const help = await page.textContent('#messageText');
-  await page.click('#messageOk');
-  const shown = await page.evaluate(() => [...document.querySelectorAll('#resultsMenu [aria-keyshortcuts]')]
-    .map((item) => item.querySelector('.keys').textContent));
+  const help = await takeMessage(page, 'How to use');
+  await menuButton(page).click();
+  // Each entry's line as seen: its words, then its keys.
+  const shown = await page.getByRole('menu', { name: 'Results' }).getByRole('menuitem').allTextContents();
+  await page.keyboard.press('Escape');
   for (const keys of [...downloads.map(([k]) => k.replace('Key', '')), 'Alt+Shift+C']) {
-    assert.ok(shown.includes(keys), `the menu lacks ${keys}`);
+    assert.ok(shown.some((line) => line.endsWith(keys)), `the menu lacks ${keys}`);
     assert.ok(help.includes(keys), `F1 lacks ${keys}`);
   }
   for (const keys of ['Ctrl+O', 'F2', 'Escape']) assert.ok(help.includes(keys), `F1 lacks ${keys}`);
   // The menu's selected entry is readable (WCAG 4.5:1) and the menu lies in a landmark.
-  await page.click('#menuButton');
+  await menuButton(page).click();
   const selected = await page.evaluate(() => {
     const item = document.activeElement;
     const luminance = (css) => {
@@ -410,18 +446,19 @@ test('a phone and a browser zoomed far in get one column at full size', async ()
     const page = await chromium.newPage();
     await page.setViewportSize({ width, height });
     await page.goto(site.url + '?genome=data/lambda_virus.fa&seed=3&coverage=2');
-    await waitForView(page, stateIs(STATE_LOADED), 30000);
-    const look = await page.evaluate(() => {
-      const visible = [...document.querySelectorAll('button, input, select')].filter((c) => c.offsetParent);
-      return {
-        column: document.documentElement.classList.contains('narrow'),
-        sideways: document.documentElement.scrollWidth - window.innerWidth,
-        small: visible.filter((c) => { const r = c.getBoundingClientRect(); return r.width < 44 || r.height < 44; })
-          .map((c) => c.id || c.textContent),
-        boxText: parseFloat(getComputedStyle(document.getElementById('IDC_READ_SIZE')).fontSize),
-        chartWidth: document.getElementById('IDC_CHART').getBoundingClientRect().width,
-      };
-    });
+    await waitForWindow(page, kLoaded, 30000);
+    const look = await page.evaluate(() => ({
+      column: document.documentElement.classList.contains('narrow'),
+      sideways: document.documentElement.scrollWidth - window.innerWidth,
+    }));
+    look.small = [];
+    for (const role of kControlRoles) {
+      look.small.push(...await page.getByRole(role).evaluateAll((controls) => controls
+        .filter((c) => { const r = c.getBoundingClientRect(); return r.width < 44 || r.height < 44; })
+        .map((c) => c.getAttribute('aria-label') || c.textContent || c.labels[0].textContent)));
+    }
+    look.boxText = await box(page, 'Read Size:').evaluate((c) => parseFloat(getComputedStyle(c).fontSize));
+    look.chartWidth = (await chart(page).boundingBox()).width;
     assert.ok(look.column, what);
     assert.strictEqual(look.sideways, 0, `${what}: scrolls sideways`);
     assert.deepStrictEqual(look.small, [], `${what}: touch targets under 44 px`);
@@ -429,9 +466,9 @@ test('a phone and a browser zoomed far in get one column at full size', async ()
     // Full size: the chart as wide as the screen allows (a wide screen keeps a readable column).
     assert.ok(look.chartWidth >= Math.min(width - 16, 600), `${what}: chart ${look.chartWidth}px wide`);
     // The Main Button is reached by scrolling and runs the genome.
-    await page.getByRole('button', { name: 'SEQ. GENOME', exact: true }).click();
-    await waitForView(page, stateIs(STATE_FINISHED));
-    assert.match(await shownText(page, 'IDC_STATUS'), /^The Genome Was Solved/);
+    await mainButton(page, kLoaded).click();
+    await waitForWindow(page, kFinished);
+    assert.match(await shownText(page, 'Status:'), /^The Genome Was Solved/);
     assert.deepStrictEqual(page.errors || [], []);
     await page.close();
   }
@@ -442,27 +479,30 @@ test('a phone and a browser zoomed far in get one column at full size', async ()
 });
 
 test('two samples pressed together load one genome, named and sized as itself', async () => {
-  const page = await openPage();
-  await page.waitForFunction(() => document.getElementById('IDC_KEY_SIZE').value !== '');
-  await page.evaluate(() => { for (const b of document.querySelectorAll('.sample')) b.click(); });
-  await waitForView(page, stateIs(STATE_LOADED), 60000);
+  const page = await withDefaults(await openPage());
+  // Both in one task, as fast as no hand could.
+  await page.getByRole('button', { name: /^Load / }).evaluateAll((samples) => { for (const b of samples) b.click(); });
+  await waitForWindow(page, kLoaded, 60000);
   await page.waitForTimeout(500);  // a second answer, were one coming
-  assert.strictEqual(await shownText(page, 'IDC_FILE_NAME'), 'lambda_virus.fa');
-  assert.strictEqual(await shownText(page, 'IDC_GENOME_SIZE'), '48502');
+  assert.strictEqual(await shownText(page, 'File Name:'), 'lambda_virus.fa');
+  assert.strictEqual(await shownText(page, 'Genome Size:'), '48502');
   await page.close();
 });
 
 test('the keyboard reaches the controls in the desktop\'s order', async () => {
-  const page = await openPage();
-  await page.waitForFunction(() => window.sequencerView);
-  const order = [];
-  for (let i = 0; i < 9; ++i) {
+  const page = await withDefaults(await openPage());
+  // The Main Button, the five parameters, then the page's own tools.
+  const order = [
+    ['the Main Button', mainButton(page, kNoGenome)], ['Error Rate', box(page, 'Error Rate:')],
+    ['Key Size', box(page, 'Hash Table Key Size:')], ['Target Coverage', box(page, 'Target Coverage:')],
+    ['Read Size', box(page, 'Read Size:')], ['Read Has Errors', box(page, 'Read Has Errors:')],
+    ['the Results Menu', menuButton(page)], ['the phage', sample(page, 'lambda_virus.fa')],
+    ['E. coli', sample(page, 'ecoli_NC_008253.fa.gz')],
+  ];
+  for (const [what, control] of order) {
     await page.keyboard.press('Tab');
-    order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
+    assert.ok(await control.evaluate((c) => c === document.activeElement), `Tab does not reach ${what} next`);
   }
-  assert.deepStrictEqual(order.slice(0, 6), ['IDC_MAIN_BUTTON', 'IDC_ERROR_RATE', 'IDC_KEY_SIZE', 'IDC_TARGET_COVERAGE',
-                                             'IDC_READ_SIZE', 'IDC_READ_HAS_ERRORS']);
-  assert.deepStrictEqual(order.slice(6), ['menuButton', 'Load lambda_virus.fa', 'Load ecoli_NC_008253.fa.gz']);
   await page.close();
 });
 
@@ -502,11 +542,11 @@ test('a genome too large for the browser\'s memory is refused while it is read, 
         .observe({ type: 'longtask' });
     });
     await page.goto(site.url);
-    await page.waitForFunction(() => document.getElementById('IDC_KEY_SIZE').value !== '');
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#IDC_MAIN_BUTTON')]);
+    await withDefaults(page);
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), mainButton(page, kNoGenome).click()]);
     const started = await page.evaluate(() => { window.longTasks = []; return performance.now(); });
     await chooser.setFiles(file);
-    await page.waitForSelector('#messageBox[open]', { timeout: 60000 });
+    await page.getByRole('dialog', { name: 'Genome' }).waitFor({ timeout: 60000 });
     const [ended, longTasks] = await page.evaluate(() => [performance.now(), window.longTasks]);
     const message = await takeMessage(page);
     assert.match(message, new RegExp(`^The genome was not loaded: genome file '${name.replace(/\./g, '\\.')}' ` +
@@ -514,8 +554,8 @@ test('a genome too large for the browser\'s memory is refused while it is read, 
     t.diagnostic(`${name}: refused after ${(ended - started).toFixed(0)} ms; ` +
                  `longest main-thread task ${longTasks.length ? Math.max(...longTasks).toFixed(0) : 'under 50'} ms`);
     // The page answers again, nothing loaded.
-    assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0);
-    assert.strictEqual(await shownText(page, 'IDC_STATUS'), 'No Genome Loaded');
+    await waitForWindow(page, kNoGenome);
+    assert.strictEqual(await shownText(page, 'Status:'), 'No Genome Loaded');
     await page.close();
     fs.rmSync(file);
   }
@@ -527,27 +567,129 @@ test('a load is stopped by the Main Button while the file is read', async (t) =>
   // A slow source: a large plain file read through the page's picker.
   const file = path.join(dir, 'long.fa');
   fs.writeFileSync(file, '>long\n' + 'ACGT'.repeat(30 * 1000 * 1000) + '\n');
-  const page = await openPage();
-  await page.waitForFunction(() => document.getElementById('IDC_KEY_SIZE').value !== '');
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#IDC_MAIN_BUTTON')]);
+  const page = await withDefaults(await openPage());
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), mainButton(page, kNoGenome).click()]);
   await chooser.setFiles(file);
-  await page.waitForFunction(() => window.sequencerView.loadingPercent !== null);
+  await figure(page, 'Status:').filter({ hasText: /^Loading Genome/ }).waitFor();
   await page.keyboard.press('Escape');
   assert.strictEqual(await takeMessage(page), 'The genome was not loaded: the load was cancelled');
-  assert.strictEqual(await page.evaluate(() => window.sequencerView.state), 0);
+  await waitForWindow(page, kNoGenome);
   await page.close();
 });
 
 test('a genome file dropped on the page loads as LOAD GENOME would', async () => {
-  const page = await openPage('?seed=5');
-  await page.waitForFunction(() => window.sequencerView);
-  await page.evaluate(() => {
+  const page = await withDefaults(await openPage('?seed=5'));
+  await chart(page).evaluate((picture) => {
     const data = new DataTransfer();
     data.items.add(new File(['>dropped test genome\n' + 'ACGTTGCAAGGCTTAACCGG'.repeat(100) + '\n'], 'dropped.fa'));
-    document.getElementById('IDC_CHART').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    picture.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
   });
-  await waitForView(page, stateIs(STATE_LOADED), 30000);
-  assert.strictEqual(await shownText(page, 'IDC_FILE_NAME'), 'dropped.fa');
-  assert.strictEqual(await shownText(page, 'IDC_GENOME_SIZE'), '2000');
+  await waitForWindow(page, kLoaded, 30000);
+  assert.strictEqual(await shownText(page, 'File Name:'), 'dropped.fa');
+  assert.strictEqual(await shownText(page, 'Genome Size:'), '2000');
+  await page.close();
+});
+
+// The engine's Worker with one request's handler made to fail, the first
+// time it is asked: the page's worker.js with a line added.
+async function openWithFailing(request, message) {
+  const page = await chromium.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.errors = errors;
+  await page.route('**/worker.js', async (route) => {
+    const response = await route.fetch();
+    const body = (await response.text()) + `
+      { const real = handlers.${request}; let failed = false;
+        handlers.${request} = (m) => { if (failed) return real(m); failed = true; throw new Error(${JSON.stringify(message)}); }; }`;
+    await route.fulfill({ response, body });
+  });
+  await page.goto(site.url + '?genome=data/lambda_virus.fa&seed=3&coverage=2');
+  return page;
+}
+
+test('a request the engine fails is said in a message box, and the page goes on', async () => {
+  const cases = [
+    // [the request that fails, what the person does first, the message, the Main Button after it]
+    ['load', null, 'The genome was not loaded: the disk is gone', kNoGenome],
+    ['run', (page) => mainButton(page, kLoaded).click(), 'The run stopped: the engine broke', kFinished],
+    ['file', async (page) => {
+      await mainButton(page, kLoaded).click();
+      await waitForWindow(page, kFinished);
+      await page.keyboard.press('Alt+Shift+KeyJ');
+    }, 'The file was not saved: the disk is full', kFinished],
+    ['runRow', (page) => mainButton(page, kLoaded).click(), 'The run was not kept in the runs table: the storage broke',
+     kFinished],
+  ];
+  for (const [request, act, expected, after] of cases) {
+    const page = await openWithFailing(request, expected.replace(/^.*: /, ''));
+    if (act) {
+      await waitForWindow(page, kLoaded, 30000);
+      await act(page);
+    }
+    assert.strictEqual(await takeMessage(page), expected, request);
+    await waitForWindow(page, after);
+    // The next time the same request is answered.
+    if (request === 'load') {
+      await sample(page, 'lambda_virus.fa').click();
+      await waitForWindow(page, kLoaded, 30000);
+    } else if (request === 'file') {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Alt+Shift+KeyJ')]);
+      assert.strictEqual(download.suggestedFilename(), 'lambda_virus-summary.json');
+    } else {
+      await mainButton(page, kFinished).click();
+      await waitForWindow(page, kNoGenome);
+      await sample(page, 'lambda_virus.fa').click();
+      await waitForWindow(page, kLoaded, 30000);
+      await mainButton(page, kLoaded).click();
+      await waitForWindow(page, kFinished);
+      assert.match(await shownText(page, 'Status:'), /^The Genome Was Solved/, request);
+    }
+    assert.deepStrictEqual(page.errors, [], request);
+    await page.close();
+  }
+});
+
+test('an engine that cannot start says so instead of waiting', async () => {
+  // The file that is missing: the Worker's script, or the module it loads.
+  for (const missing of ['worker.js', 'sequencer.wasm']) {
+    const page = await chromium.newPage();
+    await page.route(`**/${missing}`, (route) => route.fulfill({ status: 404, body: 'not here' }));
+    await page.goto(site.url);
+    assert.match(await takeMessage(page), /^The engine did not start: \S/, missing);
+    await sample(page, 'lambda_virus.fa').click();
+    assert.match(await takeMessage(page), /^The genome was not loaded: \S/, missing);
+    await page.close();
+  }
+});
+
+// The page's controls stand where the dialog template puts the desktop's,
+// checked at scale 1 (a viewport of the window's size). The template's
+// object names are the page's element ids: here they are the subject.
+test('at scale 1 every control of the dialog template is at its place and size', async () => {
+  const { readTemplate } = require(path.join(repoDir, 'web', 'dialog-layout.cjs'));
+  const [dialog, ...controls] = readTemplate(fs.readFileSync(path.join(repoDir, 'res', 'IDD_MAIN_DIALOG.ui'), 'utf8'));
+  const page = await chromium.newPage({ width: dialog.rect[2], height: dialog.rect[3] });
+  await page.goto(site.url);
+  await withDefaults(page);
+  const rectOf = (id) => page.evaluate((id) => {
+    const element = document.getElementById(id);
+    if (!element) return null;
+    const r = element.getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  }, id);
+  assert.deepStrictEqual(await rectOf(dialog.name), [0, 0, ...dialog.rect.slice(2)]);
+  for (const { kind, name, rect, text } of controls) {
+    if (kind === 'QGroupBox' && text) {
+      // The title stands at the group's corner; the frame below it, to the group's bottom.
+      const [x, y, w, h] = rect;
+      const title = await rectOf(`${name}Title`);
+      assert.deepStrictEqual(title && title.slice(0, 2), [x, y], `${name}'s title`);
+      const frame = await rectOf(name);
+      assert.deepStrictEqual(frame && [frame[0], frame[2], frame[1] + frame[3]], [x, w, y + h], name);
+    } else {
+      assert.deepStrictEqual(await rectOf(kind === 'CFrameControl' ? `${name}_PANEL` : name), rect, name);
+    }
+  }
   await page.close();
 });

@@ -9,7 +9,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { siteDir, nativeRunner, runnerOptions, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium, waitForView } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { serveSite, launchChromium, mainButton, waitForWindow } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 const lambda = 'data/lambda_virus.fa';
 const cases = [
@@ -85,6 +85,17 @@ test('the comparison names what differs and gives each run its colour', async ()
   assert.strictEqual(comparison.runs[1].values.length, 11);
 });
 
+// The runs the page keeps, as the browser's storage holds them: one line a run.
+const storedText = (page) => page.evaluate(() => localStorage.getItem('sequencer-runs') || '');
+const storedCount = async (page) => (await storedText(page)).split('\n').filter((l) => l).length;
+async function waitForStored(page, count, timeout = 30000) {
+  const until = Date.now() + timeout;
+  while ((await storedCount(page)) !== count) {
+    if (Date.now() > until) throw new Error(`the page keeps ${await storedCount(page)} runs, not ${count}`);
+    await page.waitForTimeout(50);
+  }
+}
+
 // Runs \p body(page, url) in the served page at url, then checks the page threw nothing.
 async function inPage(body) {
   const site = await serveSite(siteDir);
@@ -102,18 +113,18 @@ async function inPage(body) {
 }
 
 test('two runs in the page are kept across a reload and saved as the native runner\'s TSV rows', () => inPage(async (page, url) => {
-  const finished = 'window.sequencerView && window.sequencerView.state === 3 && !window.sequencerView.busy';
   for (const p of cases) {
     await page.goto(`${url}?genome=${lambda}&error-rate=${p.errorRate}&key-size=${p.keySize}` +
                     `&coverage=${p.coverage}&read-size=${p.readSize}&errors=${p.errors ? 'yes' : 'no'}&seed=${p.seed}`);
-    await waitForView(page, 'window.sequencerView && window.sequencerView.state === 1 && !window.sequencerView.busy', 30000);
-    await page.getByRole('button', { name: 'SEQ. GENOME', exact: true }).click();
-    await waitForView(page, finished);
+    await waitForWindow(page, 'SEQ. GENOME', 30000);
+    await mainButton(page, 'SEQ. GENOME').click();
+    await waitForWindow(page, 'RESET');
   }
   await page.reload();
-  await waitForView(page, 'window.sequencerView && !window.sequencerView.busy', 30000);
-  assert.strictEqual((await page.evaluate(() => RunsStore.text())).split('\n').filter((l) => l).length, 2);
-  await page.click('#menuButton');
+  // The reloaded address loads the last run's genome again.
+  await waitForWindow(page, 'SEQ. GENOME', 30000);
+  assert.strictEqual(await storedCount(page), 2);
+  await page.getByRole('button', { name: 'Results Menu' }).click();
   const [download] = await Promise.all([page.waitForEvent('download'),
                                         page.getByRole('menuitem', { name: 'Save Runs Table (TSV)...' }).click()]);
   assert.strictEqual(download.suggestedFilename(), 'runs.tsv');
@@ -173,7 +184,7 @@ test('a lesson link lists its runs, each with the shared keys; a bad run is refu
 });
 
 test('a lesson in the page: its runs into the table and compared; Run Again, Delete and Clear', () => inPage(async (page, url) => {
-  const stored = async () => (await page.evaluate(() => RunsStore.text())).split('\n').filter((l) => l).map((l) => JSON.parse(l));
+  const stored = async () => (await storedText(page)).split('\n').filter((l) => l).map((l) => JSON.parse(l));
   await page.goto(`${url}?genome=${lambda}&seed=21&key-size=10&read-size=300&runs=coverage:1;coverage:3,errors:yes`);
   const panel = page.getByRole('dialog', { name: 'Runs' });
   const legend = panel.getByRole('list', { name: 'Legend' }).getByRole('listitem');
@@ -193,13 +204,13 @@ test('a lesson in the page: its runs into the table and compared; Run Again, Del
 
   // Run Again gives the same figures as the first run.
   await panel.getByRole('button', { name: 'Run again run 1' }).click();
-  await page.waitForFunction(() => RunsStore.text().split('\n').filter((l) => l).length === 3, null, { timeout: 60000 });
+  await waitForStored(page, 3, 60000);
   const again = await stored();
   for (const key of ['seed', 'reads_read', 'reads_mapped', 'coverage', 'accuracy', 'histogram', 'map_depths', 'islands'])
     assert.deepStrictEqual(again[2][key], again[0][key], key);
 
   await panel.getByRole('button', { name: 'Delete run 2' }).click();
-  await page.waitForFunction(() => RunsStore.text().split('\n').filter((l) => l).length === 2);
+  await waitForStored(page, 2);
   assert.deepStrictEqual((await stored()).map((r) => r.target_coverage), [1, 1]);
   assert.strictEqual(await table.getByRole('row').count(), 3);
 
@@ -209,6 +220,6 @@ test('a lesson in the page: its runs into the table and compared; Run Again, Del
   await page.keyboard.press('Alt+Shift+KeyU');
   await panel.waitFor();
   await panel.getByRole('button', { name: 'Clear Table' }).click();
-  await page.waitForFunction(() => RunsStore.text() === '');
+  await waitForStored(page, 0);
   assert.strictEqual(await table.getByRole('row').count(), 1);
 }));

@@ -1,11 +1,15 @@
 // The window: its controls at the desktop dialog's places and sizes (design
 // pixels of a 1044 x 822 window, scaled to the browser's), the Main Button's
 // four states, the parameter checks, loading, the live pictures and the
-// results menu. The engine runs in worker.js.
-'use strict';
+// results menu. The engine runs in worker.js, asked through one client.
+import { EngineClient } from './engine-client.js';
+import { kWindow, kFramePlaces } from './dialog-layout.js';
+import { Painters } from './painters.js';
+import { ColumnLayout } from './column-layout.js';
+import { RunsStore } from './runs.js';
+import { installRunsPanel, openRunsPanel, refreshRunsPanel, runKept, runLesson, paintComparison } from './runs-panel.js';
 
 const STATE_NO_GENOME = 0, STATE_LOADED = 1, STATE_RUNNING = 2, STATE_FINISHED = 3;
-const kWindow = { w: 1044, h: 822 };
 const kTitle = 'Genome';
 const kButtonWords = ['LOAD GENOME', 'SEQ. GENOME', 'ABORT', 'RESET'];
 const kButtonFaces = ['IDB_LOAD_GENOME', 'IDB_SEQ_GENOME', 'IDB_ABORT', 'IDB_RESET'];
@@ -13,21 +17,19 @@ const kButtonFaces = ['IDB_LOAD_GENOME', 'IDB_SEQ_GENOME', 'IDB_ABORT', 'IDB_RES
 const buttonFaces = kButtonFaces.map((name) => Object.assign(new Image(), { src: `faces/${name}.png` }));
 const kNotAvailable = 'N / A';
 const kNotYet = '\u2013';
-// The frame controls: [name, x, y, w, h].
+// The page's user timing, which the benchmarks read: each repaint during a
+// run, and the run's end with the module's heap then.
+const kPaintMeasure = 'sequencer-paint';
+const kRunEndedMark = 'sequencer-run-ended';
+// The frame controls in reading order (the order of the page's text for
+// screen readers), each [name, x, y, w, h] at the dialog template's place.
 const kFrames = [
-  ['IDC_STATUS_LABEL', 10, 11, 183, 52], ['IDC_STATUS', 211, 11, 819, 52],
-  ['IDC_FILE_NAME_LABEL', 10, 87, 183, 52], ['IDC_FILE_NAME', 213, 89, 271, 52],
-  ['IDC_GENOME_SIZE_LABEL', 12, 164, 183, 52], ['IDC_GENOME_SIZE', 213, 165, 271, 48],
-  ['IDC_CHART_TITLE', 21, 263, 463, 52], ['IDC_STATS_TITLE', 556, 263, 463, 52],
-  ['IDC_CHART', 19, 333, 465, 364],
-  ['IDC_ELAPSED_LABEL', 579, 347, 205, 48], ['IDC_ELAPSED', 799, 347, 205, 48],
-  ['IDC_READS_READ_LABEL', 579, 404, 205, 48], ['IDC_READS_READ', 799, 404, 205, 48],
-  ['IDC_READS_MAPPED_LABEL', 579, 461, 205, 48], ['IDC_READS_MAPPED', 799, 461, 205, 48],
-  ['IDC_COVERAGE_LABEL', 579, 520, 205, 48], ['IDC_COVERAGE', 799, 520, 205, 48],
-  ['IDC_CACHE_HITS_LABEL', 579, 578, 205, 48], ['IDC_CACHE_HITS', 799, 578, 205, 48],
-  ['IDC_MATCHES_LABEL', 579, 635, 205, 48], ['IDC_MATCHES', 799, 635, 205, 48],
-  ['IDC_GENOME_MAP', 21, 711, 999, 86],
-];
+  'IDC_STATUS_LABEL', 'IDC_STATUS', 'IDC_FILE_NAME_LABEL', 'IDC_FILE_NAME', 'IDC_GENOME_SIZE_LABEL', 'IDC_GENOME_SIZE',
+  'IDC_CHART_TITLE', 'IDC_STATS_TITLE', 'IDC_CHART',
+  'IDC_ELAPSED_LABEL', 'IDC_ELAPSED', 'IDC_READS_READ_LABEL', 'IDC_READS_READ',
+  'IDC_READS_MAPPED_LABEL', 'IDC_READS_MAPPED', 'IDC_COVERAGE_LABEL', 'IDC_COVERAGE',
+  'IDC_CACHE_HITS_LABEL', 'IDC_CACHE_HITS', 'IDC_MATCHES_LABEL', 'IDC_MATCHES', 'IDC_GENOME_MAP',
+].map((name) => [name, ...kFramePlaces[name]]);
 const kLabels = {
   IDC_STATUS_LABEL: ['Status:', true], IDC_ELAPSED_LABEL: ['Elapsed Time:', false],
   IDC_COVERAGE_LABEL: ['Coverage:', false], IDC_READS_READ_LABEL: ['Reads Read:', false],
@@ -53,27 +55,13 @@ const view = {
   elapsed: 0,
   showExpected: false,
 };
-window.sequencerView = view;  // for the tests and the benchmark
-window.sequencerPaintTimes = [];
 
 const $ = (id) => document.getElementById(id);
-const worker = new Worker('worker.js');
-// Ready: the module's answer, with the boxes' defaults.
-const workerReady = new Promise((resolve) => { worker.addEventListener('message', function onReady(e) {
-  if (e.data.type === 'ready') { worker.removeEventListener('message', onReady); resolve(e.data); }
-}); });
-let nextRequest = 1;
-// One question to the Worker and its answer (messages with the same id).
-function ask(type, data) {
-  const id = nextRequest++;
-  return new Promise((resolve) => {
-    const onMessage = (e) => {
-      if (e.data.id === id) { worker.removeEventListener('message', onMessage); resolve(e.data); }
-    };
-    worker.addEventListener('message', onMessage);
-    worker.postMessage(Object.assign({ type, id }, data));
-  });
-}
+const engine = new EngineClient('worker.js');
+// The module's first answer: its version and the boxes' defaults.
+const engineReady = engine.request('hello');
+// One question to the engine; its answer, or an Error with the engine's message.
+const ask = (type, data) => engine.request(type, data);
 
 // ---- The boxes: their texts go to the module, which holds every rule. ----
 const boxes = {
@@ -95,8 +83,8 @@ function showBoxTexts(texts) {
 }
 // What can be told without a genome; "" when nothing is wrong.
 async function checkParameterTexts() {
-  await workerReady;
-  return (await ask('check', { boxes: boxTexts() })).error;
+  await engineReady;  // the boxes hold the module's defaults by then
+  return ask('check', { boxes: boxTexts() });
 }
 
 // ---- Texts. ----
@@ -244,13 +232,18 @@ function paint() {
     if (sameKey(key, shown[name])) continue;
     shown[name] = key;
     paintFrame(name, painterOf(name, texts));
+    if (name === 'IDC_CHART' || name === 'IDC_GENOME_MAP') {
+      const text = name === 'IDC_CHART' ? describeChart() : describeMap();
+      if (frames[name].canvas.getAttribute('aria-label') !== text) frames[name].canvas.setAttribute('aria-label', text);
+      continue;
+    }
     const sr = $(name + '_TEXT');
-    const text = name === 'IDC_CHART' ? describeChart() : name === 'IDC_GENOME_MAP' ? describeMap()
-      : kLabels[name] ? kLabels[name][0] : texts[name];
+    const text = kLabels[name] ? kLabels[name][0] : texts[name];
     if (sr.textContent !== text) sr.textContent = text;
   }
   updateControls();
-  if (view.state === STATE_RUNNING) window.sequencerPaintTimes.push(performance.now() - t0);
+  // A repaint's time during a run, for the benchmark: the page's user timing.
+  if (view.state === STATE_RUNNING) performance.measure(kPaintMeasure, { start: t0 });
 }
 
 function updateControls() {
@@ -262,6 +255,9 @@ function updateControls() {
   }
   // While a genome is read the Main Button stops the load.
   const loading = view.loadingPercent !== null;
+  // A load, an abort or a save in hand: the window is busy (the Main Button waits).
+  const busy = view.busy || loading || view.writingPercent !== null;
+  if ($('IDD_MAIN_DIALOG').getAttribute('aria-busy') !== String(busy)) $('IDD_MAIN_DIALOG').setAttribute('aria-busy', String(busy));
   if (!button.dataset.title) button.dataset.title = button.title;
   button.title = loading ? 'Stop loading the genome (Escape)' : button.dataset.title;
   button.classList.toggle('loading', loading);
@@ -322,7 +318,7 @@ function layout() {
     f.canvas.height = Math.round(f.h * scale * dpr);
     delete shown[name];
   }
-  if (mapColumns() !== columnsBefore) worker.postMessage({ type: 'columns', columns: mapColumns() });
+  if (mapColumns() !== columnsBefore) ask('columns', { columns: mapColumns() });
   if ($('runDetails').open) placeDetails();
   paint();
 }
@@ -336,13 +332,24 @@ function buildFrames() {
     Object.assign(panel.style, { left: `${x}px`, top: `${y}px`, width: `${w}px`, height: `${h}px` });
     const canvas = document.createElement('canvas');
     canvas.id = name;
-    canvas.setAttribute('aria-hidden', 'true');
     Object.assign(canvas.style, { width: `${w}px`, height: `${h}px` });
-    const sr = document.createElement('span');
-    sr.className = 'sr-only';
-    sr.id = name + '_TEXT';
-    if (name === 'IDC_STATUS') sr.setAttribute('role', 'status');
-    panel.append(canvas, sr);
+    panel.append(canvas);
+    if (name === 'IDC_CHART' || name === 'IDC_GENOME_MAP') {
+      // The pictures are images named by what they show.
+      canvas.setAttribute('role', 'img');
+    } else {
+      // A panel's text for screen readers; a value is named by its label
+      // (the status is read as it changes, the figures when asked for).
+      canvas.setAttribute('aria-hidden', 'true');
+      const labelled = kLabels[name + '_LABEL'];
+      const sr = document.createElement(labelled && name !== 'IDC_STATUS' ? 'output' : 'span');
+      sr.className = 'sr-only';
+      sr.id = name + '_TEXT';
+      if (name === 'IDC_STATUS') sr.setAttribute('role', 'status');
+      else if (labelled) sr.setAttribute('aria-live', 'off');
+      if (labelled) sr.setAttribute('aria-labelledby', name + '_LABEL_TEXT');
+      panel.append(sr);
+    }
     dialog.appendChild(panel);
     frames[name] = Object.assign({ canvas }, frameSizes(name));
   }
@@ -377,7 +384,12 @@ function messageBox(text, title = kTitle) {
 async function loadGenome(source) {
   if (view.busy || view.state !== STATE_NO_GENOME) return;
   view.busy = true;  // a second press (another sample) waits for this one
-  const error = await checkParameterTexts();
+  let error;
+  try {
+    error = await checkParameterTexts();
+  } catch (e) {
+    error = e.message;
+  }
   if (error || !source) {
     view.busy = false;
     if (error) await messageBox(`The genome was not loaded: ${error}`);
@@ -389,39 +401,36 @@ async function loadGenome(source) {
   const params = boxTexts();
   const seed = source.seed !== undefined ? source.seed
     : view.pendingSeed !== undefined ? view.pendingSeed : crypto.getRandomValues(new Uint32Array(1))[0];
-  const answer = await loadInWorker(source, Object.assign({ seed }, params), view.readLimit);
+  const showProgress = engine.subscribe('loadProgress', (percent) => {
+    if (percent !== view.loadingPercent) { view.loadingPercent = percent; schedulePaint(); }
+  });
+  let snapshot = null;
+  try {
+    snapshot = await ask('load', { file: source.file, url: source.url, path: source.path,
+                                   params: Object.assign({ seed }, params), maxReads: view.readLimit });
+  } catch (e) {
+    error = e.message;
+  }
+  showProgress();
   view.loadingPercent = null;
   view.busy = false;
-  if (answer.error) {
+  if (error) {
     schedulePaint();
-    await messageBox(`The genome was not loaded: ${answer.error}`);
+    await messageBox(`The genome was not loaded: ${error}`);
     return;
   }
   view.pendingSeed = undefined;
   view.readLimit = 0;
   showLinkNote('');
   Object.assign(view, { state: STATE_LOADED, fileName: source.path, linkable: !!source.url, seed, params,
-                        snapshot: answer.snapshot, elapsed: 0, loadedAt: performance.now() });
+                        snapshot, elapsed: 0 });
+  // When the genome became ready, for the benchmark: the page's user timing.
+  performance.mark('sequencer-genome-loaded');
   schedulePaint();
 }
 
-function loadInWorker(source, params, maxReads) {
-  return new Promise((resolve) => {
-    const onMessage = (e) => {
-      if (e.data.type === 'loadProgress' && e.data.percent !== view.loadingPercent) {
-        view.loadingPercent = e.data.percent;
-        schedulePaint();
-      } else if (e.data.type === 'loaded') {
-        worker.removeEventListener('message', onMessage);
-        resolve(e.data);
-      }
-    };
-    worker.addEventListener('message', onMessage);
-    worker.postMessage({ type: 'load', file: source.file, url: source.url, path: source.path, params, maxReads });
-  });
-}
 function cancelLoad() {
-  if (view.loadingPercent !== null) worker.postMessage({ type: 'cancelLoad' });
+  if (view.loadingPercent !== null) ask('cancelLoad');
 }
 
 // ---- The run. ----
@@ -430,39 +439,58 @@ function startRun() {
   view.state = STATE_RUNNING;
   view.runStart = performance.now();
   view.elapsed = 0;
-  worker.postMessage({ type: 'run', columns: mapColumns() });
+  performance.clearMeasures(kPaintMeasure);
+  ask('run', { columns: mapColumns() }).then(onRunEnded, onRunFailed);
   describeRunInAddress();
   elapsedTimer = setInterval(() => { view.elapsed = (performance.now() - view.runStart) / 1000; schedulePaint(); }, 50);
   schedulePaint();
 }
 async function abortRun() {
   view.busy = true;
-  worker.postMessage({ type: 'abort' });
+  await ask('abort');
 }
-worker.addEventListener('message', async (e) => {
-  const m = e.data;
-  if (m.type === 'progress') {
-    view.snapshot = m.snapshot;
-    schedulePaint();
-  } else if (m.type === 'ended') {
-    clearInterval(elapsedTimer);
-    view.snapshot = m.snapshot;
-    view.elapsed = m.snapshot.seconds;
-    // Every ended run, completed or aborted, is a row of the runs table.
-    RunsStore.add((await ask('runRow')).text);
-    refreshRunsPanel();
-    view.state = STATE_FINISHED;
-    // An aborted run is repeated by its read count.
-    if (m.aborted) describeRunInAddress();
-    if (m.aborted) await messageBox('Sequence Thread Aborted.');
-    view.busy = false;
-    schedulePaint();
-    refreshDetails();
-    runKept();
-  }
+// The run's figures as it goes.
+engine.subscribe('progress', (snapshot) => {
+  view.snapshot = snapshot;
+  schedulePaint();
 });
+async function onRunEnded({ snapshot, aborted }) {
+  clearInterval(elapsedTimer);
+  view.snapshot = snapshot;
+  view.elapsed = snapshot.seconds;
+  // The module's heap at the run's end, for the benchmark: the page's user timing.
+  performance.clearMarks(kRunEndedMark);
+  performance.mark(kRunEndedMark, { detail: { memoryBytes: snapshot.memoryBytes } });
+  // Every ended run, completed or aborted, is a row of the runs table.
+  let unkept = '';
+  try {
+    RunsStore.add(await ask('runRow'));
+  } catch (e) {
+    unkept = e.message;
+  }
+  refreshRunsPanel();
+  view.state = STATE_FINISHED;
+  // An aborted run is repeated by its read count.
+  if (aborted) describeRunInAddress();
+  if (aborted) await messageBox('Sequence Thread Aborted.');
+  if (unkept) await messageBox(`The run was not kept in the runs table: ${unkept}`);
+  view.busy = false;
+  schedulePaint();
+  refreshDetails();
+  runKept();
+}
+// The engine failed during the run: the run ends where it was, and says why.
+async function onRunFailed(error) {
+  clearInterval(elapsedTimer);
+  view.state = STATE_FINISHED;
+  schedulePaint();
+  await messageBox(`The run stopped: ${error.message}`);
+  view.busy = false;
+  schedulePaint();
+  runKept();
+}
 function resetRun() {
-  worker.postMessage({ type: 'reset' });
+  ask('reset');
   Object.assign(view, { state: STATE_NO_GENOME, snapshot: null, fileName: '', elapsed: 0, linkable: false });
   schedulePaint();
   refreshDetails();
@@ -540,28 +568,34 @@ function windowPicture() {
 // The reads or placements are written in the Worker; the status shows the share done.
 async function saveReads(kind, suffix) {
   if (view.writingPercent !== null) return;
-  const onProgress = (e) => {
-    if (e.data.type === 'writeProgress') { view.writingPercent = e.data.percent; schedulePaint(); }
-  };
   view.writingPercent = 0;
-  worker.addEventListener('message', onProgress);
-  const { blob } = await ask('reads', { kind });
-  worker.removeEventListener('message', onProgress);
+  const showProgress = engine.subscribe('writeProgress', (percent) => { view.writingPercent = percent; schedulePaint(); });
+  const blob = await written('reads', { kind });
+  showProgress();
   view.writingPercent = null;
   schedulePaint();
-  download(blob, genomeBaseName() + suffix);
+  if (blob) download(blob, genomeBaseName() + suffix);
+}
+// A file's contents from the engine, or null once the window has said why not.
+async function written(type, data) {
+  try {
+    return await ask(type, data);
+  } catch (e) {
+    await messageBox(`The file was not saved: ${e.message}`);
+    return null;
+  }
 }
 const toPng = (canvas) => new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
 async function saveResult(kind, suffix, type) {
-  const { text } = await ask('file', { kind });
-  download(new Blob([text], { type }), genomeBaseName() + suffix);
+  const text = await written('file', { kind });
+  if (text !== null) download(new Blob([text], { type }), genomeBaseName() + suffix);
 }
 // The address of a link that repeats the run on the page: an aborted run
 // with its read count, a genome from the user's disk without its name (the
 // seed and parameters then apply to the genome loaded after opening it).
 async function runLink() {
   const aborted = view.state === STATE_FINISHED && view.snapshot && !view.snapshot.solved;
-  const { query } = await ask('linkQuery', { boxes: view.params || boxTexts(), genome: view.linkable ? view.fileName : '',
+  const query = await ask('linkQuery', { boxes: view.params || boxTexts(), genome: view.linkable ? view.fileName : '',
                                              seed: view.seed, maxReads: aborted ? view.snapshot.readsRead : 0 });
   return `${location.origin}${location.pathname}?${query}`;
 }
@@ -611,7 +645,7 @@ const menuEntries = [
   { text: 'Copy Link to This Run', applies: () => view.state !== STATE_NO_GENOME, run: async () => copyText(await runLink()) },
   { text: 'Runs\u2026', keys: 'Alt+Shift+U', key: 'U', applies: () => true, run: () => openRunsPanel() },
   { text: 'Save Runs Table (TSV)...', applies: () => RunsStore.text() !== '',
-    run: async () => download(new Blob([(await ask('runsTsv', { rows: RunsStore.text() })).text],
+    run: async () => download(new Blob([await ask('runsTsv', { rows: RunsStore.text() })],
                                        { type: 'text/tab-separated-values' }), 'runs.tsv') },
 ];
 
@@ -733,8 +767,12 @@ async function refreshDetails() {
   if (!$('runDetails').open || detailsBusy) return;
   const started = view.state === STATE_RUNNING || view.state === STATE_FINISHED;
   detailsBusy = true;
-  const m = started ? (await ask('model', {})).model : null;
-  detailsBusy = false;
+  let m = null;
+  try {
+    if (started) m = await ask('model');
+  } finally {
+    detailsBusy = false;
+  }
   const body = $('runDetailsRows');
   body.replaceChildren(...detailsRows(m, started).map((cells) => {
     const tr = document.createElement('tr');
@@ -745,10 +783,10 @@ async function refreshDetails() {
 
 // ---- The address: a link is a run. ----
 async function startFromAddress() {
-  const { lesson } = await ask('parseLessonLink', { query: location.search });
+  const lesson = await ask('parseLessonLink', { query: location.search });
   if (lesson.error) { await messageBox(`The runs were not started: ${lesson.error}`); return; }
   if (lesson.runs.length) { await runLesson(lesson.runs); return; }
-  const { link } = await ask('parseLink', { query: location.search });
+  const link = await ask('parseLink', { query: location.search });
   if (link.error) { await messageBox(`The genome was not loaded: ${link.error}`); return; }
   if (!link.any) return;
   showBoxTexts(link);
@@ -828,6 +866,17 @@ function install() {
   window.addEventListener('resize', layout);
   layout();
   // The boxes start with the module's defaults; an address may change them.
-  workerReady.then(({ defaults }) => { showBoxTexts(defaults); startFromAddress(); });
+  engineReady.then(({ defaults }) => { showBoxTexts(defaults); return startFromAddress(); },
+                   (e) => messageBox(`The engine did not start: ${e.message}`));
+  installRunsPanel();
 }
+
+// What the engine could not do is said as the window says an error, in a
+// message box; the page goes on.
+window.addEventListener('unhandledrejection', (e) => {
+  e.preventDefault();
+  messageBox(e.reason instanceof Error ? e.reason.message : String(e.reason));
+});
+
+export { STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun, messageBox, poisson };
 install();

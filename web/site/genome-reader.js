@@ -11,6 +11,8 @@
   const kInputPiece = 16 * 1024;
 
   const quoted = (path) => `'${path}'`;
+  // The refusal of a load stopped by the person.
+  const cancelled = () => Object.assign(new Error('the load was cancelled'), { refused: true });
 
   // Why an address could not be read, in words: not found, not reachable,
   // or another site that does not let this page read it.
@@ -96,7 +98,7 @@
       }
     } catch (e) {
       if (e.refused) throw e;
-      if (isCancelled()) throw Object.assign(new Error('the load was cancelled'), { refused: true });
+      if (isCancelled()) throw cancelled();
       throw new Error(`cannot read genome file ${quoted(path)}: ${gzip ? 'damaged gzip stream' : e.message}`);
     }
     const bytes = new Uint8Array(total);
@@ -105,5 +107,5 @@
     return bytes;
   }
 
-  root.GenomeReader = { readGenomeText };
+  root.GenomeReader = { readGenomeText, cancelled };
 })(self);

@@ -345,4 +345,4 @@ const Painters = (() => {
            drawGenomeMap, mapBounds, rectangle };
 })();
 
-if (typeof window === 'undefined') exports.Painters = Painters;
+export { Painters };

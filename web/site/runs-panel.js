@@ -2,7 +2,10 @@
 // Delete; rows chosen for the comparison, drawn on one chart (a colour and a
 // legend line each) with their maps stacked below. The cells, links, legends
 // and colours are the module's; this file wires and paints.
-'use strict';
+import { STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun, messageBox,
+         poisson } from './app.js';
+import { Painters } from './painters.js';
+import { RunsStore } from './runs.js';
 
 const runsPanel = {
   columns: null,    // the module's columns: { key, heading }
@@ -11,27 +14,27 @@ const runsPanel = {
 };
 let runWaiters = [];  // resolved when the running run has ended and been kept
 // Called by the run's end, once its row is kept.
-function runKept() {
+export function runKept() {
   const waiters = runWaiters;
   runWaiters = [];
   for (const resolve of waiters) resolve();
 }
 const runEnded = () => new Promise((resolve) => runWaiters.push(resolve));
 
-function openRunsPanel() {
+export function openRunsPanel() {
   const panel = $('runsPanel');
   if (!panel.open) panel.show();
   refreshRunsPanel();
   $('runsClose').focus();
 }
 
-async function refreshRunsPanel() {
+export async function refreshRunsPanel() {
   const panel = $('runsPanel');
   if (!panel.open) return;
   const text = RunsStore.text();
-  if (!runsPanel.columns) runsPanel.columns = (await ask('runsColumns')).columns;
-  const { cells } = await ask('runsCells', { rows: text });
-  const { links } = await ask('runLinks', { rows: text });
+  if (!runsPanel.columns) runsPanel.columns = await ask('runsColumns');
+  const cells = await ask('runsCells', { rows: text });
+  const links = await ask('runLinks', { rows: text });
   for (const n of [...runsPanel.chosen]) if (n > cells.rows.length) runsPanel.chosen.delete(n);
   const head = document.createElement('tr');
   for (const heading of ['#', 'Compare', ...runsPanel.columns.map((c) => c.heading), 'Link', '', '']) {
@@ -86,7 +89,7 @@ function runsRow(number, row, query) {
 }
 
 async function deleteRuns(numbers) {
-  const { text } = await ask('runsWithout', { rows: RunsStore.text(), numbers });
+  const text = await ask('runsWithout', { rows: RunsStore.text(), numbers });
   RunsStore.replace(text);
   runsPanel.chosen.clear();
   refreshRunsPanel();
@@ -121,16 +124,16 @@ async function runLinkParts(link) {
   return true;
 }
 async function runAgain(query) {
-  const { link } = await ask('parseLink', { query });
+  const link = await ask('parseLink', { query });
   if (link.error) { await messageBox(`The genome was not loaded: ${link.error}`); return; }
   await runLinkParts(link);
   refreshRunsPanel();
 }
 
 // A lesson: the link's runs one after another into the table, then compared.
-async function runLesson(runs) {
+export async function runLesson(runs) {
   const lessonAddress = location.href;  // each run names itself in the address; the lesson's is kept
-  const before = (await ask('runsCells', { rows: RunsStore.text() })).cells.rows.length;
+  const before = (await ask('runsCells', { rows: RunsStore.text() })).rows.length;
   let done = 0;
   for (const link of runs) {
     if (!(await runLinkParts(link))) break;
@@ -146,12 +149,12 @@ async function runLesson(runs) {
 async function compareChosen() {
   const numbers = [...runsPanel.chosen].sort((a, b) => a - b);
   if (numbers.length < 2) return;
-  runsPanel.comparison = (await ask('compareRuns', { rows: RunsStore.text(), numbers })).comparison;
+  runsPanel.comparison = await ask('compareRuns', { rows: RunsStore.text(), numbers });
   $('runsComparison').hidden = false;
   paintComparison();
 }
 const cssColour = (bgr) => `rgb(${bgr & 255}, ${(bgr >> 8) & 255}, ${(bgr >> 16) & 255})`;
-function paintComparison() {
+export function paintComparison() {
   const c = runsPanel.comparison;
   if (!c) return;
   const t0 = performance.now();
@@ -203,9 +206,9 @@ function paintComparison() {
     return li;
   }));
   $('runsChartText').textContent = 'Coverage distributions compared: ' + c.runs.map((r) => r.legend).join('; ') + '.';
-  window.sequencerComparePaintTimes.push(performance.now() - t0);
+  // The redraw's time, for the benchmark: the page's user timing.
+  performance.measure('sequencer-compare-paint', { start: t0 });
 }
-window.sequencerComparePaintTimes = [];
 // Each compared run's map, one strip under another, labelled with its number.
 function paintComparedMaps(c) {
   const canvas = $('runsMaps');
@@ -228,10 +231,9 @@ function paintComparedMaps(c) {
   });
 }
 
-function installRunsPanel() {
+export function installRunsPanel() {
   $('runsClose').addEventListener('click', () => $('runsPanel').close());
   $('runsPanel').addEventListener('keydown', (e) => { if (e.key === 'Escape') { e.preventDefault(); $('runsPanel').close(); } });
   $('runsClear').addEventListener('click', clearRuns);
   $('runsCompare').addEventListener('click', compareChosen);
 }
-installRunsPanel();

@@ -2,6 +2,11 @@
 // runs it in slices of about 45 ms, and posts the window's figures after each
 // (about 20 times a second). Messages between two slices are read before the
 // next one, so ABORT stops the run within a slice.
+//
+// Every request { type, id, ... } gets one answer { id, result } or
+// { id, error } (a handler that throws answers with its message); what is
+// posted on the way is { topic, data } (engine-client.js). A classic Worker:
+// the module's generated loader is a script for importScripts.
 'use strict';
 importScripts('sequencer.js', 'engine-host.js', 'genome-reader.js');
 
@@ -14,8 +19,12 @@ let genomePath = null;  // the loaded genome's text in the module's file system
 let loadCancelled = false;
 const ready = createSequencerModule().then((m) => { module = m; });
 
-function post(type, data, transfer) {
-  self.postMessage(Object.assign({ type }, data), transfer || []);
+function publish(topic, data, transfer) {
+  self.postMessage({ topic, data }, transfer || []);
+}
+// An answer whose buffers move to the page instead of being copied.
+class Moving {
+  constructor(value, transfer) { this.value = value; this.transfer = transfer; }
 }
 
 function snapshot() {
@@ -31,20 +40,24 @@ const waiting = [];
 channel.port1.onmessage = () => waiting.shift()();
 const yieldToMessages = () => new Promise((resolve) => { waiting.push(resolve); channel.port2.postMessage(0); });
 
+// The run to its end; the answer is its last figures.
 async function run() {
   running = true;
   abortAsked = false;
-  await SequencerHost.runInSlices(module, kSliceMs, async (ended) => {
-    if (!ended) {
-      const [s, transfer] = snapshot();
-      post('progress', { snapshot: s }, transfer);
-      await yieldToMessages();
-      if (abortAsked) module.abort();
-    }
-  });
-  running = false;
+  try {
+    await SequencerHost.runInSlices(module, kSliceMs, async (ended) => {
+      if (!ended) {
+        const [s, transfer] = snapshot();
+        publish('progress', s, transfer);
+        await yieldToMessages();
+        if (abortAsked) module.abort();
+      }
+    });
+  } finally {
+    running = false;
+  }
   const [s, transfer] = snapshot();
-  post('ended', { snapshot: s, aborted: !s.solved }, transfer);
+  return new Moving({ snapshot: s, aborted: !s.solved }, transfer);
 }
 
 // The sequencer and its genome's text go; the heap keeps its size for the next.
@@ -55,52 +68,55 @@ function dropGenome() {
 }
 
 const handlers = {
+  // The module's version and the boxes' defaults: the page's first question.
+  hello() {
+    return { version: module.engineVersion(), defaults: module.defaultBoxes() };
+  },
   // The rules are the module's: the boxes' checks, the link's keys, the memory bound.
   check(m) {
-    post('checked', { id: m.id, error: module.checkBoxes(m.boxes) });
+    return module.checkBoxes(m.boxes);
   },
   parseLink(m) {
-    post('link', { id: m.id, link: module.parseLink(m.query) });
+    return module.parseLink(m.query);
   },
   linkQuery(m) {
-    post('linkQuery', { id: m.id, query: module.linkQuery(m.boxes, m.genome, m.seed >>> 0, m.maxReads) });
-  },
-  textLimit(m) {
-    post('textLimit', { id: m.id, limit: module.genomeTextLimit(m.boxes),
-                        refusal: module.genomeTooLarge(m.path, m.boxes, m.textBytes || 0) });
+    return module.linkQuery(m.boxes, m.genome, m.seed >>> 0, m.maxReads);
   },
   // Reads the genome's text here, off the page's thread, then loads it;
-  // 'loadProgress' on the way, 'loaded' at the end.
+  // 'loadProgress' on the way. A refusal is the answer's error.
   async load(m) {
     dropGenome();
     loadCancelled = false;
-    let error = '';
+    const limit = module.genomeTextLimit(m.params);
+    const tooLarge = (bytes) => module.genomeTooLarge(m.path, m.params, bytes);
+    let percent = -1;
+    const bytes = await GenomeReader.readGenomeText(m, limit, tooLarge, (share) => {
+      const now = Math.min(50, Math.trunc(share * 50));
+      if (now !== percent) { percent = now; publish('loadProgress', percent); }
+    }, () => loadCancelled);
+    // A stop asked for while the last pieces were read is heard before the
+    // load, which cannot be stopped once begun.
+    await yieldToMessages();
+    if (loadCancelled) throw GenomeReader.cancelled();
+    publish('loadProgress', 50);
+    let error;
     try {
-      const limit = module.genomeTextLimit(m.params);
-      const tooLarge = (bytes) => module.genomeTooLarge(m.path, m.params, bytes);
-      let percent = -1;
-      const bytes = await GenomeReader.readGenomeText(m, limit, tooLarge, (share) => {
-        const now = Math.min(50, Math.trunc(share * 50));
-        if (now !== percent) { percent = now; post('loadProgress', { percent }); }
-      }, () => loadCancelled);
-      post('loadProgress', { percent: 50 });
-      try {
-        error = SequencerHost.loadGenome(module, m.path, bytes, m.params);
-      } catch (e) {
-        error = 'not enough memory in the browser for this genome';
-      }
+      error = SequencerHost.loadGenome(module, m.path, bytes, m.params);
     } catch (e) {
-      error = e.message;
+      error = 'not enough memory in the browser for this genome';
     }
-    if (!error) { genomePath = m.path; module.setReadLimit(m.maxReads || 0); }
-    post('loaded', { error, snapshot: error ? null : module.snapshot(mapColumns) });
+    if (error) throw new Error(error);
+    genomePath = m.path;
+    module.setReadLimit(m.maxReads || 0);
+    return module.snapshot(mapColumns);
   },
   cancelLoad() {
     loadCancelled = true;
   },
   run(m) {
+    if (running) throw new Error('a run is already in hand');
     mapColumns = m.columns;
-    if (!running) run();
+    return run();
   },
   columns(m) {
     mapColumns = m.columns;
@@ -112,7 +128,7 @@ const handlers = {
     dropGenome();
   },
   file(m) {
-    post('file', { id: m.id, kind: m.kind, text: module.resultText(m.kind) });
+    return module.resultText(m.kind);
   },
   // The reads as FASTQ or the placements as SAM, written here in pieces
   // with their share done; the page gets one Blob.
@@ -122,41 +138,51 @@ const handlers = {
     module[m.kind === 'placements' ? 'writePlacements' : 'writeReads']((piece, share) => {
       parts.push(piece.slice());
       const percent = Math.trunc(share * 100);
-      if (percent !== shown) { shown = percent; post('writeProgress', { percent }); }
+      if (percent !== shown) { shown = percent; publish('writeProgress', percent); }
     });
-    post('reads', { id: m.id, blob: new Blob(parts, { type: 'text/plain' }) });
+    return new Blob(parts, { type: 'text/plain' });
   },
-  runRow(m) {
-    post('runRow', { id: m.id, text: module.runRow() });
+  runRow() {
+    return module.runRow();
   },
-  runsColumns(m) {
-    post('runsColumns', { id: m.id, columns: module.runsColumns() });
+  runsColumns() {
+    return module.runsColumns();
   },
   runsCells(m) {
-    post('runsCells', { id: m.id, cells: module.runsCells(m.rows) });
+    return module.runsCells(m.rows);
   },
   runLinks(m) {
-    post('runLinks', { id: m.id, links: module.runLinks(m.rows) });
+    return module.runLinks(m.rows);
   },
   runsWithout(m) {
-    post('runsWithout', { id: m.id, text: module.runsWithout(m.rows, m.numbers) });
+    return module.runsWithout(m.rows, m.numbers);
   },
   compareRuns(m) {
-    post('compareRuns', { id: m.id, comparison: module.compareRuns(m.rows, m.numbers) });
+    return module.compareRuns(m.rows, m.numbers);
   },
   parseLessonLink(m) {
-    post('lesson', { id: m.id, lesson: module.parseLessonLink(m.query) });
+    return module.parseLessonLink(m.query);
   },
   runsTsv(m) {
-    post('runsTsv', { id: m.id, text: module.runsTsv(m.rows) });
+    return module.runsTsv(m.rows);
   },
-  model(m) {
-    post('model', { id: m.id, model: module.model() });
+  model() {
+    return module.model();
   },
 };
 
+const messageOf = (e) => (e instanceof Error ? e.message : String(e)) || 'the engine failed';
+
 self.onmessage = async (e) => {
-  await ready;
-  handlers[e.data.type](e.data);
+  const m = e.data;
+  try {
+    await ready;
+    const handler = handlers[m.type];
+    if (!handler) throw new Error(`the engine has no request '${m.type}'`);
+    const answer = await handler(m);
+    if (answer instanceof Moving) self.postMessage({ id: m.id, result: answer.value }, answer.transfer);
+    else self.postMessage({ id: m.id, result: answer });
+  } catch (error) {
+    self.postMessage({ id: m.id, error: messageOf(error) });
+  }
 };
-ready.then(() => post('ready', { version: module.engineVersion(), defaults: module.defaultBoxes() }));

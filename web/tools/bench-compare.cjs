@@ -5,7 +5,7 @@
 //   node web/tools/bench-compare.cjs SITE_DIR [REPEATS]
 'use strict';
 const path = require('path');
-const { serveSite, launchChromium } = require('./browser.cjs');
+const { serveSite, launchChromium, timings } = require('./browser.cjs');
 
 async function main() {
   const [siteDir, repeatsText] = process.argv.slice(2);
@@ -16,12 +16,15 @@ async function main() {
     const page = await chromium.newPage();
     const sets = Array.from({ length: 10 }, (_, i) => `coverage:${i + 1}`).join(';');
     await page.goto(`${site.url}?genome=data/ecoli_NC_008253.fa.gz&seed=7&runs=${sets}`);
-    await page.getByRole('list', { name: 'Legend' }).getByRole('listitem').nth(9).waitFor({ timeout: 1200000 });
-    const times = await page.evaluate((n) => {
-      window.sequencerComparePaintTimes = [];
-      for (let i = 0; i < n; ++i) paintComparison();
-      return window.sequencerComparePaintTimes;
-    }, repeats);
+    const runs = page.getByRole('dialog', { name: 'Runs' });
+    await runs.getByRole('list', { name: 'Legend' }).getByRole('listitem').nth(9).waitFor({ timeout: 1200000 });
+    // Each press of Compare draws the comparison again; the page measures each drawing.
+    const before = (await timings(page, 'sequencer-compare-paint')).length;
+    for (let i = 0; i < repeats; ++i) {
+      await runs.getByRole('button', { name: 'Compare', exact: true }).click();
+      while ((await timings(page, 'sequencer-compare-paint')).length < before + i + 1) await page.waitForTimeout(10);
+    }
+    const times = (await timings(page, 'sequencer-compare-paint')).slice(before);
     const sorted = [...times].sort((a, b) => a - b);
     console.log(`comparison of 10 E. coli runs redrawn ${times.length} times: median ` +
                 `${sorted[Math.floor(sorted.length / 2)].toFixed(2)} ms, longest ${sorted[sorted.length - 1].toFixed(2)} ms ` +

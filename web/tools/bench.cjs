@@ -11,8 +11,9 @@
 //   node web/tools/bench.cjs SITE_DIR NATIVE_RUNNER [RUNS]
 'use strict';
 const { execFileSync } = require('child_process');
+const fs = require('fs');
 const path = require('path');
-const { serveSite, launchChromium, waitForView } = require('./browser.cjs');
+const { serveSite, launchChromium, mainButton, waitForWindow, timings } = require('./browser.cjs');
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const n = s.length; return n % 2 ? s[(n - 1) / 2] : (s[n / 2 - 1] + s[n / 2]) / 2; };
 const quantile = (xs, q) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(q * s.length))]; };
@@ -28,8 +29,9 @@ async function main() {
     for (let i = 0; i < runs; ++i) {
       const page = await chromium.newPage();
       await page.goto(`${site.url}?genome=data/lambda_virus.fa&seed=${i + 1}`);
-      await waitForView(page, 'window.sequencerView && window.sequencerView.state === 1', 30000);
-      loads.push(await page.evaluate(() => window.sequencerView.loadedAt));
+      await waitForWindow(page, 'SEQ. GENOME', 30000);
+      // The page marks the moment its genome is ready.
+      loads.push((await timings(page, 'sequencer-genome-loaded'))[0]);
       await page.close();
     }
     console.log(`navigation to loaded lambda: median ${median(loads).toFixed(0)} ms (${loads.map((x) => x.toFixed(0)).join(', ')})`);
@@ -44,12 +46,19 @@ async function main() {
           .observe({ type: 'longtask' });
       });
       await page.goto(`${site.url}?genome=data/ecoli_NC_008253.fa.gz&seed=${seed}`);
-      await waitForView(page, 'window.sequencerView && window.sequencerView.state === 1', 60000);
+      await waitForWindow(page, 'SEQ. GENOME', 60000);
       await page.evaluate(() => { window.longTasks = []; });
-      await page.click('#IDC_MAIN_BUTTON');
-      await waitForView(page, 'window.sequencerView.state === 3 && !window.sequencerView.busy', 300000);
-      const r = await page.evaluate(() => ({ s: window.sequencerView.snapshot, paints: window.sequencerPaintTimes,
-                                             longest: Math.max(0, ...window.longTasks) }));
+      await mainButton(page, 'SEQ. GENOME').click();
+      await waitForWindow(page, 'RESET', 300000);
+      // The run's figures as the page saves them; its repaints and heap as its user timing gives them.
+      await page.getByRole('button', { name: 'Results Menu' }).click();
+      const [download] = await Promise.all([page.waitForEvent('download'),
+                                            page.getByRole('menuitem', { name: 'Save Summary (JSON)...' }).click()]);
+      const summary = JSON.parse(fs.readFileSync(await download.path(), 'utf8'));
+      const ended = await page.evaluate(() => performance.getEntriesByName('sequencer-run-ended')[0].detail);
+      const r = { s: { seconds: summary.seconds, readsRead: summary.reads_read, memoryBytes: ended.memoryBytes },
+                  paints: await timings(page, 'sequencer-paint'),
+                  longest: await page.evaluate(() => Math.max(0, ...window.longTasks)) };
       await page.close();
       const native = JSON.parse(execFileSync(nativeRunner, ['data/ecoli_NC_008253.fa.gz', '--seed', String(seed), '--threads', '1', '--json'],
                                              { cwd: repoDir, env: Object.assign({}, process.env, { SEQ_SIMD_PATH: 'portable' }), encoding: 'utf8' }));

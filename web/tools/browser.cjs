@@ -48,9 +48,33 @@ async function launchChromium(deviceScaleFactor = 1) {
   };
 }
 
-// Waits until the page's view satisfies the test.
-async function waitForView(page, test, timeout = 120000) {
-  await page.waitForFunction(test, null, { timeout, polling: 50 });
+// The page as a person finds it: the Main Button by the word on its face,
+// a figure by its label, a message box by its title.
+const mainButton = (page, word) => page.getByRole('button', { name: word, exact: true });
+const figure = (page, label) => page.getByRole('status', { name: label, exact: true });
+
+// Waits until the Main Button reads \p word and the window is not busy (no
+// load, abort or save in hand): a genome loaded is 'SEQ. GENOME', a run
+// ended 'RESET'.
+async function waitForWindow(page, word, timeout = 120000) {
+  await mainButton(page, word).waitFor({ timeout });
+  await page.getByRole('main').and(page.locator('[aria-busy=false]')).waitFor({ timeout });
 }
 
-module.exports = { serveSite, launchChromium, waitForView };
+// Waits until the figure labelled \p label passes \p test (given its text).
+async function waitForFigure(page, label, test, timeout = 120000) {
+  const shown = figure(page, label);
+  const until = Date.now() + timeout;
+  for (;;) {
+    if (test(await shown.textContent())) return;
+    if (Date.now() > until) throw new Error(`${label} never passed the test: '${await shown.textContent()}'`);
+    await page.waitForTimeout(50);
+  }
+}
+
+// The page's user timing of \p name: each measure's duration, or each mark's time.
+function timings(page, name) {
+  return page.evaluate((n) => performance.getEntriesByName(n).map((e) => (e.entryType === 'mark' ? e.startTime : e.duration)), name);
+}
+
+module.exports = { serveSite, launchChromium, mainButton, figure, waitForWindow, waitForFigure, timings };

@@ -3,7 +3,7 @@
 // the results menu open over it.
 //   node web/tools/screenshot.cjs SITE_DIR OUT.png [WIDTH HEIGHT SCALE [menu]]
 'use strict';
-const { serveSite, launchChromium, waitForView } = require('./browser.cjs');
+const { serveSite, launchChromium, mainButton, waitForWindow } = require('./browser.cjs');
 
 async function main() {
   const [siteDir, out, width, height, scale, menu] = process.argv.slice(2);
@@ -13,13 +13,14 @@ async function main() {
     const page = await chromium.newPage();
     await page.setViewportSize({ width: Number(width || 1366), height: Number(height || 768) });
     await page.goto(`${site.url}?genome=data/lambda_virus.fa&seed=7`);
-    await waitForView(page, 'window.sequencerView && window.sequencerView.state === 1', 30000);
-    await page.click('#IDC_MAIN_BUTTON');
-    await waitForView(page, 'window.sequencerView.state === 3 && !window.sequencerView.busy');
+    await waitForWindow(page, 'SEQ. GENOME', 30000);
+    await mainButton(page, 'SEQ. GENOME').click();
+    await waitForWindow(page, 'RESET');
     if (menu === 'menu') {
       await page.keyboard.press('F2');
-      await page.waitForSelector('#runDetailsRows tr');
-      await page.click('#IDC_CHART', { button: 'right', position: { x: 200, y: 150 } });
+      await page.getByRole('dialog', { name: 'Run Details' }).getByRole('row', { name: /^Mean depth c/ }).waitFor();
+      // With its button: Run Details lies over the panels a right-click would open it on.
+      await page.getByRole('button', { name: 'Results Menu' }).click();
     }
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     await page.screenshot({ path: out });
