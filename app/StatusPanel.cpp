@@ -14,7 +14,7 @@
 namespace {
 
 // Labels: black on light grey with a white line.
-constexpr PanelColours kLabelColours{RGB(212, 208, 200), RGB(255, 255, 255), RGB(0, 0, 0)};
+constexpr PanelColours kLabelColours = kLabelPanelColours;
 constexpr int kLabelPoints = 14;
 constexpr int kValuePoints = 16;
 constexpr int kSmallValuePoints = 8;
