@@ -830,4 +830,4 @@ function install() {
   // The boxes start with the module's defaults; an address may change them.
   workerReady.then(({ defaults }) => { showBoxTexts(defaults); startFromAddress(); });
 }
-install();
+Painters.ready.then(install);
