@@ -1,9 +1,10 @@
 // The pictures of the page, as the window draws them: the module lays out
 // the coverage chart, the genome map and the framed panels as lists of
-// shapes, and writes the figures' and times' texts; painters.js only draws
-// what it is handed. Texts are measured by the page's own canvas, through a
+// shapes, and writes the panels' texts, figures and times; painters.js only
+// draws what it is handed. Texts are measured by the page's own canvas, through a
 // function it passes in.
 #include "ChartPicture.h"
+#include "DialogTexts.h"
 #include "ExpectedDepths.h"
 #include "GenomeMap.h"
 #include "FigureText.h"
@@ -195,6 +196,37 @@ val PanelColourTable()
     return out;
 }
 
+// figures: { coverage, cacheHits, matches, readsRead, readsMapped } as
+// numbers; the statistics grid's five texts under the same names.
+val StatisticsTexts(const val& figures)
+{
+    StatisticsFigures f;
+    f.coverage = figures["coverage"].as<double>();
+    f.cacheHits = static_cast<int64_t>(figures["cacheHits"].as<double>());
+    f.matches = static_cast<int64_t>(figures["matches"].as<double>());
+    f.readsRead = static_cast<int64_t>(figures["readsRead"].as<double>());
+    f.readsMapped = static_cast<int64_t>(figures["readsMapped"].as<double>());
+    const StatisticsLines lines = MakeStatisticsLines(f);
+    val out = val::object();
+    out.set("coverage", lines.coverage);
+    out.set("cacheHits", lines.cacheHits);
+    out.set("matches", lines.matches);
+    out.set("readsRead", lines.readsRead);
+    out.set("readsMapped", lines.readsMapped);
+    return out;
+}
+
+// A file name of \p dLength characters (as JavaScript counts them).
+int FileNamePointsOf(double dLength)
+{
+    return FileNamePoints(static_cast<std::size_t>(std::max(0.0, dLength)));
+}
+
+std::string NotAvailable()
+{
+    return kNotAvailable;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(pictures)
@@ -206,4 +238,9 @@ EMSCRIPTEN_BINDINGS(pictures)
     emscripten::function("mapBounds", &MapBounds);
     emscripten::function("panelPicture", &PanelPicture);
     emscripten::function("panelColours", &PanelColourTable);
+    emscripten::function("statusText", &StatusLine);
+    emscripten::function("loadingStatusText", &LoadingStatusLine);
+    emscripten::function("statisticsTexts", &StatisticsTexts);
+    emscripten::function("fileNamePoints", &FileNamePointsOf);
+    emscripten::function("notAvailable", &NotAvailable);
 }

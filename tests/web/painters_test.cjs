@@ -51,8 +51,10 @@ global.document = {
   },
 };
 
+let engine = null;
 test.before(async () => {
-  Painters.use(await createSequencerModule({ wasmBinary: fs.readFileSync(path.join(siteDir, 'sequencer.wasm')) }));
+  engine = await createSequencerModule({ wasmBinary: fs.readFileSync(path.join(siteDir, 'sequencer.wasm')) });
+  Painters.use(engine);
 });
 
 test('the map paints a covered column never white, at any target', () => {
@@ -139,4 +141,15 @@ test('the panels\' colours are the window\'s, one per run state', () => {
   // A colour is 0x00BBGGRR: the running state's red fill, the value panels' green text.
   assert.strictEqual(Painters.stateColours[2].fill, 212);
   assert.strictEqual(Painters.colours.valueText, 255 << 8);
+});
+
+test('the page\'s loose arguments reach the panels\' words as whole values', () => {
+  // A finished run without a snapshot yet reads as not solved; percents are whole.
+  assert.strictEqual(Painters.statusText(3, undefined, undefined), engine.statusText(3, false, 0));
+  assert.notStrictEqual(Painters.statusText(3, true, 99.5), Painters.statusText(3, undefined, 99.5));
+  assert.strictEqual(Painters.loadingStatusText(12.7), engine.loadingStatusText(12));
+  assert.ok(Painters.fileNamePoints(20) > Painters.fileNamePoints(21), 'a long file name is not drawn smaller');
+  const zero = { coverage: 0, cacheHits: 0, matches: 0, readsRead: 0, readsMapped: 0 };
+  assert.deepStrictEqual(Object.keys(Painters.statisticsTexts(zero)),
+                         ['coverage', 'cacheHits', 'matches', 'readsRead', 'readsMapped']);
 });

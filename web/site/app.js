@@ -101,28 +101,19 @@ async function checkParameterTexts() {
 
 // ---- Texts. ----
 function statusText() {
-  if (view.loadingPercent !== null) return `Loading Genome\u2026 ${view.loadingPercent}%`;
+  if (view.loadingPercent !== null) return Painters.loadingStatusText(view.loadingPercent);
   if (view.writingPercent !== null) return `Writing Files\u2026 ${view.writingPercent}%`;
-  switch (view.state) {
-    case STATE_NO_GENOME: return 'No Genome Loaded';
-    case STATE_LOADED: return 'Genome Loaded & Ready For Assembly';
-    case STATE_RUNNING: return 'Scaffold Consensus Algorithm Running';
-    default:
-      if (view.snapshot && view.snapshot.solved)
-        return `The Genome Was Solved: ${Painters.formatNumber(view.snapshot.accuracy, 3)}% Accurate.`;
-      return 'The Genome Was Not Solved. Sequencing Aborted.';
-  }
+  const s = view.snapshot;
+  return Painters.statusText(view.state, s && s.solved, s && s.accuracy);
 }
 const baseName = (path) => path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
 function statisticsTexts() {
   const s = (view.state === STATE_RUNNING || view.state === STATE_FINISHED) && view.snapshot ? view.snapshot
     : { coverage: 0, cacheHits: 0, matches: 0, readsRead: 0, readsMapped: 0 };
-  const f = Painters.formatNumber;
-  const share = s.readsRead === 0 ? 0 : (s.readsMapped / s.readsRead) * 100;
+  const t = Painters.statisticsTexts(s);
   return {
-    IDC_COVERAGE: f(s.coverage < 0.1 ? 0 : s.coverage, 2) + ' X',
-    IDC_CACHE_HITS: f(s.cacheHits, 0), IDC_MATCHES: f(s.matches, 0), IDC_READS_READ: f(s.readsRead, 0),
-    IDC_READS_MAPPED: `${f(s.readsMapped, 0)} (${f(share, 1)}%)`,
+    IDC_COVERAGE: t.coverage, IDC_CACHE_HITS: t.cacheHits, IDC_MATCHES: t.matches, IDC_READS_READ: t.readsRead,
+    IDC_READS_MAPPED: t.readsMapped,
   };
 }
 function panelTexts() {
@@ -173,7 +164,7 @@ function painterOf(name, texts) {
   switch (name) {
     case 'IDC_STATUS': case 'IDC_CHART_TITLE': case 'IDC_STATS_TITLE':
       return (g, w, h) => P.drawPanelText(g, w, h, texts[name], name === 'IDC_STATUS' ? (narrow ? 12 : 16) : 14, state.fill, state.text, state.frame, true);
-    case 'IDC_FILE_NAME': return value(texts[name].length <= 20 ? 16 : 8);
+    case 'IDC_FILE_NAME': return value(P.fileNamePoints(texts[name].length));
     case 'IDC_ELAPSED': return value(14);
     case 'IDC_CHART': return (g, w, h) => P.drawCoverageChart(g, w, h, chartData());
     case 'IDC_GENOME_MAP': return (g, w, h) => P.drawGenomeMap(g, w, h, mapData());

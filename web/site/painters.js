@@ -1,7 +1,7 @@
 // The window's pictures on the page: the module (PictureModule.cpp) lays out
 // the framed panels, the coverage chart and the genome map by the desktop
-// painters' own code and hands them over as lists of shapes; this file only
-// draws those shapes onto a 2D context, in design pixels of the control's
+// painters' own code and hands them over as lists of shapes, and writes the
+// panels' texts; this file only draws those shapes onto a 2D context, in design pixels of the control's
 // client size (the caller scales the context for the screen), and measures
 // the texts the layout asks about with the page's fonts.
 'use strict';
@@ -27,10 +27,20 @@ const Painters = (() => {
   const fontOf = (pixels, bold) => `${bold ? 'bold ' : ''}${pixels}px ${fontFamily}`;
   // A text's cell: the line's height, as the window's font reports it.
   const cellHeight = (pixels) => Math.round(pixels * 1.15);
-  // The layout's measure: whole pixels of the page's font.
+  // The layout's measure: whole pixels of the page's font. The same labels
+  // come back every frame, so their widths are kept.
+  const widths = new Map();
   const measurer = (g) => (text, pixels, bold) => {
-    g.font = fontOf(pixels, bold);
-    return { cx: Math.trunc(g.measureText(text).width), cy: cellHeight(pixels) };
+    const font = fontOf(pixels, bold);
+    const key = `${font}\n${text}`;
+    let cx = widths.get(key);
+    if (cx === undefined) {
+      if (widths.size >= 4096) widths.clear();
+      g.font = font;
+      cx = Math.trunc(g.measureText(text).width);
+      widths.set(key, cx);
+    }
+    return { cx, cy: cellHeight(pixels) };
   };
 
   // GDI's Rectangle(x1, y1, x2, y2): outlined with the pen, filled with the
@@ -115,6 +125,14 @@ const Painters = (() => {
     formatNumber: (value, decimals) => module.formatNumber(value, Math.trunc(decimals) || 0),
     elapsedTimeText: (seconds) => module.elapsedTimeText(seconds),
     mapBounds: (w, h) => module.mapBounds(w, h),
+    // The panels' words: a run state's status line, the loading line, the
+    // statistics grid's texts from { coverage, cacheHits, matches, readsRead,
+    // readsMapped }, a file name's points by its length, "N / A".
+    statusText: (state, solved, accuracy) => module.statusText(state, !!solved, accuracy || 0),
+    loadingStatusText: (percent) => module.loadingStatusText(Math.trunc(percent) || 0),
+    statisticsTexts: (figures) => module.statisticsTexts(figures),
+    fileNamePoints: (length) => module.fileNamePoints(length),
+    notAvailable: () => module.notAvailable(),
   };
 })();
 
