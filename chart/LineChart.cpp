@@ -15,9 +15,15 @@ namespace {
 LineChartStyle StyleOf(COLORREF background, COLORREF grid, COLORREF line, COLORREF text, const QString& yTitle,
                        int nYTitleSize, const QString& xTitle, int nXTitleSize, int nTickSize)
 {
-    return LineChartStyle{background,          grid,        line,
-                          text,                yTitle.toStdString(), nYTitleSize,
-                          xTitle.toStdString(), nXTitleSize, nTickSize};
+    return LineChartStyle{.background = background,
+                          .grid = grid,
+                          .line = line,
+                          .text = text,
+                          .yTitle = yTitle.toStdString(),
+                          .nYTitleSize = nYTitleSize,
+                          .xTitle = xTitle.toStdString(),
+                          .nXTitleSize = nXTitleSize,
+                          .nTickSize = nTickSize};
 }
 
 }  // namespace

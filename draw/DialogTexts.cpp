@@ -44,6 +44,12 @@ std::string LoadingStatusLine(int percent)
     return "Loading Genome\u2026 " + std::to_string(percent) + "%";
 }
 
+std::string FileNameOfPath(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
 int FileNamePoints(std::size_t nCharacters)
 {
     return nCharacters <= kLongFileName ? kValuePoints : kSmallValuePoints;

@@ -22,6 +22,10 @@ std::string LoadingStatusLine(int percent);
 /// The status line of a run that may never reach its target.
 std::string NeverFinishingStatusLine();
 
+/// \brief The file name of a path: what follows its last '/' or '\'; the
+/// whole path when it has neither; empty when it ends in one.
+std::string FileNameOfPath(const std::string& path);
+
 /// File names of up to this many characters (UTF-16 units, as the window
 /// and the page count them) are drawn large (16 pt), longer ones small (8 pt).
 inline constexpr std::size_t kLongFileName = 20;

@@ -1,8 +1,8 @@
 #include "FormatNumber.h"
 
+#include "DialogTexts.h"
 #include "FigureText.h"
 
-#include <algorithm>
 #include <string>
 
 QString FormatNumber(double value, int decimals)
@@ -13,6 +13,5 @@ QString FormatNumber(double value, int decimals)
 
 QString FileNameFromPath(const QString& path)
 {
-    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(separator + 1);
+    return QString::fromStdString(FileNameOfPath(path.toStdString()));
 }

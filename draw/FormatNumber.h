@@ -6,6 +6,5 @@
 /// editions.
 QString FormatNumber(double value, int decimals);
 
-/// \brief The file name of a path: what follows its last '/' or '\'; the
-/// whole path when it has neither; empty when it ends in one.
+/// \brief FileNameOfPath (DialogTexts.h) as a QString.
 QString FileNameFromPath(const QString& path);

@@ -22,12 +22,6 @@ namespace {
 
 using emscripten::val;
 
-val CssOf(COLORREF c)
-{
-    return val("rgb(" + std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
-               std::to_string(GetBValue(c)) + ")");
-}
-
 // measure(text, pixels, bold) gives { cx, cy }, the page's width and cell
 // height of the text in that font.
 TextMeasure MeasureOf(const val& measure)
@@ -38,81 +32,69 @@ TextMeasure MeasureOf(const val& measure)
     };
 }
 
-val Int32ArrayOf(const std::vector<int32_t>& values)
+// A picture goes to the page in one piece: its shapes as numbers in an
+// Int32Array, each its kind and then its fields, and its texts as strings
+// beside them, in order (painters.js reads them so). Colours are COLORREFs.
+//   0 rect: x1 y1 x2 y2 pen brush
+//   1 line: colour width n, then n points as x y
+//   2 text: x y pixels bold escapement colour background (its string the next)
+//   3 columns: left top bottom n, then n colours
+enum ShapeKind : int32_t
 {
-    return val::global("Int32Array").new_(emscripten::typed_memory_view(values.size(), values.data()));
-}
+    kRect = 0,
+    kLine = 1,
+    kText = 2,
+    kColumns = 3,
+};
 
-struct CShapeWriter
+struct CShapeEncoder
 {
-    val& out;
+    std::vector<int32_t>& codes;
+    std::vector<std::string>& texts;
+
+    static int32_t Code(COLORREF c) { return static_cast<int32_t>(c); }
 
     void operator()(const PictureRect& r) const
     {
-        val shape = val::object();
-        shape.set("kind", "rect");
-        shape.set("x1", r.x1);
-        shape.set("y1", r.y1);
-        shape.set("x2", r.x2);
-        shape.set("y2", r.y2);
-        shape.set("pen", CssOf(r.pen));
-        shape.set("brush", CssOf(r.brush));
-        out.call<void>("push", shape);
+        codes.insert(codes.end(), {kRect, r.x1, r.y1, r.x2, r.y2, Code(r.pen), Code(r.brush)});
     }
 
     void operator()(const PictureLine& line) const
     {
-        std::vector<int32_t> xy;
-        for (const PicturePoint& p : line.points) {
-            xy.push_back(p.x);
-            xy.push_back(p.y);
-        }
-        val shape = val::object();
-        shape.set("kind", "line");
-        shape.set("points", Int32ArrayOf(xy));
-        shape.set("color", CssOf(line.color));
-        shape.set("width", line.nWidth);
-        out.call<void>("push", shape);
+        codes.insert(codes.end(), {kLine, Code(line.color), line.nWidth, static_cast<int32_t>(line.points.size())});
+        for (const PicturePoint& p : line.points)
+            codes.insert(codes.end(), {p.x, p.y});
     }
 
     void operator()(const PictureText& t) const
     {
-        val shape = val::object();
-        shape.set("kind", "text");
-        shape.set("x", t.x);
-        shape.set("y", t.y);
-        shape.set("text", t.text);
-        shape.set("pixels", PointsToPixels(t.font.nPoints));
-        shape.set("bold", t.font.bBold);
-        shape.set("escapement", t.font.nEscapement);
-        shape.set("color", CssOf(t.color));
-        shape.set("background", CssOf(t.background));
-        out.call<void>("push", shape);
+        codes.insert(codes.end(), {kText, t.x, t.y, PointsToPixels(t.font.nPoints), t.font.bBold ? 1 : 0,
+                                   t.font.nEscapement, Code(t.color), Code(t.background)});
+        texts.push_back(t.text);
     }
 
-    // The columns' colours as RGBA bytes, ready for an ImageData.
     void operator()(const PictureColumns& columns) const
     {
-        std::vector<uint8_t> rgba;
-        rgba.reserve(4 * columns.colors.size());
+        codes.insert(codes.end(), {kColumns, columns.nLeft, columns.nTop, columns.nBottom,
+                                   static_cast<int32_t>(columns.colors.size())});
         for (const COLORREF c : columns.colors)
-            rgba.insert(rgba.end(), {static_cast<uint8_t>(GetRValue(c)), static_cast<uint8_t>(GetGValue(c)),
-                                     static_cast<uint8_t>(GetBValue(c)), 255});
-        val shape = val::object();
-        shape.set("kind", "columns");
-        shape.set("left", columns.nLeft);
-        shape.set("top", columns.nTop);
-        shape.set("bottom", columns.nBottom);
-        shape.set("rgba", val::global("Uint8ClampedArray").new_(emscripten::typed_memory_view(rgba.size(), rgba.data())));
-        out.call<void>("push", shape);
+            codes.push_back(Code(c));
     }
 };
 
+// { codes, texts }
 val ShapesOf(const Picture& picture)
 {
-    val out = val::array();
+    std::vector<int32_t> codes;
+    std::vector<std::string> texts;
     for (const PictureShape& shape : picture)
-        std::visit(CShapeWriter{out}, shape);
+        std::visit(CShapeEncoder{codes, texts}, shape);
+    val out = val::object();
+    out.set("codes", val::global("Int32Array").new_(emscripten::typed_memory_view(codes.size(), codes.data())));
+    val strings = val::array();
+    for (const std::string& text : texts)
+        strings.call<void>("push", text);
+    out.set("texts", strings);
     return out;
 }
 
@@ -243,4 +225,5 @@ EMSCRIPTEN_BINDINGS(pictures)
     emscripten::function("statisticsTexts", &StatisticsTexts);
     emscripten::function("fileNamePoints", &FileNamePointsOf);
     emscripten::function("notAvailable", &NotAvailable);
+    emscripten::function("fileName", &FileNameOfPath);
 }

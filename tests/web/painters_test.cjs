@@ -18,7 +18,7 @@ const kCharWidth = 6;
 // A 2D context that records what is drawn: texts with their font and turn,
 // strokes with their colour, width and corners, the map's strip.
 function recordingContext() {
-  const drawn = { texts: [], strokes: [], strips: [] };
+  const drawn = { texts: [], strokes: [], strips: [], fills: [] };
   let path = [];
   let turned = 0;
   const saved = [];
@@ -26,7 +26,7 @@ function recordingContext() {
     drawn, font: '', fillStyle: '', strokeStyle: '', lineWidth: 1, lineCap: 'butt', lineJoin: 'miter',
     textBaseline: 'alphabetic', imageSmoothingEnabled: true,
     measureText: (text) => ({ width: kCharWidth * text.length }),
-    fillRect() {},
+    fillRect() { drawn.fills.push(g.fillStyle); },
     fillText(text) { drawn.texts.push({ text, font: g.font, turned, at: g.at }); },
     save() { saved.push([g.at, turned]); },
     restore() { [g.at, turned] = saved.pop(); },
@@ -136,11 +136,16 @@ test('figures and times read as in the window', () => {
   assert.strictEqual(Painters.formatNumber(1.25, 1.9), '1.2');
 });
 
-test('the panels\' colours are the window\'s, one per run state', () => {
-  assert.strictEqual(Painters.stateColours.length, 4);
-  // A colour is 0x00BBGGRR: the running state's red fill, the value panels' green text.
-  assert.strictEqual(Painters.stateColours[2].fill, 212);
-  assert.strictEqual(Painters.colours.valueText, 255 << 8);
+test('a panel is drawn in the colours it is given, red in the low byte', () => {
+  assert.strictEqual(Painters.stateColours.length, 4, 'one set of colours per run state');
+  const g = recordingContext();
+  // 0x00BBGGRR: fill rgb(17,34,51), outline rgb(68,85,102).
+  Painters.drawPanelText(g, 205, 48, '12', 16, 0x332211, 0x000000, 0x665544, true);
+  assert.deepStrictEqual(g.drawn.fills.slice(0, 2), ['rgb(68,85,102)', 'rgb(17,34,51)']);
+  const [label] = g.drawn.texts;
+  assert.strictEqual(label.text, '12');
+  // Centred both ways: 2 characters of 6 pixels, a cell of 21 x 1.15 pixels.
+  assert.deepStrictEqual(label.at, { x: Math.trunc(205 / 2 - 6), y: Math.trunc(48 / 2 - Math.round(21 * 1.15) / 2) });
 });
 
 test('the page\'s loose arguments reach the panels\' words as whole values', () => {

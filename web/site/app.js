@@ -11,7 +11,6 @@ const kButtonWords = ['LOAD GENOME', 'SEQ. GENOME', 'ABORT', 'RESET'];
 const kButtonFaces = ['IDB_LOAD_GENOME', 'IDB_SEQ_GENOME', 'IDB_ABORT', 'IDB_RESET'];
 // The faces loaded once, so that a picture of the window always has its button.
 const buttonFaces = kButtonFaces.map((name) => Object.assign(new Image(), { src: `faces/${name}.png` }));
-const kNotAvailable = 'N / A';
 const kNotYet = '\u2013';
 // The frame controls: [name, x, y, w, h].
 const kFrames = [
@@ -106,7 +105,7 @@ function statusText() {
   const s = view.snapshot;
   return Painters.statusText(view.state, s && s.solved, s && s.accuracy);
 }
-const baseName = (path) => path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+const baseName = (path) => Painters.fileName(path);
 function statisticsTexts() {
   const s = (view.state === STATE_RUNNING || view.state === STATE_FINISHED) && view.snapshot ? view.snapshot
     : { coverage: 0, cacheHits: 0, matches: 0, readsRead: 0, readsMapped: 0 };
@@ -118,10 +117,10 @@ function statisticsTexts() {
 }
 function panelTexts() {
   const genome = view.state !== STATE_NO_GENOME && view.snapshot;
-  const fileName = genome ? baseName(view.fileName) : kNotAvailable;
+  const fileName = genome ? baseName(view.fileName) : Painters.notAvailable();
   return Object.assign({
     IDC_STATUS: statusText(), IDC_FILE_NAME: fileName,
-    IDC_GENOME_SIZE: genome ? Painters.formatNumber(view.snapshot.genomeLength, 0) : kNotAvailable,
+    IDC_GENOME_SIZE: genome ? Painters.formatNumber(view.snapshot.genomeLength, 0) : Painters.notAvailable(),
     IDC_CHART_TITLE: 'Coverage Distribution:', IDC_STATS_TITLE: 'Statistics:',
     IDC_ELAPSED: Painters.elapsedTimeText(view.elapsed),
   }, statisticsTexts());
@@ -176,7 +175,7 @@ function chartData() {
   if ((view.state !== STATE_RUNNING && view.state !== STATE_FINISHED) || !s) return null;
   return {
     target: s.targetCoverage, histogram: s.histogram,
-    expected: view.showExpected ? { genomeLength: s.genomeLength, meanDepth: s.coverage, poisson } : null,
+    expected: view.showExpected ? { genomeLength: s.genomeLength, meanDepth: s.coverage } : null,
   };
 }
 function mapData() {

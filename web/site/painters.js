@@ -43,65 +43,85 @@ const Painters = (() => {
     return { cx, cy: cellHeight(pixels) };
   };
 
+  const css = (c) => `rgb(${c & 255},${(c >> 8) & 255},${(c >> 16) & 255})`;
+
   // GDI's Rectangle(x1, y1, x2, y2): outlined with the pen, filled with the
   // brush, covering x1..x2-1 and y1..y2-1.
-  function rectangle(g, s) {
-    const w = s.x2 - s.x1, h = s.y2 - s.y1;
+  function rectangle(g, x1, y1, x2, y2, pen, brush) {
+    const w = x2 - x1, h = y2 - y1;
     if (w <= 0 || h <= 0) return;
-    g.fillStyle = s.pen;
-    g.fillRect(s.x1, s.y1, w, h);
+    g.fillStyle = css(pen);
+    g.fillRect(x1, y1, w, h);
     if (w <= 2 || h <= 2) return;
-    g.fillStyle = s.brush;
-    g.fillRect(s.x1 + 1, s.y1 + 1, w - 2, h - 2);
+    g.fillStyle = css(brush);
+    g.fillRect(x1 + 1, y1 + 1, w - 2, h - 2);
   }
-  // Through the pixels' centres; a wide line with round ends and joins.
-  function line(g, s) {
-    const p = s.points;
-    if (p.length < 4) return;
-    g.strokeStyle = s.color;
-    g.lineWidth = s.width;
-    g.lineCap = g.lineJoin = s.width > 1 ? 'round' : 'butt';
+  // Through the pixels' centres (xy: x0 y0 x1 y1 ...); a wide line with
+  // round ends and joins.
+  function line(g, colour, width, xy) {
+    if (xy.length < 4) return;
+    g.strokeStyle = css(colour);
+    g.lineWidth = width;
+    g.lineCap = g.lineJoin = width > 1 ? 'round' : 'butt';
     g.beginPath();
-    g.moveTo(p[0] + 0.5, p[1] + 0.5);
-    for (let i = 2; i < p.length; i += 2) g.lineTo(p[i] + 0.5, p[i + 1] + 0.5);
+    g.moveTo(xy[0] + 0.5, xy[1] + 0.5);
+    for (let i = 2; i < xy.length; i += 2) g.lineTo(xy[i] + 0.5, xy[i + 1] + 0.5);
     g.stroke();
     g.lineCap = g.lineJoin = 'butt';
   }
   // Text at its cell's top-left, the cell filled with the background; a
-  // turned text turns about that corner.
-  function text(g, s) {
+  // turned text (escapement in tenths of a degree) turns about that corner.
+  function text(g, x, y, s, pixels, bold, escapement, colour, background) {
     g.save();
-    g.translate(s.x, s.y);
-    if (s.escapement) g.rotate((-s.escapement / 10) * (Math.PI / 180));
-    g.font = fontOf(s.pixels, s.bold);
-    const h = cellHeight(s.pixels);
-    g.fillStyle = s.background;
-    g.fillRect(0, 0, Math.ceil(g.measureText(s.text).width), h);
-    g.fillStyle = s.color;
+    g.translate(x, y);
+    if (escapement) g.rotate((-escapement / 10) * (Math.PI / 180));
+    g.font = fontOf(pixels, bold);
+    const h = cellHeight(pixels);
+    g.fillStyle = css(background);
+    g.fillRect(0, 0, Math.ceil(g.measureText(s).width), h);
+    g.fillStyle = css(colour);
     g.textBaseline = 'top';
-    g.fillText(s.text, 0, Math.round(h * 0.1));
+    g.fillText(s, 0, Math.round(h * 0.1));
     g.restore();
   }
   // One pixel a column in a strip, stretched down the columns' rows in one
   // step (a rectangle a column costs far more).
   let strip = null;
-  function columns(g, s) {
-    const n = s.rgba.length / 4;
+  function columns(g, left, top, bottom, colours) {
+    const n = colours.length;
     if (!n) return;
     if (!strip || strip.width !== n) {
       strip = document.createElement('canvas');
       strip.width = n;
       strip.height = 1;
     }
-    strip.getContext('2d').putImageData(new ImageData(s.rgba, n, 1), 0, 0);
+    const rgba = new Uint8ClampedArray(4 * n);
+    for (let j = 0; j < n; ++j) {
+      const c = colours[j];
+      rgba[4 * j] = c & 255;
+      rgba[4 * j + 1] = (c >> 8) & 255;
+      rgba[4 * j + 2] = (c >> 16) & 255;
+      rgba[4 * j + 3] = 255;
+    }
+    strip.getContext('2d').putImageData(new ImageData(rgba, n, 1), 0, 0);
     const smoothing = g.imageSmoothingEnabled;
     g.imageSmoothingEnabled = false;
-    g.drawImage(strip, 0, 0, n, 1, s.left, s.top, n, s.bottom - s.top);
+    g.drawImage(strip, 0, 0, n, 1, left, top, n, bottom - top);
     g.imageSmoothingEnabled = smoothing;
   }
-  const draw = { rect: rectangle, line, text, columns };
-  function drawPicture(g, shapes) {
-    for (const s of shapes) draw[s.kind](g, s);
+  // A picture as the module hands it: its shapes as numbers, each its kind
+  // and then its fields, its texts beside them (PictureModule.cpp).
+  function drawPicture(g, { codes: c, texts }) {
+    let t = 0;
+    for (let i = 0; i < c.length;) {
+      switch (c[i]) {
+        case 0: rectangle(g, c[i + 1], c[i + 2], c[i + 3], c[i + 4], c[i + 5], c[i + 6]); i += 7; break;
+        case 1: line(g, c[i + 1], c[i + 2], c.subarray(i + 4, i + 4 + 2 * c[i + 3])); i += 4 + 2 * c[i + 3]; break;
+        case 2: text(g, c[i + 1], c[i + 2], texts[t++], c[i + 3], c[i + 4] !== 0, c[i + 5], c[i + 6], c[i + 7]); i += 8; break;
+        case 3: columns(g, c[i + 1], c[i + 2], c[i + 3], c.subarray(i + 5, i + 5 + c[i + 4])); i += 5 + c[i + 4]; break;
+        default: throw new Error(`a picture with a shape of kind ${c[i]}`);
+      }
+    }
   }
 
   // A framed text: the fill with its outline, the text centred both ways;
@@ -127,12 +147,14 @@ const Painters = (() => {
     mapBounds: (w, h) => module.mapBounds(w, h),
     // The panels' words: a run state's status line, the loading line, the
     // statistics grid's texts from { coverage, cacheHits, matches, readsRead,
-    // readsMapped }, a file name's points by its length, "N / A".
+    // readsMapped }, a file name's points by its length, "N / A", a path's
+    // file name.
     statusText: (state, solved, accuracy) => module.statusText(state, !!solved, accuracy || 0),
     loadingStatusText: (percent) => module.loadingStatusText(Math.trunc(percent) || 0),
     statisticsTexts: (figures) => module.statisticsTexts(figures),
     fileNamePoints: (length) => module.fileNamePoints(length),
     notAvailable: () => module.notAvailable(),
+    fileName: (path) => module.fileName(path),
   };
 })();
 
