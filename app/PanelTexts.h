@@ -1,11 +1,12 @@
 #pragma once
 
+#include "DialogTexts.h"
+
 #include <QString>
 
-#include <cstdint>
-
 // The texts of the status, label and statistics panels, made from the run's
-// values. Pure functions: the panels draw them, the tests read them.
+// values (DialogTexts.h) as the window's panels take them. Pure functions:
+// the panels draw them, the tests read them.
 
 /// The status line of a run state; \p accuracy counts only in STATE_FINISHED
 /// when \p bSolved is set.
@@ -24,20 +25,8 @@ QString NeverFinishingStatusText();
 inline constexpr char kFinishingSave[] = "Finishing the Save\u2026";
 inline constexpr char kStoppingSave[] = "Stopping the Save\u2026";
 
-/// File names of up to this many characters are drawn large (16 pt), longer
-/// ones small (8 pt).
-inline constexpr int kLongFileName = 20;
+/// The points a file name is drawn at (FileNamePoints).
 int FileNamePointSize(const QString& fileName);
-
-/// The live figures of the statistics grid.
-struct StatisticsFigures
-{
-    double coverage = 0.0;
-    int64_t cacheHits = 0;
-    int64_t matches = 0;
-    int64_t readsRead = 0;
-    int64_t readsMapped = 0;
-};
 
 struct StatisticsTexts
 {
@@ -48,7 +37,5 @@ struct StatisticsTexts
     QString readsMapped;
 };
 
-/// The five texts: coverage with 2 decimals and " X" (0.00 below 0.1),
-/// counts as plain digits, and the reads mapped with their share of the
-/// reads read to 1 decimal ("0 (0.0%)" before the first read).
+/// The five texts of MakeStatisticsLines.
 StatisticsTexts MakeStatisticsTexts(const StatisticsFigures& figures);

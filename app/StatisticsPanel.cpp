@@ -5,36 +5,20 @@
 
 #include "ui_IDD_MAIN_DIALOG.h"
 
-#include "FormatNumber.h"
 #include "PanelText.h"
 
 namespace {
 
 constexpr int kFigurePoints = 16;
-// Below a tenth the coverage shows as nothing yet.
-constexpr double kLeastCoverageShown = 0.1;
-
-QString Count(int64_t n)
-{
-    return FormatNumber(static_cast<double>(n), 0);
-}
 
 }  // namespace
 
 StatisticsTexts MakeStatisticsTexts(const StatisticsFigures& figures)
 {
-    StatisticsTexts texts;
-    const double coverage = figures.coverage < kLeastCoverageShown ? 0.0 : figures.coverage;
-    texts.coverage = FormatNumber(coverage, 2) + " X";
-    texts.cacheHits = Count(figures.cacheHits);
-    texts.matches = Count(figures.matches);
-    texts.readsRead = Count(figures.readsRead);
-    // Before the first read the share is 0 of 0: shown as none mapped.
-    const double share = figures.readsRead == 0
-                             ? 0.0
-                             : static_cast<double>(figures.readsMapped) / static_cast<double>(figures.readsRead) * 100.0;
-    texts.readsMapped = Count(figures.readsMapped) + " (" + FormatNumber(share, 1) + "%)";
-    return texts;
+    const StatisticsLines lines = MakeStatisticsLines(figures);
+    return {QString::fromStdString(lines.coverage), QString::fromStdString(lines.cacheHits),
+            QString::fromStdString(lines.matches), QString::fromStdString(lines.readsRead),
+            QString::fromStdString(lines.readsMapped)};
 }
 
 void CSequencerDlg::DrawStatistics(const RunView& view)

@@ -14,14 +14,13 @@
 namespace {
 
 // Labels: black on light grey with a white line.
-constexpr PanelColours kLabelColours{RGB(212, 208, 200), RGB(255, 255, 255), RGB(0, 0, 0)};
+constexpr PanelColours kLabelColours = kLabelPanelColours;
 constexpr int kLabelPoints = 14;
 constexpr int kValuePoints = 16;
-constexpr int kSmallValuePoints = 8;
 constexpr int kHeadingPoints = 14;
 constexpr int kCentred = 1;
 
-const QString kNotAvailable = QStringLiteral("N / A");
+const QString kNotAvailableText = QString::fromLatin1(kNotAvailable);
 
 void DrawText(CPaintTarget& control, const QString& text, int points, const PanelColours& colours, bool bold)
 {
@@ -37,33 +36,22 @@ const PanelColours& ColoursOf(int state)
 
 QString StatusText(int state, bool bSolved, double accuracy)
 {
-    switch (state) {
-    case STATE_NO_GENOME:
-        return "No Genome Loaded";
-    case STATE_LOADED:
-        return "Genome Loaded & Ready For Assembly";
-    case STATE_RUNNING:
-        return "Scaffold Consensus Algorithm Running";
-    default:
-        if (bSolved)
-            return "The Genome Was Solved: " + FormatNumber(accuracy, 3) + "% Accurate.";
-        return "The Genome Was Not Solved. Sequencing Aborted.";
-    }
+    return QString::fromStdString(StatusLine(state, bSolved, accuracy));
 }
 
 QString NeverFinishingStatusText()
 {
-    return "Almost No Read Maps: This Run May Never Finish";
+    return QString::fromStdString(NeverFinishingStatusLine());
 }
 
 QString LoadingStatusText(int percent)
 {
-    return QString::fromUtf8("Loading Genome\u2026 %1%").arg(percent);
+    return QString::fromStdString(LoadingStatusLine(percent));
 }
 
 int FileNamePointSize(const QString& fileName)
 {
-    return fileName.size() <= kLongFileName ? kValuePoints : kSmallValuePoints;
+    return FileNamePoints(static_cast<std::size_t>(fileName.size()));
 }
 
 void CSequencerDlg::DrawStatusPanel(const RunView& view)
@@ -90,11 +78,11 @@ void CSequencerDlg::DrawStatusPanel(const RunView& view)
 
     // In every state but the first the view holds a file name and a sequencer.
     const bool bGenome = view.state != STATE_NO_GENOME && view.pSequencer;
-    const QString fileName = bGenome ? FileNameFromPath(view.fileName) : kNotAvailable;
+    const QString fileName = bGenome ? FileNameFromPath(view.fileName) : kNotAvailableText;
     DrawText(*m_ui->IDC_FILE_NAME, fileName, FileNamePointSize(fileName), genomeColours, true);
 
     const QString genomeSize =
-        bGenome ? FormatNumber(static_cast<double>(view.pSequencer->GenomeLength()), 0) : kNotAvailable;
+        bGenome ? FormatNumber(static_cast<double>(view.pSequencer->GenomeLength()), 0) : kNotAvailableText;
     DrawText(*m_ui->IDC_GENOME_SIZE, genomeSize, kValuePoints, genomeColours, true);
 
     const double accuracy = view.state == STATE_FINISHED && bGenome ? view.pSequencer->Accuracy() : 0.0;

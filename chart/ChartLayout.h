@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Picture.h"
+
 #include <utility>
 #include <vector>
 
@@ -8,21 +10,11 @@
 // done in double precision in the order the drawing needs it and truncated
 // toward zero when it becomes a pixel coordinate.
 
-/// \brief A pixel position in the chart's off-screen image (y grows down).
-struct ChartPixel
-{
-    int x = 0;
-    int y = 0;
-    bool operator==(const ChartPixel&) const = default;
-};
+/// \brief A pixel position in the chart's picture (y grows down).
+using ChartPixel = PicturePoint;
 
 /// \brief A measured text extent in pixels: width along the text, cell height.
-struct TextExtent
-{
-    int cx = 0;
-    int cy = 0;
-    bool operator==(const TextExtent&) const = default;
-};
+using TextExtent = PictureExtent;
 
 /// \brief The measurements the chart's layout depends on.
 struct ChartMetrics

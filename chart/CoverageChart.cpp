@@ -1,30 +1,33 @@
 #include "CoverageChart.h"
 
-#include "ExpectedDepths.h"
-#include "LineChart.h"
+#include "Canvas.h"
+#include "DrawPicture.h"
+#include "PaintTarget.h"
 
-#include <optional>
+namespace {
+
+template <class TPictureOf>
+void DrawChart(CPaintTarget& frame, const TPictureOf& pictureOf)
+{
+    const QSize client = frame.GetClientSize();
+    if (client.width() <= 0 || client.height() <= 0)
+        return;
+    CCanvas canvas(frame);
+    DrawPicture(canvas, pictureOf(client.width(), client.height(), CanvasTextMeasure(canvas)));
+    canvas.CopyTo(frame);
+}
+
+}  // namespace
 
 void DrawEmptyCoverageChart(CPaintTarget& frame)
 {
-    DrawLineChart(frame, kChartBackground, kChartGrid, kChartLine, kChartText, 0, nullptr, QString(), 10, QString(),
-                  10, 8, -1, 0);
+    DrawChart(frame, EmptyCoverageChartPicture);
 }
 
 void DrawCoverageChart(CPaintTarget& frame, double dTargetCoverage, const HistogramCopier& copy,
                        const ExpectedDepths* pExpected)
 {
-    CoverageSeries series;
-    if (!CopyCoverageSeries(dTargetCoverage, copy, series)) {
-        DrawEmptyCoverageChart(frame);
-        return;
-    }
-    // Off, no overlay is passed at all: the chart is drawn as it always was.
-    std::optional<ChartOverlay> overlay;
-    if (pExpected)
-        overlay = ExpectedDepthsOverlay(*pExpected);
-    DrawLineChart(frame, kChartBackground, kChartGrid, kChartLine, kChartText, series.m_dPoints,
-                  series.m_pValues.get(), series.m_nValues, QStringLiteral("Coverage Count"), 10,
-                  QStringLiteral("Coverage"), 10, 8, series.m_dPoints - 1, series.m_dYMax,
-                  overlay ? &*overlay : nullptr);
+    DrawChart(frame, [&](int W, int H, const TextMeasure& measure) {
+        return CoverageChartPicture(W, H, dTargetCoverage, copy, pExpected, measure);
+    });
 }

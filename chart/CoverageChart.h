@@ -1,17 +1,11 @@
 #pragma once
 
-#include "Color.h"
+#include "ChartPicture.h"
 #include "CoverageSeries.h"
 
 struct ExpectedDepths;
 
 class CPaintTarget;
-
-/// The chart's colours, the same with and without data.
-inline constexpr COLORREF kChartBackground = RGB(0, 32, 0);
-inline constexpr COLORREF kChartGrid = RGB(0, 255, 0);
-inline constexpr COLORREF kChartLine = RGB(255, 255, 0);
-inline constexpr COLORREF kChartText = RGB(255, 0, 0);
 
 /// \brief The chart before a run: the grid's rows and eleven y labels of
 /// 0.00, no columns, no x labels, no line, empty titles.

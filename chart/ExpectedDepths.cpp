@@ -1,7 +1,7 @@
 #include "ExpectedDepths.h"
 
 #include "CoverageModel.h"
-#include "FormatNumber.h"
+#include "FigureText.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,9 +14,9 @@ double ExpectedPeak(const ExpectedDepths& expected, int nFirst, int nLast)
     return expected.nGenomeLength * PoissonProbability(d, expected.dMeanDepth);
 }
 
-QString ExpectedDepthsLegend(double dMeanDepth)
+std::string ExpectedDepthsLegend(double dMeanDepth)
 {
-    return QStringLiteral("Expected (Poisson, c = ") + FormatNumber(dMeanDepth, 2) + QStringLiteral(")");
+    return "Expected (Poisson, c = " + FigureText(dMeanDepth, 2) + ")";
 }
 
 ChartOverlay ExpectedDepthsOverlay(const ExpectedDepths& expected)

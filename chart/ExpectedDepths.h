@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Color.h"
-#include "LineChart.h"
+#include "ChartPicture.h"
+#include "ColorRef.h"
 
-#include <QString>
+#include <string>
 
 /// The expected curve's colour: apart from the yellow data, the green grid
 /// and the red texts.
@@ -23,7 +23,7 @@ struct ExpectedDepths
 double ExpectedPeak(const ExpectedDepths& expected, int nFirst, int nLast);
 
 /// \brief The legend line: "Expected (Poisson, c = 4.98)".
-QString ExpectedDepthsLegend(double dMeanDepth);
+std::string ExpectedDepthsLegend(double dMeanDepth);
 
 /// \brief The chart overlay that draws G P(depth = d | c) over the chart's bins.
 ChartOverlay ExpectedDepthsOverlay(const ExpectedDepths& expected);

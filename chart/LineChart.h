@@ -1,30 +1,16 @@
 #pragma once
 
+#include "ChartPicture.h"
 #include "Color.h"
 
 #include <QString>
-
-#include <functional>
 
 class CCanvas;
 class CPaintTarget;
 struct ChartLayout;
 
-/// \brief The text of one tick label: \p dValue with \p nDecimals decimals
-/// below 1000, else a one-decimal mantissa and the exponent ("1.3E+3";
-/// the mantissa is cut, so 1080 reads "1.0E+3").
+/// \brief TickLabelText (ChartPicture.h) as a QString.
 QString FormatTickLabel(double dValue, int nDecimals);
-
-/// \brief A second, thin line over a chart's data, with a one-line legend
-/// in the chart's top-right corner.
-struct ChartOverlay
-{
-    COLORREF color = RGB(255, 255, 255);
-    /// The greatest value among points nFirst..nLast (inclusive): where more
-    /// points than pixel columns fall in one column, the column shows their top.
-    std::function<double(int nFirst, int nLast)> peak;
-    QString legend;
-};
 
 /// \brief Draws a line chart into \p frame and hands it over in one step.
 ///
@@ -45,7 +31,7 @@ void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLO
 /// with dPoints: points that share a pixel column of the plot are drawn as
 /// that column's extent (see DataLineCorners). With \p pOverlay, its line
 /// and legend are drawn last (only over a chart with data); without, nothing
-/// else changes.
+/// else changes. The picture is LineChartPicture's.
 void DrawLineChart(CPaintTarget& frame, COLORREF background, COLORREF grid, COLORREF line, COLORREF text,
                    double dPoints, const double* pValues, int nValues, const QString& yTitle, int nYTitleSize,
                    const QString& xTitle, int nXTitleSize, int nTickSize, double dXMax, double dYMax,
@@ -60,6 +46,6 @@ ChartLayout DrawLineChartFrame(CCanvas& canvas, COLORREF background, COLORREF gr
                                int nTickSize, double dXMax, double dYMax);
 
 /// \brief An overlay's line (not its legend) over a chart of \p layout, with a
-/// pen \p nPenWidth pixels wide.
+/// pen \p nPenWidth pixels wide (OverlayLine).
 void DrawOverlayLine(CCanvas& canvas, const ChartLayout& layout, double dPoints, double dYMax,
                      const ChartOverlay& overlay, int nPenWidth);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Color.h"
+#include "Picture.h"
 
 #include <QFont>
 #include <QImage>
@@ -43,9 +44,6 @@ struct CPointFont
     int escapement = 0;         ///< tenths of a degree, counter-clockwise; 900 reads upward
     QString face = QStringLiteral("Arial");
 };
-
-/// \brief Character height in pixels of a font of \p points points.
-constexpr int PointsToPixels(int points) { return 96 * 10 * points / 720; }
 
 /// \brief The QFont the canvas draws a CPointFont with: pixel size fixed,
 /// no antialiasing, no kerning, full hinting (whole-pixel advances).

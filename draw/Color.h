@@ -1,22 +1,8 @@
 #pragma once
 
+#include "ColorRef.h"
+
 #include <QColor>
-
-#include <cstdint>
-
-/// A colour as the drawing code keeps it: 0x00BBGGRR, red in the low byte.
-using COLORREF = std::uint32_t;
-
-/// \brief Packs red, green and blue (each 0..255) into a COLORREF.
-constexpr COLORREF RGB(int r, int g, int b)
-{
-    return static_cast<COLORREF>(r & 0xFF) | (static_cast<COLORREF>(g & 0xFF) << 8) |
-           (static_cast<COLORREF>(b & 0xFF) << 16);
-}
-
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
 
 /// \brief The same colour as Qt sees it (opaque).
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Color.h"
+#include "ColorRef.h"
+#include "Picture.h"
 
 #include <vector>
 
@@ -75,13 +76,28 @@ std::vector<int> GenomeMapShades(const CDepthSource& depths, int nLength, double
 /// The dark green around the map.
 inline constexpr COLORREF kGenomeMapBackground = RGB(0, 32, 0);
 
+/// \brief The genome map of a w x h control: all of it \p background; when
+/// \p pDepths is given a white box 4 pixels beyond the map's columns on every
+/// side, and each column in the shade of the depth at the one position it
+/// samples (see GenomeMapShade). A genome of length 0 has no position to
+/// sample: the white box stays empty. Reads \p pDepths at most once per
+/// column and only at 0..nLength-1. Qt-free: the window and the page draw it.
+Picture GenomeMapPicture(int w, int h, COLORREF background, const CDepthSource* pDepths, int nLength, double dTarget);
+
+/// \brief The shades of nColumns columns from depths already sampled for a
+/// map's columns (one per column, by GenomeMapPosition): each column its
+/// own when there are as many, else the nearest by the same rule (a picture
+/// of another width). Empty without depths.
+std::vector<int> SampledMapShades(const std::vector<int>& columnDepths, double dTarget, int nColumns);
+
+/// \brief GenomeMapPicture for depths already sampled for the map's columns
+/// (the page's, which holds only those): no white box without \p pColumnDepths.
+Picture SampledGenomeMapPicture(int w, int h, COLORREF background, const std::vector<int>* pColumnDepths,
+                                double dTarget);
+
 /// \brief Draws the genome map into \p control and hands it over in one step.
 ///
-/// The whole picture is \p background; when \p pDepths is given a white box
-/// frames the map's columns, and each column is drawn in the shade of the
-/// depth at the one position it samples (see GenomeMapShade). A genome of
-/// length 0 has no position to sample: the white box stays empty. Reads
-/// \p pDepths at most once per column and only at 0..nLength-1. Keeps no
-/// state: any thread, also two at once for the same control.
+/// The picture GenomeMapPicture gives. Keeps no state: any thread, also two
+/// at once for the same control.
 void DrawGenomeMap(CPaintTarget& control, COLORREF background, const CDepthSource* pDepths, int nLength,
                    double dTarget);

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "Color.h"
+#include "PanelPicture.h"
 
 #include <QString>
 
 class CPaintTarget;
 
-/// The colours of the dialog's value panels (figures, file name, genome size
-/// and the elapsed time): green text on dark green.
-inline constexpr COLORREF kValuePanelBackground = RGB(0, 56, 0);
-inline constexpr COLORREF kValuePanelText = RGB(0, 255, 0);
-inline constexpr COLORREF kValuePanelFrame = RGB(0, 64, 0);
-
-/// \brief Draws one line of text, centred both ways, into one framed panel.
+/// \brief Draws one line of text, centred both ways, into one framed panel
+/// (PanelTextPicture).
 ///
 /// Composes the panel's whole inside off screen: the fill in \p background
 /// with a 1-pixel line in \p frameColor along its top and left inner edges

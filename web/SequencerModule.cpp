@@ -2,6 +2,7 @@
 // file the page has placed in the module's file system, run in slices of a
 // time budget so that the Worker can report between them and hear an abort,
 // and the report library's files as text.
+#include "GenomeMap.h"
 #include "MemoryRules.h"
 #include "Options.h"
 #include "ParameterRules.h"
@@ -277,9 +278,7 @@ emscripten::val Snapshot(int nColumns)
     const int L = s->GenomeLength();
     std::vector<int32_t> depths(static_cast<size_t>(std::max(0, nColumns)));
     for (int j = 0; j < nColumns && L > 0; ++j) {
-        // The map's sampling rule: column j shows position int((j / n) * L).
-        const int q = std::min(L - 1, static_cast<int>((j * (1.0 / nColumns)) * L));
-        depths[static_cast<size_t>(j)] = s->Depth(q);
+        depths[static_cast<size_t>(j)] = s->Depth(GenomeMapPosition(j, nColumns, L));
     }
     out.set("mapDepths", emscripten::val::global("Int32Array")
                              .new_(emscripten::typed_memory_view(depths.size(), depths.data())));

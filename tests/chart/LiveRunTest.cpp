@@ -1,3 +1,4 @@
+#include "Color.h"
 #include "CoverageChart.h"
 #include "FixedHistogram.h"
 #include "GenomeMap.h"

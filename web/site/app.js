@@ -15,7 +15,6 @@ const kButtonWords = ['LOAD GENOME', 'SEQ. GENOME', 'ABORT', 'RESET'];
 const kButtonFaces = ['IDB_LOAD_GENOME', 'IDB_SEQ_GENOME', 'IDB_ABORT', 'IDB_RESET'];
 // The faces loaded once, so that a picture of the window always has its button.
 const buttonFaces = kButtonFaces.map((name) => Object.assign(new Image(), { src: `faces/${name}.png` }));
-const kNotAvailable = 'N / A';
 const kNotYet = '\u2013';
 // The page's user timing, which the benchmarks read: each repaint during a
 // run, and the run's end with the module's heap then.
@@ -89,36 +88,27 @@ async function checkParameterTexts() {
 
 // ---- Texts. ----
 function statusText() {
-  if (view.loadingPercent !== null) return `Loading Genome\u2026 ${view.loadingPercent}%`;
+  if (view.loadingPercent !== null) return Painters.loadingStatusText(view.loadingPercent);
   if (view.writingPercent !== null) return `Writing Files\u2026 ${view.writingPercent}%`;
-  switch (view.state) {
-    case STATE_NO_GENOME: return 'No Genome Loaded';
-    case STATE_LOADED: return 'Genome Loaded & Ready For Assembly';
-    case STATE_RUNNING: return 'Scaffold Consensus Algorithm Running';
-    default:
-      if (view.snapshot && view.snapshot.solved)
-        return `The Genome Was Solved: ${Painters.formatNumber(view.snapshot.accuracy, 3)}% Accurate.`;
-      return 'The Genome Was Not Solved. Sequencing Aborted.';
-  }
+  const s = view.snapshot;
+  return Painters.statusText(view.state, s && s.solved, s && s.accuracy);
 }
-const baseName = (path) => path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+const baseName = (path) => Painters.fileName(path);
 function statisticsTexts() {
   const s = (view.state === STATE_RUNNING || view.state === STATE_FINISHED) && view.snapshot ? view.snapshot
     : { coverage: 0, cacheHits: 0, matches: 0, readsRead: 0, readsMapped: 0 };
-  const f = Painters.formatNumber;
-  const share = s.readsRead === 0 ? 0 : (s.readsMapped / s.readsRead) * 100;
+  const t = Painters.statisticsTexts(s);
   return {
-    IDC_COVERAGE: f(s.coverage < 0.1 ? 0 : s.coverage, 2) + ' X',
-    IDC_CACHE_HITS: f(s.cacheHits, 0), IDC_MATCHES: f(s.matches, 0), IDC_READS_READ: f(s.readsRead, 0),
-    IDC_READS_MAPPED: `${f(s.readsMapped, 0)} (${f(share, 1)}%)`,
+    IDC_COVERAGE: t.coverage, IDC_CACHE_HITS: t.cacheHits, IDC_MATCHES: t.matches, IDC_READS_READ: t.readsRead,
+    IDC_READS_MAPPED: t.readsMapped,
   };
 }
 function panelTexts() {
   const genome = view.state !== STATE_NO_GENOME && view.snapshot;
-  const fileName = genome ? baseName(view.fileName) : kNotAvailable;
+  const fileName = genome ? baseName(view.fileName) : Painters.notAvailable();
   return Object.assign({
     IDC_STATUS: statusText(), IDC_FILE_NAME: fileName,
-    IDC_GENOME_SIZE: genome ? Painters.formatNumber(view.snapshot.genomeLength, 0) : kNotAvailable,
+    IDC_GENOME_SIZE: genome ? Painters.formatNumber(view.snapshot.genomeLength, 0) : Painters.notAvailable(),
     IDC_CHART_TITLE: 'Coverage Distribution:', IDC_STATS_TITLE: 'Statistics:',
     IDC_ELAPSED: Painters.elapsedTimeText(view.elapsed),
   }, statisticsTexts());
@@ -161,7 +151,7 @@ function painterOf(name, texts) {
   switch (name) {
     case 'IDC_STATUS': case 'IDC_CHART_TITLE': case 'IDC_STATS_TITLE':
       return (g, w, h) => P.drawPanelText(g, w, h, texts[name], name === 'IDC_STATUS' ? (narrow ? 12 : 16) : 14, state.fill, state.text, state.frame, true);
-    case 'IDC_FILE_NAME': return value(texts[name].length <= 20 ? 16 : 8);
+    case 'IDC_FILE_NAME': return value(P.fileNamePoints(texts[name].length));
     case 'IDC_ELAPSED': return value(14);
     case 'IDC_CHART': return (g, w, h) => P.drawCoverageChart(g, w, h, chartData());
     case 'IDC_GENOME_MAP': return (g, w, h) => P.drawGenomeMap(g, w, h, mapData());
@@ -173,7 +163,7 @@ function chartData() {
   if ((view.state !== STATE_RUNNING && view.state !== STATE_FINISHED) || !s) return null;
   return {
     target: s.targetCoverage, histogram: s.histogram,
-    expected: view.showExpected ? { genomeLength: s.genomeLength, meanDepth: s.coverage, poisson } : null,
+    expected: view.showExpected ? { genomeLength: s.genomeLength, meanDepth: s.coverage } : null,
   };
 }
 function mapData() {
@@ -879,4 +869,4 @@ window.addEventListener('unhandledrejection', (e) => {
 });
 
 export { STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun, messageBox, poisson };
-install();
+Painters.ready.then(install);

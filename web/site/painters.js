@@ -1,348 +1,161 @@
-// The window's pictures, by the desktop painters' rules: framed panel texts,
-// the coverage chart and the genome map. Each painter draws a picture of a
-// control's client size w x h in design pixels onto a 2D context; the
-// caller scales the context for the screen.
+// The window's pictures on the page: the module (PictureModule.cpp) lays out
+// the framed panels, the coverage chart and the genome map by the desktop
+// painters' own code and hands them over as lists of shapes, and writes the
+// panels' texts; this file only draws those shapes onto a 2D context, in design pixels of the control's
+// client size (the caller scales the context for the screen), and measures
+// the texts the layout asks about with the page's fonts.
 'use strict';
 
 const Painters = (() => {
-  const rgb = (r, g, b) => `rgb(${r},${g},${b})`;
-  const colours = {
-    valueBackground: rgb(0, 56, 0),
-    valueText: rgb(0, 255, 0),
-    valueFrame: rgb(0, 64, 0),
-    label: { fill: rgb(212, 208, 200), frame: rgb(255, 255, 255), text: rgb(0, 0, 0) },
-    chartBackground: rgb(0, 32, 0),
-    chartGrid: rgb(0, 255, 0),
-    chartLine: rgb(255, 255, 0),
-    chartText: rgb(255, 0, 0),
-    chartExpected: rgb(0, 176, 255),
-    mapBackground: rgb(0, 32, 0),
-  };
-  // Each run state's colours: no genome, loaded, running, finished.
-  const stateColours = [
-    { fill: rgb(0, 0, 212), frame: rgb(0, 0, 255), text: rgb(255, 255, 255) },
-    { fill: rgb(0, 212, 0), frame: rgb(0, 255, 0), text: rgb(255, 255, 255) },
-    { fill: rgb(212, 0, 0), frame: rgb(255, 0, 0), text: rgb(255, 255, 255) },
-    { fill: rgb(212, 212, 0), frame: rgb(255, 255, 0), text: rgb(0, 0, 0) },
-  ];
+  let module = null;
+  // The panels' colours (COLORREFs), filled in from the module once it is there.
+  const colours = { label: {}, valueBackground: 0, valueText: 0, valueFrame: 0 };
+  const stateColours = [];
+  function use(m) {
+    module = m;
+    const table = m.panelColours();
+    Object.assign(colours.label, table.label);
+    Object.assign(colours, { valueBackground: table.value.fill, valueText: table.value.text,
+                             valueFrame: table.value.frame });
+    stateColours.splice(0, stateColours.length, ...table.states);
+  }
+  // The page's thread has its own instance of the module: pictures are drawn
+  // at once, without a round trip to the Worker.
+  const ready = typeof createSequencerModule === 'function' ? createSequencerModule().then(use) : Promise.resolve();
+
   const fontFamily = 'Arial, "Liberation Sans", Helvetica, sans-serif';
-
-  // A size of N points is drawn at 96 * 10 * N / 720 pixels, whole.
-  function pointsToPixels(points) {
-    return Math.trunc((96 * 10 * points) / 720);
-  }
-  function font(points, bold) {
-    return `${bold ? 'bold ' : ''}${pointsToPixels(points)}px ${fontFamily}`;
-  }
-
-  // Ten significant digits rounded half away from zero, then cut (never
-  // rounded) to the given decimals; no exponent.
-  function formatNumber(value, decimals) {
-    if (Number.isNaN(value)) return 'nan';
-    if (!Number.isFinite(value)) return value < 0 ? '-inf' : 'inf';
-    decimals = Math.max(0, decimals | 0);
-    let text;
-    if (value === 0) text = '0.';
-    else {
-      // toPrecision rounds the exact binary value, a half upward in magnitude.
-      const [mantissa, exp] = Math.abs(value).toPrecision(10).split('e');
-      let digits = mantissa.replace('.', '');
-      let e = exp === undefined ? mantissa.indexOf('.') - 1 : Number(exp);
-      if (exp === undefined && mantissa.indexOf('.') < 0) e = mantissa.length - 1;
-      if (exp === undefined && mantissa.startsWith('0.')) {
-        // "0.000ddd": the exponent from the leading zeros
-        const zeros = mantissa.slice(2).match(/^0*/)[0].length;
-        e = -zeros - 1;
-        digits = mantissa.slice(2 + zeros);
-      }
-      text = value < 0 ? '-' : '';
-      if (e >= 0) {
-        const whole = e + 1;
-        text += whole >= digits.length ? digits + '0'.repeat(whole - digits.length) + '.'
-                                       : digits.slice(0, whole) + '.' + digits.slice(whole);
-      } else text += '0.' + '0'.repeat(-e - 1) + digits;
-      text = text.replace(/0+$/, '');
+  const fontOf = (pixels, bold) => `${bold ? 'bold ' : ''}${pixels}px ${fontFamily}`;
+  // A text's cell: the line's height, as the window's font reports it.
+  const cellHeight = (pixels) => Math.round(pixels * 1.15);
+  // The layout's measure: whole pixels of the page's font. The same labels
+  // come back every frame, so their widths are kept.
+  const widths = new Map();
+  const measurer = (g) => (text, pixels, bold) => {
+    const font = fontOf(pixels, bold);
+    const key = `${font}\n${text}`;
+    let cx = widths.get(key);
+    if (cx === undefined) {
+      if (widths.size >= 4096) widths.clear();
+      g.font = font;
+      cx = Math.trunc(g.measureText(text).width);
+      widths.set(key, cx);
     }
-    const point = text.indexOf('.');
-    const places = text.length - point - 1;
-    if (decimals === 0) return text.slice(0, point);
-    if (places < decimals) return text + '0'.repeat(decimals - places);
-    return text.slice(0, point + 1 + decimals);
-  }
+    return { cx, cy: cellHeight(pixels) };
+  };
 
-  function twoDigits(n) {
-    return (n < 10 ? '0' : '') + formatNumber(n, 0);
-  }
-  // "D : HH : MM : SS . hh", the hundredths cut.
-  function elapsedTimeText(seconds) {
-    if (!Number.isFinite(seconds) || seconds < 0) seconds = 0;
-    seconds = Math.min(seconds, 1e6 * 86400);
-    const whole = Math.trunc(seconds);
-    const totalMinutes = Math.trunc(whole / 60);
-    const totalHours = Math.trunc(totalMinutes / 60);
-    const days = Math.trunc(totalHours / 24);
-    const hours = totalHours - 24 * days;
-    const minutes = totalMinutes - 60 * totalHours;
-    const within = seconds - 60 * totalMinutes;
-    const sec = Math.trunc(within);
-    const hundredths = Math.trunc((within - sec) * 100);
-    return `${formatNumber(days, 0)} : ${twoDigits(hours)} : ${twoDigits(minutes)} : ${twoDigits(sec)} . ${twoDigits(hundredths)}`;
-  }
+  const css = (c) => `rgb(${c & 255},${(c >> 8) & 255},${(c >> 16) & 255})`;
 
   // GDI's Rectangle(x1, y1, x2, y2): outlined with the pen, filled with the
   // brush, covering x1..x2-1 and y1..y2-1.
   function rectangle(g, x1, y1, x2, y2, pen, brush) {
-    g.fillStyle = pen;
-    g.fillRect(x1, y1, x2 - x1, y2 - y1);
-    g.fillStyle = brush;
-    g.fillRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2);
+    const w = x2 - x1, h = y2 - y1;
+    if (w <= 0 || h <= 0) return;
+    g.fillStyle = css(pen);
+    g.fillRect(x1, y1, w, h);
+    if (w <= 2 || h <= 2) return;
+    g.fillStyle = css(brush);
+    g.fillRect(x1 + 1, y1 + 1, w - 2, h - 2);
   }
-
-  // Text at a cell's top-left, its cell filled with the background (OPAQUE).
-  function textOut(g, x, y, text, background) {
-    const m = g.measureText(text);
-    const h = textHeight(g);
-    if (background) {
-      g.fillStyle = background;
-      g.fillRect(x, y, Math.ceil(m.width), h);
-    }
-    g.fillStyle = g.textColour;
-    g.textBaseline = 'top';
-    g.fillText(text, x, y + Math.round(h * 0.1));
-    return m.width;
-  }
-  function textHeight(g) {
-    return Math.round(parseInt(g.font.match(/(\d+)px/)[1], 10) * 1.15);
-  }
-  function extent(g, text) {
-    return { cx: Math.trunc(g.measureText(text).width), cy: textHeight(g) };
-  }
-
-  // A framed text: the fill with its outline, the text centred both ways.
-  function drawPanelText(g, w, h, text, points, fill, textColour, frame, bold) {
-    rectangle(g, 0, 0, w - 1, h - 1, frame, fill);
-    g.font = font(points, bold);
-    g.textColour = textColour;
-    const e = extent(g, text);
-    textOut(g, Math.trunc(w * 0.5 - e.cx * 0.5), Math.trunc(h * 0.5 - e.cy * 0.5), text, null);
-  }
-
-  // ---- The coverage chart (the line chart's layout rules). ----
-  const trunc = (d) => (Number.isNaN(d) ? 0 : Math.max(-2147483648, Math.min(2147483647, Math.trunc(d))));
-
-  function chartLayout(W, H, xTitle, yTitle, reserved) {
-    const l = {};
-    l.margin = trunc(0.05 * H);
-    l.left = trunc(1.7 * reserved.cx + yTitle.cy);
-    l.right = W - trunc(0.07 * W);
-    l.top = 2 * l.margin;
-    l.bottom = H - 2 * xTitle.cy - reserved.cy;
-    l.plotWidth = l.right - l.left;
-    l.plotHeight = l.bottom - l.top;
-    l.xLabelTop = H - xTitle.cy - 2 * reserved.cy;
-    l.xTitleAt = { x: trunc(0.5 * W - 0.5 * xTitle.cx), y: trunc(H - 1.5 * xTitle.cy) };
-    l.yTitleAt = { x: trunc(0.75 * yTitle.cy), y: trunc(0.5 * yTitle.cx + 0.5 * H) };
-    return l;
-  }
-
-  function tickLabel(value, decimals) {
-    const e = value > 0 && Number.isFinite(value) ? trunc(Math.log10(value)) : 0;
-    if (e >= 3) return formatNumber(value / Math.pow(10, e), 1) + 'E+' + formatNumber(e, 0);
-    return formatNumber(value, decimals);
-  }
-
-  function dataPoint(l, i, points, value, yMax) {
-    const x = trunc(l.plotWidth * (i / (points - 1)) + l.left);
-    if (yMax === 0) return { x, y: l.bottom };
-    return { x, y: l.bottom - trunc(l.plotHeight * ((1 / yMax) * value)) };
-  }
-
-  // The data line's corners: every point while each has a column of its
-  // own, else per pixel column its first, highest, lowest and last point.
-  function dataLineCorners(l, points, values, yMax) {
-    const corners = [];
-    if (!(points - 2 >= 0)) return corners;
-    const n = trunc(points);
-    const nValues = Math.min(values.length, n);
-    const at = (i) => (i < nValues ? values[i] : 0);
-    if (n <= l.plotWidth) {
-      for (let i = 0; i < n; ++i) corners.push(dataPoint(l, i, points, at(i), yMax));
-      return corners;
-    }
-    let col = null;
-    const flush = () => {
-      if (!col) return;
-      for (const y of [col.first, col.top, col.bottom, col.last]) {
-        const last = corners[corners.length - 1];
-        if (!last || last.x !== col.x || last.y !== y) corners.push({ x: col.x, y });
-      }
-      col = null;
-    };
-    const add = (p) => {
-      if (col && p.x !== col.x) flush();
-      if (!col) col = { x: p.x, first: p.y, top: p.y, bottom: p.y, last: p.y };
-      col.top = Math.min(col.top, p.y);
-      col.bottom = Math.max(col.bottom, p.y);
-      col.last = p.y;
-    };
-    for (let i = 0; i < nValues; ++i) add(dataPoint(l, i, points, values[i], yMax));
-    if (nValues < n) {
-      add(dataPoint(l, nValues, points, 0, yMax));
-      add(dataPoint(l, n - 1, points, 0, yMax));
-    }
-    flush();
-    return corners;
-  }
-
-  function line(g, x1, y1, x2, y2) {
+  // Through the pixels' centres (xy: x0 y0 x1 y1 ...); a wide line with
+  // round ends and joins.
+  function line(g, colour, width, xy) {
+    if (xy.length < 4) return;
+    g.strokeStyle = css(colour);
+    g.lineWidth = width;
+    g.lineCap = g.lineJoin = width > 1 ? 'round' : 'butt';
     g.beginPath();
-    g.moveTo(x1 + 0.5, y1 + 0.5);
-    g.lineTo(x2 + 0.5, y2 + 0.5);
+    g.moveTo(xy[0] + 0.5, xy[1] + 0.5);
+    for (let i = 2; i < xy.length; i += 2) g.lineTo(xy[i] + 0.5, xy[i + 1] + 0.5);
     g.stroke();
+    g.lineCap = g.lineJoin = 'butt';
   }
-
-  // The chart: bins 0 to 2 x target of the histogram, y to 1.2 x the
-  // largest, ten grid intervals at most; expected (optional): the Poisson
-  // expectation G P(d | c) as a thin blue line with its legend.
-  function drawCoverageChart(g, W, H, chart) {
-    rectangle(g, 0, 0, W - 1, H - 1, colours.chartBackground, colours.chartBackground);
-    g.textColour = colours.chartText;
-    let points = 0, values = null, yMax = 0, xTitle = '', yTitle = '', xMax = -1;
-    if (chart) {
-      points = 2 * chart.target + 1;
-      values = Array.from(chart.histogram.slice(0, Math.max(0, trunc(points))));
-      yMax = values.reduce((a, b) => Math.max(a, b), 0) * 1.2;
-      xTitle = 'Coverage';
-      yTitle = 'Coverage Count';
-      xMax = points - 1;
-    }
-    g.font = font(10, false);
-    const xt = extent(g, xTitle);
-    const yt = extent(g, yTitle);
-    g.font = font(8, false);
-    const sci = extent(g, '1.3E+3');
-    const largest = extent(g, formatNumber(yMax, 0));
-    const l = chartLayout(W, H, xt, yt, sci.cx > largest.cx ? sci : largest);
-    g.font = font(10, false);
-    if (xTitle) textOut(g, l.xTitleAt.x, l.xTitleAt.y, xTitle, colours.chartBackground);
-    if (yTitle) {
-      // Turned 90 degrees counter-clockwise about the cell's top-left.
-      g.save();
-      g.translate(l.yTitleAt.x, l.yTitleAt.y);
-      g.rotate(-Math.PI / 2);
-      textOut(g, 0, 0, yTitle, colours.chartBackground);
-      g.restore();
-    }
-    g.font = font(8, false);
-    const last = points - 1;
-    const xTicks = [];
-    if (last >= 0 && last <= 10) for (let i = 0; i <= last; ++i) xTicks.push([last === 0 ? 0 : i / last, i, 0]);
-    else if (last > 10) for (let k = 0; k <= 10; ++k) xTicks.push([k * 0.1, k * 0.1 * xMax, 1]);
-    for (const [f, v, d] of xTicks) {
-      const label = tickLabel(v, d);
-      textOut(g, trunc(l.plotWidth * f + l.left - 0.5 * extent(g, label).cx), l.xLabelTop, label, colours.chartBackground);
-    }
-    for (let j = 0; j <= 10; ++j) {
-      const label = tickLabel(j * 0.1 * yMax, 2);
-      const e = extent(g, label);
-      textOut(g, trunc(l.left - 1.2 * e.cx), trunc(l.bottom - l.plotHeight * (j * 0.1) - 0.5 * e.cy), label,
-              colours.chartBackground);
-    }
-    g.strokeStyle = colours.chartGrid;
-    g.lineWidth = 1;
-    let c = trunc(points) - 1;
-    if (c === 0) c = 1; else if (c > 10) c = 10;
-    for (let k = 0; k <= c && c > 0; ++k) {
-      const x = trunc(l.plotWidth * (k / c)) + l.left;
-      line(g, x, l.top, x, l.bottom - 1);
-    }
-    for (let k = 0; k <= 10; ++k) {
-      const y = trunc(l.plotHeight * (k * 0.1)) + l.top;
-      line(g, l.left, y, l.right - 1, y);
-    }
-    const corners = values ? dataLineCorners(l, points, values, yMax) : [];
-    if (corners.length) {
-      g.strokeStyle = colours.chartLine;
-      g.lineWidth = 8;
-      g.lineCap = 'round';
-      g.lineJoin = 'round';
-      g.beginPath();
-      g.moveTo(corners[0].x, corners[0].y);
-      for (const p of corners.slice(1)) g.lineTo(p.x, p.y);
-      g.stroke();
-      g.lineCap = 'butt';
-    }
-    if (chart && chart.expected && values && points - 2 >= 0) {
-      const { genomeLength, meanDepth, poisson } = chart.expected;
-      g.strokeStyle = colours.chartExpected;
-      g.lineWidth = 2;
-      g.beginPath();
-      for (let i = 0; i < trunc(points); ++i) {
-        const p = dataPoint(l, i, points, genomeLength * poisson(i, meanDepth), yMax);
-        p.y = Math.max(p.y, l.top);
-        if (i === 0) g.moveTo(p.x, p.y); else g.lineTo(p.x, p.y);
-      }
-      g.stroke();
-      const legend = `Expected (Poisson, c = ${formatNumber(meanDepth, 2)})`;
-      const e = extent(g, legend);
-      const x = l.right - e.cx;
-      const y = Math.max(0, trunc((l.top - e.cy) / 2));
-      g.textColour = colours.chartExpected;
-      textOut(g, x, y, legend, colours.chartBackground);
-      line(g, x - 4 - 14, y + trunc(e.cy / 2), x - 4, y + trunc(e.cy / 2));
-    }
+  // Text at its cell's top-left, the cell filled with the background; a
+  // turned text (escapement in tenths of a degree) turns about that corner.
+  function text(g, x, y, s, pixels, bold, escapement, colour, background) {
+    g.save();
+    g.translate(x, y);
+    if (escapement) g.rotate((-escapement / 10) * (Math.PI / 180));
+    g.font = fontOf(pixels, bold);
+    const h = cellHeight(pixels);
+    g.fillStyle = css(background);
+    g.fillRect(0, 0, Math.ceil(g.measureText(s).width), h);
+    g.fillStyle = css(colour);
+    g.textBaseline = 'top';
+    g.fillText(s, 0, Math.round(h * 0.1));
+    g.restore();
   }
-
-  // ---- The genome map. ----
-  function mapBounds(w, h) {
-    return { left: trunc(w * 0.025), right: trunc(w * 0.975), top: trunc(h * 0.15), bottom: trunc(h * 0.85) };
-  }
-  // White at depth 0, down to red at nine tenths of the target.
-  function mapShade(depth, target) {
-    const s = target - target * 0.1;
-    let d = depth;
-    if (d > s) d = Math.trunc(s);
-    if (d === 0) return 255;
-    const t = trunc(d * (1 / s) * 255);
-    return 255 - Math.max(0, Math.min(255, t));
-  }
+  // One pixel a column in a strip, stretched down the columns' rows in one
+  // step (a rectangle a column costs far more).
   let strip = null;
-  function stripCanvas(width) {
-    if (!strip || strip.width !== width) {
+  function columns(g, left, top, bottom, colours) {
+    const n = colours.length;
+    if (!n) return;
+    if (!strip || strip.width !== n) {
       strip = document.createElement('canvas');
-      strip.width = width;
+      strip.width = n;
       strip.height = 1;
     }
-    return strip;
-  }
-  // map: null (no genome) or { depths (one per column), target }.
-  function drawGenomeMap(g, w, h, map) {
-    rectangle(g, 0, 0, w - 1, h - 1, colours.mapBackground, colours.mapBackground);
-    if (!map) return;
-    const b = mapBounds(w, h);
-    rectangle(g, b.left - 4, b.top - 4, b.right + 4, b.bottom + 4, rgb(255, 255, 255), rgb(255, 255, 255));
-    const columns = b.right - b.left + 1;
-    const depths = map.depths;
-    if (!depths || !depths.length) return;
-    // One pixel a column in a strip, stretched down the map's rows in one
-    // step (a rectangle a column costs far more).
-    const strip = new ImageData(columns, 1);
-    for (let j = 0; j < columns; ++j) {
-      // The depths come sampled for the map's columns; a picture of another
-      // width takes the nearest of them.
-      const c = mapShade(depths[Math.min(depths.length - 1, Math.trunc((j * depths.length) / columns))], map.target);
-      strip.data.set([255, c, c, 255], 4 * j);
+    const rgba = new Uint8ClampedArray(4 * n);
+    for (let j = 0; j < n; ++j) {
+      const c = colours[j];
+      rgba[4 * j] = c & 255;
+      rgba[4 * j + 1] = (c >> 8) & 255;
+      rgba[4 * j + 2] = (c >> 16) & 255;
+      rgba[4 * j + 3] = 255;
     }
-    const canvas = stripCanvas(columns);
-    canvas.getContext('2d').putImageData(strip, 0, 0);
+    strip.getContext('2d').putImageData(new ImageData(rgba, n, 1), 0, 0);
     const smoothing = g.imageSmoothingEnabled;
     g.imageSmoothingEnabled = false;
-    g.drawImage(canvas, 0, 0, columns, 1, b.left, b.top, columns, b.bottom - b.top);
+    g.drawImage(strip, 0, 0, n, 1, left, top, n, bottom - top);
     g.imageSmoothingEnabled = smoothing;
   }
+  // A picture as the module hands it: its shapes as numbers, each its kind
+  // and then its fields, its texts beside them (PictureModule.cpp).
+  function drawPicture(g, { codes: c, texts }) {
+    let t = 0;
+    for (let i = 0; i < c.length;) {
+      switch (c[i]) {
+        case 0: rectangle(g, c[i + 1], c[i + 2], c[i + 3], c[i + 4], c[i + 5], c[i + 6]); i += 7; break;
+        case 1: line(g, c[i + 1], c[i + 2], c.subarray(i + 4, i + 4 + 2 * c[i + 3])); i += 4 + 2 * c[i + 3]; break;
+        case 2: text(g, c[i + 1], c[i + 2], texts[t++], c[i + 3], c[i + 4] !== 0, c[i + 5], c[i + 6], c[i + 7]); i += 8; break;
+        case 3: columns(g, c[i + 1], c[i + 2], c[i + 3], c.subarray(i + 5, i + 5 + c[i + 4])); i += 5 + c[i + 4]; break;
+        default: throw new Error(`a picture with a shape of kind ${c[i]}`);
+      }
+    }
+  }
 
-  return { colours, stateColours, font, formatNumber, elapsedTimeText, drawPanelText, drawCoverageChart,
-           drawGenomeMap, mapBounds, rectangle };
+  // A framed text: the fill with its outline, the text centred both ways;
+  // the colours are COLORREFs (colours, stateColours).
+  function drawPanelText(g, w, h, text, points, fill, textColour, frame, bold) {
+    drawPicture(g, module.panelPicture(w, h, text, points, bold, fill, textColour, frame, measurer(g)));
+  }
+  // chart: null before a run, else { target, histogram, expected } with
+  // expected null or { genomeLength, meanDepth }.
+  function drawCoverageChart(g, w, h, chart) {
+    drawPicture(g, module.chartPicture(w, h, chart || null, measurer(g)));
+  }
+  // map: null without a genome, else { depths (sampled for the map's
+  // columns), target }.
+  function drawGenomeMap(g, w, h, map) {
+    drawPicture(g, module.mapPicture(w, h, map || null));
+  }
+
+  return {
+    ready, use, colours, stateColours, drawPanelText, drawCoverageChart, drawGenomeMap, drawPicture,
+    formatNumber: (value, decimals) => module.formatNumber(value, Math.trunc(decimals) || 0),
+    elapsedTimeText: (seconds) => module.elapsedTimeText(seconds),
+    mapBounds: (w, h) => module.mapBounds(w, h),
+    // The panels' words: a run state's status line, the loading line, the
+    // statistics grid's texts from { coverage, cacheHits, matches, readsRead,
+    // readsMapped }, a file name's points by its length, "N / A", a path's
+    // file name.
+    statusText: (state, solved, accuracy) => module.statusText(state, !!solved, accuracy || 0),
+    loadingStatusText: (percent) => module.loadingStatusText(Math.trunc(percent) || 0),
+    statisticsTexts: (figures) => module.statisticsTexts(figures),
+    fileNamePoints: (length) => module.fileNamePoints(length),
+    notAvailable: () => module.notAvailable(),
+    fileName: (path) => module.fileName(path),
+  };
 })();
 
 export { Painters };
