@@ -9,7 +9,9 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const { siteDir, repoDir } = require('./support.cjs');
-const { Painters } = require(path.join(repoDir, 'web', 'site', 'painters.js'));
+const { pathToFileURL } = require('url');
+// The painters are an ES module of the page: imported, not required.
+let Painters = null;
 const createSequencerModule = require(path.join(siteDir, 'sequencer.js'));
 
 // The measure the shared table is laid out with: 6 pixels a character.
@@ -53,6 +55,7 @@ global.document = {
 
 let engine = null;
 test.before(async () => {
+  ({ Painters } = await import(pathToFileURL(path.join(repoDir, 'web', 'site', 'painters.js')).href));
   engine = await createSequencerModule({ wasmBinary: fs.readFileSync(path.join(siteDir, 'sequencer.wasm')) });
   Painters.use(engine);
 });
