@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
-bool CSequencer::ReplayReads(bool bSearch, const std::function<bool(const ReplayedRead&)>& visit,
+bool CSequencer::ReplayReads(ReplaySearch search, const std::function<bool(const ReplayedRead&)>& visit,
                              CLookupVisitor* pLookups) const
 {
-    return ReplayRange(0, ReadsRead(), bSearch, visit, pLookups);
+    return ReplayRange(0, ReadsRead(), search, visit, pLookups);
 }
 
 bool CSequencer::ReplayRead(int64_t nRead, const std::function<void(const ReplayedRead&)>& visit,
@@ -19,14 +19,14 @@ bool CSequencer::ReplayRead(int64_t nRead, const std::function<void(const Replay
 {
     if (nRead < 0 || nRead >= ReadsRead())
         return false;
-    ReplayRange(nRead, nRead + 1, true, [&](const ReplayedRead& read) {
+    ReplayRange(nRead, nRead + 1, ReplaySearch::Placements, [&](const ReplayedRead& read) {
         visit(read);
         return true;
     }, pLookups);
     return true;
 }
 
-bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, bool bSearch,
+bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, ReplaySearch search,
                              const std::function<bool(const ReplayedRead&)>& visit, CLookupVisitor* pLookups) const
 {
     const double dErrorScale = ReadErrorScale();
@@ -43,7 +43,7 @@ bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, bool bSearch,
         if (n < nFirst)
             continue;
         read.pBases = slot.Bases();
-        if (bSearch) {
+        if (search == ReplaySearch::Placements) {
             // The search is the run's own, so it finds the starts the run counted.
             slot.Prepare();
             SearchSlot(slot, path);
