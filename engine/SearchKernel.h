@@ -17,7 +17,7 @@ struct SearchIndex
     const uint32_t* pOffsets = nullptr;
     const int32_t* pEntries = nullptr;
     const uint16_t* pSuffixes = nullptr;
-    /// Plane p holds bit p of each base's PlaneCode (A 0, C 1, G 3, T 2),
+    /// Plane p holds bit p of each base's plane code (kBaseCodes),
     /// base i at bit i % 64 of word i / 64; zero words follow the last base.
     const uint64_t* pPlanes[2] = {nullptr, nullptr};
 };
