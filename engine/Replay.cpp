@@ -32,7 +32,7 @@ bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, ReplaySearch search,
     const double dErrorScale = ReadErrorScale();
     const std::unique_ptr<CReadSlot> pSlot = MakeSlot(m_nReadSize);
     CReadSlot& slot = *pSlot;
-    const SimdPath path = ActiveSimdPath();
+    const SearchVariant variant = ActiveSearchVariant();
     CRandom random;
     random.Seed(m_nReadsState);
     ReplayedRead read;
@@ -46,7 +46,7 @@ bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, ReplaySearch search,
         if (search == ReplaySearch::Placements) {
             // The search is the run's own, so it finds the starts the run counted.
             slot.Prepare();
-            SearchSlot(slot, path);
+            SearchSlot(slot, variant);
             const SearchResult& r = slot.m_result;
             read.nStrand = r.nStarts ? r.nStrand : -1;
             read.pPlaced = r.nStarts ? slot.StrandBases(r.nStrand) : nullptr;

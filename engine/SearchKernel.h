@@ -3,6 +3,8 @@
 // The placement search of one read: plain structs only, since the search is
 // compiled once per instruction set (each in its own file) and must share no
 // inline code with the rest of the program.
+#include "SimdPath.h"
+
 #include <cstdint>
 
 /// The scaffold's k-mer index and its bases as two bit planes.
@@ -62,11 +64,15 @@ struct SearchResult
     int* pStarts = nullptr;  // room for nCapacity starts, given by the caller
 };
 
+/// The search, one build per SearchVariant (SimdPath.h).
 void SearchPortable(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 void SearchAvx2(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 void SearchAvx512(const SearchIndex& index, const SearchRead& read, SearchResult& result);
-/// The AVX-512 search counting bits with VPOPCNTDQ; the AVX-512 path takes
-/// it where the processor has that extension (SimdPathHasBitCount()).
 void SearchAvx512Vpopcnt(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 /// WebAssembly's 128-bit SIMD (the browser edition).
 void SearchSimd128(const SearchIndex& index, const SearchRead& read, SearchResult& result);
+
+using SearchFunction = void (*)(const SearchIndex&, const SearchRead&, SearchResult&);
+/// The build of \p variant; calling it on a processor without the variant
+/// (SearchVariantAvailable()) is undefined.
+SearchFunction SearchOf(SearchVariant variant);

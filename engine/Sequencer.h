@@ -329,8 +329,8 @@ private:
     int MismatchBudget(int nReadSize) const;
     /// A slot for reads of \p nReadSize bases over this sequencer's index.
     std::unique_ptr<CReadSlot> MakeSlot(int nReadSize) const;
-    /// Searches the read in \p slot (prepared) with the chosen instruction set.
-    void SearchSlot(CReadSlot& slot, SimdPath path) const;
+    /// Searches the read in \p slot (prepared) with the build \p variant.
+    void SearchSlot(CReadSlot& slot, SearchVariant variant) const;
     /// The replay of reads [nFirst, nEnd): the reads before nFirst drawn only.
     bool ReplayRange(int64_t nFirst, int64_t nEnd, ReplaySearch search,
                      const std::function<bool(const ReplayedRead&)>& visit, CLookupVisitor* pLookups) const;
@@ -368,8 +368,6 @@ private:
     CKmerIndex m_index;
     int m_nKeySize = 0;
     int m_nThreads = 1;
-    /// The AVX-512 path counts bits with VPOPCNTDQ (SimdPathHasBitCount()).
-    bool m_bBitCount = SimdPathHasBitCount();
     std::atomic<int64_t> m_nMatches{0};
     std::atomic<int64_t> m_nCacheHits{0};
     std::atomic<int64_t> m_nReadsRead{0};

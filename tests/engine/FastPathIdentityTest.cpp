@@ -150,7 +150,7 @@ struct IdentityCase
 std::vector<SimdPath> AvailablePaths()
 {
     std::vector<SimdPath> paths;
-    for (SimdPath path : {SimdPath::Portable, SimdPath::Avx2, SimdPath::Avx512, SimdPath::Simd128}) {
+    for (SimdPath path : kSimdPaths) {
         if (SimdPathAvailable(path))
             paths.push_back(path);
     }
