@@ -24,6 +24,18 @@ struct SearchIndex
     const uint64_t* pPlanes[2] = {nullptr, nullptr};
 };
 
+/// How the search takes a read's lookups (a lookup is one seed on one
+/// strand): in blocks of the lookups of kOffsetsPerBlock seed offsets, both
+/// strands each. A block lists at most kBlockRoom candidates; one whose
+/// buckets hold more (short keys, low-complexity genomes) is verified
+/// straight from its buckets instead.
+struct SearchBlocks
+{
+    static constexpr int kOffsetsPerBlock = 4;
+    static constexpr int kLookupsPerBlock = 2 * kOffsetsPerBlock;
+    static constexpr int kBlockRoom = 256;
+};
+
 /// Copies of a read's planes (and of its word masks) a search keeps: copy s
 /// holds the read shifted up by s bits, so that a candidate start is
 /// compared against the scaffold's bytes from start / 8 on with copy

@@ -253,12 +253,10 @@ Found Expected(const Reference& ref, int nCapacity)
     return f;
 }
 
-// The kernels' block layout, which the cases below aim at: a block is the
-// lookups of 4 seed offsets, and one whose buckets hold more than 256
-// entries is verified from its buckets instead of a list.
-constexpr int kOffsetsPerBlock = 4;
-constexpr int kLookupsPerBlock = 2 * kOffsetsPerBlock;
-constexpr int kBlockRoom = 256;
+// The kernels' block layout, which the cases below aim at.
+constexpr int kOffsetsPerBlock = SearchBlocks::kOffsetsPerBlock;
+constexpr int kLookupsPerBlock = SearchBlocks::kLookupsPerBlock;
+constexpr int kBlockRoom = SearchBlocks::kBlockRoom;
 
 int BlockEntries(const std::string& genome, int k, const std::string& read, int nBlock)
 {
