@@ -84,6 +84,17 @@ std::string TestGenome()
 
 }  // namespace
 
+// A path never runs a build the processor lacks (the AVX-512 path's two
+// builds need different extensions).
+TEST(SearchVariants, EveryPathRunsABuildThisProcessorHas)
+{
+    for (SimdPath path : kSimdPaths) {
+        if (SimdPathAvailable(path)) {
+            EXPECT_TRUE(SearchVariantAvailable(VariantOfPath(path))) << SimdPathName(path);
+        }
+    }
+}
+
 struct KernelCase
 {
     int nReadSize;
