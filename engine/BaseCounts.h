@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BaseCodes.h"
 #include "DepthHistogram.h"
 #include "LargeArray.h"
 
@@ -9,15 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-/// Count index of a placed base letter: 'A' 0, 'C' 1, 'G' 2, 'T' 3. Without
-/// a branch: bits 1 and 2 of the letter are 0, 1, 3, 2 for A, C, G, T, and
-/// folding the high bit into the low one gives the order.
-constexpr int CountIndex(char base)
-{
-    const int p = (static_cast<unsigned char>(base) >> 1) & 3;
-    return p ^ (p >> 1);
-}
 
 /// \brief The placed bases A, C, G, T of every genome position; the depth
 /// of a position is their sum and is never stored.

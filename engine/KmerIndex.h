@@ -2,6 +2,7 @@
 
 // The scaffold's k-mer index and its bases as two bit planes: what the
 // placement search reads.
+#include "BaseCodes.h"
 #include "LargeArray.h"
 #include "SearchKernel.h"
 
@@ -10,27 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-
-/// Digit of a base in a k-mer key: 'A' 0, 'T' 1, 'C' 2, 'G' 3, any other byte -1.
-/// (Count arrays and random bases use other orders; this one is for keys only.)
-constexpr int KeyDigit(char base)
-{
-    switch (base) {
-    case 'A': return 0;
-    case 'T': return 1;
-    case 'C': return 2;
-    case 'G': return 3;
-    default: return -1;
-    }
-}
-
-/// Code of a base in the bit planes: bits 1 and 2 of its letter, 'A' 0,
-/// 'C' 1, 'G' 3, 'T' 2 (bit 0 in plane 0, bit 1 in plane 1). Two bases
-/// differ exactly when a plane differs.
-constexpr int PlaneCode(char base)
-{
-    return (static_cast<unsigned char>(base) >> 1) & 3;
-}
 
 /// Words of a bit plane of \p nBases bases, with the zero words a search
 /// may read past the last base (a window's shifted-in word and the rounding
@@ -94,7 +74,7 @@ public:
         const unsigned b = static_cast<unsigned>(q) & 63u;
         const unsigned code = static_cast<unsigned>((m_pPlanes[0][w] >> b) & 1u) |
                               static_cast<unsigned>(((m_pPlanes[1][w] >> b) & 1u) << 1);
-        return "ACTG"[code];
+        return kLetterOfPlaneCode[code];
     }
 
 private:

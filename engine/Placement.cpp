@@ -37,18 +37,12 @@ std::unique_ptr<CReadSlot> CSequencer::MakeSlot(int nReadSize) const
     return std::make_unique<CReadSlot>(m_index, nReadSize, MismatchBudget(nReadSize), m_nGenomeLength);
 }
 
-void CSequencer::SearchSlot(CReadSlot& slot, SimdPath path) const
+void CSequencer::SearchSlot(CReadSlot& slot, SearchVariant variant) const
 {
     const SearchIndex index = m_index.View();
+    const SearchFunction search = SearchOf(variant);
     for (;;) {
-        switch (path) {
-        case SimdPath::Avx512:
-            (m_bBitCount ? SearchAvx512Vpopcnt : SearchAvx512)(index, slot.m_read, slot.m_result);
-            break;
-        case SimdPath::Avx2: SearchAvx2(index, slot.m_read, slot.m_result); break;
-        case SimdPath::Simd128: SearchSimd128(index, slot.m_read, slot.m_result); break;
-        default: SearchPortable(index, slot.m_read, slot.m_result); break;
-        }
+        search(index, slot.m_read, slot.m_result);
         // The search is a fixed function of the read: repeated with room for
         // every start it found, it finds them again.
         if (slot.m_result.nStarts <= slot.m_result.nCapacity)
@@ -80,7 +74,7 @@ void CSequencer::PlaceRead(const char* pRead, int nReadSize)
     const std::unique_ptr<CReadSlot> pSlot = MakeSlot(nReadSize);
     std::copy(pRead, pRead + nReadSize, pSlot->Bases());
     pSlot->Prepare();
-    SearchSlot(*pSlot, ActiveSimdPath());
+    SearchSlot(*pSlot, ActiveSearchVariant());
     CommitSlot(*pSlot);
 }
 

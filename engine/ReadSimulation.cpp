@@ -1,33 +1,12 @@
 // Read simulation: reads cut from the true genome at random starts,
 // optionally substituted at the error rate, handed out on a random strand.
+#include "BaseCodes.h"
 #include "ReadSlot.h"
 #include "Sequencer.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
-
-namespace {
-
-constexpr char ComplementBase(char base)
-{
-    switch (base) {
-    case 'A': return 'T';
-    case 'C': return 'G';
-    case 'G': return 'C';
-    case 'T': return 'A';
-    default: return base;
-    }
-}
-
-constexpr std::array<char, 256> kComplement = [] {
-    std::array<char, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[static_cast<size_t>(c)] = ComplementBase(static_cast<char>(c));
-    return table;
-}();
-
-}  // namespace
 
 void ReverseComplementInto(const char* pBases, int n, char* pOut)
 {

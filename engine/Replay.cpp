@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
-bool CSequencer::ReplayReads(bool bSearch, const std::function<bool(const ReplayedRead&)>& visit,
+bool CSequencer::ReplayReads(ReplaySearch search, const std::function<bool(const ReplayedRead&)>& visit,
                              CLookupVisitor* pLookups) const
 {
-    return ReplayRange(0, ReadsRead(), bSearch, visit, pLookups);
+    return ReplayRange(0, ReadsRead(), search, visit, pLookups);
 }
 
 bool CSequencer::ReplayRead(int64_t nRead, const std::function<void(const ReplayedRead&)>& visit,
@@ -19,20 +19,20 @@ bool CSequencer::ReplayRead(int64_t nRead, const std::function<void(const Replay
 {
     if (nRead < 0 || nRead >= ReadsRead())
         return false;
-    ReplayRange(nRead, nRead + 1, true, [&](const ReplayedRead& read) {
+    ReplayRange(nRead, nRead + 1, ReplaySearch::Placements, [&](const ReplayedRead& read) {
         visit(read);
         return true;
     }, pLookups);
     return true;
 }
 
-bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, bool bSearch,
+bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, ReplaySearch search,
                              const std::function<bool(const ReplayedRead&)>& visit, CLookupVisitor* pLookups) const
 {
     const double dErrorScale = ReadErrorScale();
     const std::unique_ptr<CReadSlot> pSlot = MakeSlot(m_nReadSize);
     CReadSlot& slot = *pSlot;
-    const SimdPath path = ActiveSimdPath();
+    const SearchVariant variant = ActiveSearchVariant();
     CRandom random;
     random.Seed(m_nReadsState);
     ReplayedRead read;
@@ -43,10 +43,10 @@ bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, bool bSearch,
         if (n < nFirst)
             continue;
         read.pBases = slot.Bases();
-        if (bSearch) {
+        if (search == ReplaySearch::Placements) {
             // The search is the run's own, so it finds the starts the run counted.
             slot.Prepare();
-            SearchSlot(slot, path);
+            SearchSlot(slot, variant);
             const SearchResult& r = slot.m_result;
             read.nStrand = r.nStarts ? r.nStrand : -1;
             read.pPlaced = r.nStarts ? slot.StrandBases(r.nStrand) : nullptr;

@@ -22,7 +22,7 @@ class CRunPipeline
 {
 public:
     CRunPipeline(CSequencer& s, double dErrorScale)
-        : m_s(s), m_dErrorScale(dErrorScale), m_path(ActiveSimdPath())
+        : m_s(s), m_dErrorScale(dErrorScale), m_variant(ActiveSearchVariant())
     {
         const int nHelpers = s.m_nThreads - 1;
         const int nSlots = nHelpers == 0 ? 1 : 16 * s.m_nThreads;
@@ -114,7 +114,7 @@ private:
         } while (!m_nClaimed.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel));
         CReadSlot& slot = Slot(n);
         slot.Prepare();
-        m_s.SearchSlot(slot, m_path);
+        m_s.SearchSlot(slot, m_variant);
         slot.m_nSearched.store(Tag(n), std::memory_order_release);
         slot.m_nSearched.notify_one();
         return true;
@@ -133,7 +133,7 @@ private:
 
     CSequencer& m_s;
     const double m_dErrorScale;
-    const SimdPath m_path;
+    const SearchVariant m_variant;
     std::vector<std::unique_ptr<CReadSlot>> m_slots;
     std::vector<std::thread> m_helpers;
     int64_t m_nDrawn = 0;    // run's thread only
@@ -197,13 +197,13 @@ std::optional<RunResult> CSequencer::RunSlice(int64_t nMaxReads)
         m_pSliceSlot = MakeSlot(m_nReadSize);
     CReadSlot& slot = *m_pSliceSlot;
     const double dErrorScale = ReadErrorScale();
-    const SimdPath path = ActiveSimdPath();
+    const SearchVariant variant = ActiveSearchVariant();
     for (int64_t n = 0; Coverage() < m_dTargetCoverage; ++n) {
         if (n == nMaxReads)
             return std::nullopt;
         GenerateReadInto(m_random, slot.Bases(), m_nReadSize, dErrorScale, slot.m_origin);
         slot.Prepare();
-        SearchSlot(slot, path);
+        SearchSlot(slot, variant);
         CommitSlot(slot);
     }
     m_pSliceSlot.reset();

@@ -1,14 +1,14 @@
 // The scaffold: the genome with random substitutions at the error rate, the
 // reference onto which reads are placed.
+#include "BaseCodes.h"
 #include "Sequencer.h"
 
 char CSequencer::RandomOtherBase(CRandom& random, char base)
 {
-    // Draw order 0 A, 1 C, 2 G, 3 T; redrawn while it equals the given base.
-    static constexpr char kBases[4] = {'A', 'C', 'G', 'T'};
+    // Drawn in count order (A, C, G, T); redrawn while it equals the given base.
     char other;
     do
-        other = kBases[random.Draw() % 4];
+        other = kBaseCodes[static_cast<size_t>(random.Draw() % 4)].cLetter;
     while (other == base);
     return other;
 }

@@ -3,6 +3,8 @@
 // The placement search of one read: plain structs only, since the search is
 // compiled once per instruction set (each in its own file) and must share no
 // inline code with the rest of the program.
+#include "SimdPath.h"
+
 #include <cstdint>
 
 /// The scaffold's k-mer index and its bases as two bit planes.
@@ -17,9 +19,21 @@ struct SearchIndex
     const uint32_t* pOffsets = nullptr;
     const int32_t* pEntries = nullptr;
     const uint16_t* pSuffixes = nullptr;
-    /// Plane p holds bit p of each base's PlaneCode (A 0, C 1, G 3, T 2),
+    /// Plane p holds bit p of each base's plane code (kBaseCodes),
     /// base i at bit i % 64 of word i / 64; zero words follow the last base.
     const uint64_t* pPlanes[2] = {nullptr, nullptr};
+};
+
+/// How the search takes a read's lookups (a lookup is one seed on one
+/// strand): in blocks of the lookups of kOffsetsPerBlock seed offsets, both
+/// strands each. A block lists at most kBlockRoom candidates; one whose
+/// buckets hold more (short keys, low-complexity genomes) is verified
+/// straight from its buckets instead.
+struct SearchBlocks
+{
+    static constexpr int kOffsetsPerBlock = 4;
+    static constexpr int kLookupsPerBlock = 2 * kOffsetsPerBlock;
+    static constexpr int kBlockRoom = 256;
 };
 
 /// Copies of a read's planes (and of its word masks) a search keeps: copy s
@@ -62,11 +76,15 @@ struct SearchResult
     int* pStarts = nullptr;  // room for nCapacity starts, given by the caller
 };
 
+/// The search, one build per SearchVariant (SimdPath.h).
 void SearchPortable(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 void SearchAvx2(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 void SearchAvx512(const SearchIndex& index, const SearchRead& read, SearchResult& result);
-/// The AVX-512 search counting bits with VPOPCNTDQ; the AVX-512 path takes
-/// it where the processor has that extension (SimdPathHasBitCount()).
 void SearchAvx512Vpopcnt(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 /// WebAssembly's 128-bit SIMD (the browser edition).
 void SearchSimd128(const SearchIndex& index, const SearchRead& read, SearchResult& result);
+
+using SearchFunction = void (*)(const SearchIndex&, const SearchRead&, SearchResult&);
+/// The build of \p variant; calling it on a processor without the variant
+/// (SearchVariantAvailable()) is undefined.
+SearchFunction SearchOf(SearchVariant variant);

@@ -68,6 +68,13 @@ struct ReadOrigin
     int nSubstitutions = 0;  ///< bases substituted (reads with errors only)
 };
 
+/// What CSequencer::ReplayReads() does beyond drawing each read again.
+enum class ReplaySearch
+{
+    None,        ///< the reads and where they were cut only
+    Placements,  ///< each read searched again: its strand, starts and candidates
+};
+
 /// One read of an ended run, drawn again by CSequencer::ReplayReads().
 struct ReplayedRead
 {
@@ -236,21 +243,21 @@ public:
 
     // ---- After Run() has returned. ----
     /// \brief Draws the run's reads again, in read order, from the generator's
-    /// state at the run's start, and hands each to \p visit; with \p bSearch
-    /// each is also searched again for its placements.
+    /// state at the run's start, and hands each to \p visit; with
+    /// ReplaySearch::Placements each is also searched again for its placements.
     ///
     /// Gives exactly the ReadsRead() reads the run counted (a completed, an
     /// aborted and a read-limited run alike) with the starts it counted: a
     /// run keeps no read, so a read file costs time only when one is asked
     /// for. Changes nothing in the sequencer; one thread. Costs the run's
-    /// draws, and with \p bSearch about its searches too. Stops early, with
+    /// draws, and with the search about its searches too. Stops early, with
     /// false, when \p visit returns false.
     ///
-    /// With \p pLookups (and \p bSearch) each read it wants is searched
+    /// With \p pLookups (and the search) each read it wants is searched
     /// lookup by lookup as well, every candidate counted exactly, and the
     /// lookups handed to it before the read; the placements it leads to are
     /// checked against the search's own (std::logic_error on a difference).
-    bool ReplayReads(bool bSearch, const std::function<bool(const ReplayedRead&)>& visit,
+    bool ReplayReads(ReplaySearch search, const std::function<bool(const ReplayedRead&)>& visit,
                      CLookupVisitor* pLookups = nullptr) const;
     /// \brief ReplayReads() for read \p nRead (0-based) alone: the reads
     /// before it are drawn, not searched, so it costs their draws and one
@@ -322,10 +329,10 @@ private:
     int MismatchBudget(int nReadSize) const;
     /// A slot for reads of \p nReadSize bases over this sequencer's index.
     std::unique_ptr<CReadSlot> MakeSlot(int nReadSize) const;
-    /// Searches the read in \p slot (prepared) with the chosen instruction set.
-    void SearchSlot(CReadSlot& slot, SimdPath path) const;
+    /// Searches the read in \p slot (prepared) with the build \p variant.
+    void SearchSlot(CReadSlot& slot, SearchVariant variant) const;
     /// The replay of reads [nFirst, nEnd): the reads before nFirst drawn only.
-    bool ReplayRange(int64_t nFirst, int64_t nEnd, bool bSearch,
+    bool ReplayRange(int64_t nFirst, int64_t nEnd, ReplaySearch search,
                      const std::function<bool(const ReplayedRead&)>& visit, CLookupVisitor* pLookups) const;
     /// Walks the lookups of the read in \p slot (prepared and searched) for
     /// \p pLookups, and checks where they lead against the search's result.
@@ -361,8 +368,6 @@ private:
     CKmerIndex m_index;
     int m_nKeySize = 0;
     int m_nThreads = 1;
-    /// The AVX-512 path counts bits with VPOPCNTDQ (SimdPathHasBitCount()).
-    bool m_bBitCount = SimdPathHasBitCount();
     std::atomic<int64_t> m_nMatches{0};
     std::atomic<int64_t> m_nCacheHits{0};
     std::atomic<int64_t> m_nReadsRead{0};

@@ -12,7 +12,7 @@ CRunPlacements::CRunPlacements(const CSequencer& sequencer) : m_nReadSize(sequen
     m_nReads = sequencer.ReadsRead();
     // A first guess: most runs place most reads once.
     m_placements.reserve(static_cast<size_t>(m_nReads));
-    sequencer.ReplayReads(true, [&](const ReplayedRead& read) {
+    sequencer.ReplayReads(ReplaySearch::Placements, [&](const ReplayedRead& read) {
         const auto nStarts = static_cast<uint8_t>(std::min<size_t>(read.starts.size(), 255));
         for (const int nStart : read.starts) {
             KeptPlacement& p = m_placements.emplace_back();

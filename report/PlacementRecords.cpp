@@ -40,7 +40,7 @@ void CPlacementRecords::Collect(const RunSummary& run)
     const double dSpread = MismatchSpread(m_s);
     ReadStarts found;
     std::vector<int> own, others;
-    m_s.ReplayReads(true, [&](const ReplayedRead& read) {
+    m_s.ReplayReads(ReplaySearch::Placements, [&](const ReplayedRead& read) {
         PlacementRecord p;
         p.nRead = read.nNumber;
         p.nCandidates = read.nCandidates;

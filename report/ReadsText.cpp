@@ -43,7 +43,7 @@ void WriteReadsFastq(const RunSummary& run, const std::function<void(std::string
     std::string text;
     text.reserve(kPieceBytes + 2 * nReadSize + 256);
     char line[64];
-    s.ReplayReads(false, [&](const ReplayedRead& read) {
+    s.ReplayReads(ReplaySearch::None, [&](const ReplayedRead& read) {
         const GenomeRecord& record = records[RecordAt(records, read.origin.nStart)];
         text += '@';
         text += ReadName(read.nNumber);

@@ -1,5 +1,6 @@
 // The engine's run against the plain one-read-at-a-time run: every counter,
 // histogram bin, count, depth and consensus base must be the same.
+#include "BaseCodes.h"
 #include "EngineTestSupport.h"
 #include "SequencerProbe.h"
 #include "reference/ReferenceRun.h"
@@ -28,7 +29,7 @@ std::string GenomeWithRepeats()
     const std::string unit = RandomBases(700, 12);
     std::string reverse(unit.rbegin(), unit.rend());
     for (char& c : reverse)
-        c = c == 'A' ? 'T' : c == 'T' ? 'A' : c == 'C' ? 'G' : 'C';
+        c = kComplement[static_cast<unsigned char>(c)];
     return s.substr(0, 3000) + unit + s.substr(3000, 3000) + unit + unit + s.substr(6000, 3000) + reverse +
            s.substr(9000);
 }
@@ -150,7 +151,7 @@ struct IdentityCase
 std::vector<SimdPath> AvailablePaths()
 {
     std::vector<SimdPath> paths;
-    for (SimdPath path : {SimdPath::Portable, SimdPath::Avx2, SimdPath::Avx512, SimdPath::Simd128}) {
+    for (SimdPath path : kSimdPaths) {
         if (SimdPathAvailable(path))
             paths.push_back(path);
     }

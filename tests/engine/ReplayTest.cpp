@@ -83,7 +83,7 @@ TEST_P(Replay, GivesTheRunsReadsAndPlacements)
     const double dErrorScale = c.bErrors ? c.dErrorRate * CRandom::kDrawCount : -1.0;
     int64_t nReads = 0, nMapped = 0, nMatches = 0, nCandidates = 0;
     std::string redrawn(static_cast<size_t>(c.nReadSize), ' ');
-    s->ReplayReads(true, [&](const ReplayedRead& read) {
+    s->ReplayReads(ReplaySearch::Placements, [&](const ReplayedRead& read) {
         EXPECT_EQ(read.nNumber, nReads);
         const PlainRead want = DrawPlainRead(plain, genome, c.nReadSize, dErrorScale);
         EXPECT_EQ(std::string(read.pBases, static_cast<size_t>(c.nReadSize)), want.bases) << "read " << nReads;
@@ -139,18 +139,18 @@ TEST(ReplayAfterAbort, GivesExactlyTheReadsRead)
     EXPECT_EQ(s->Run(bRunning), RunResult::Aborted);
     stopper.join();
     const int64_t nRead = s->ReadsRead(), nMatches = s->Matches();
-    s->ReplayReads(true, [&](const ReplayedRead& read) {
+    s->ReplayReads(ReplaySearch::Placements, [&](const ReplayedRead& read) {
         nCounted += static_cast<int64_t>(read.starts.size());
         return true;
     });
     EXPECT_EQ(nCounted, nMatches);
     int64_t nReplayed = 0;
-    EXPECT_TRUE(s->ReplayReads(false, [&](const ReplayedRead&) { return ++nReplayed > 0; }));
+    EXPECT_TRUE(s->ReplayReads(ReplaySearch::None, [&](const ReplayedRead&) { return ++nReplayed > 0; }));
     EXPECT_EQ(nReplayed, nRead);
     EXPECT_EQ(s->ReadsRead(), nRead);
     EXPECT_EQ(s->Matches(), nMatches);
     // A visitor that stops ends the replay there.
     int64_t nSeen = 0;
-    EXPECT_FALSE(s->ReplayReads(false, [&](const ReplayedRead&) { return ++nSeen < 5; }));
+    EXPECT_FALSE(s->ReplayReads(ReplaySearch::None, [&](const ReplayedRead&) { return ++nSeen < 5; }));
     EXPECT_EQ(nSeen, 5);
 }

@@ -5,6 +5,7 @@
 // kernel, the portable one included, gives what a plain lookup-by-lookup
 // search finds, in reads built to stop the search at chosen places of the
 // kernels' blocks of lookups.
+#include "BaseCodes.h"
 #include "KmerIndex.h"
 #include "ReadSlot.h"
 #include "SimdPath.h"
@@ -20,24 +21,26 @@
 
 namespace {
 
-using SearchFn = void (*)(const SearchIndex&, const SearchRead&, SearchResult&);
-
 struct Kernel
 {
     const char* pName;
-    SearchFn search;
+    SearchFunction search;
 };
 
+// Every build but the portable one that this processor can run.
 std::vector<Kernel> KernelsOfThisProcessor()
 {
     std::vector<Kernel> kernels;
-    if (SimdPathAvailable(SimdPath::Avx2))
-        kernels.push_back({"avx2", SearchAvx2});
-    if (SimdPathAvailable(SimdPath::Avx512))
-        kernels.push_back({"avx512", SearchAvx512});
-    if (SimdPathHasBitCount())
-        kernels.push_back({"avx512vpopcntdq", SearchAvx512Vpopcnt});
+    for (SearchVariant variant : kSearchVariants) {
+        if (variant != SearchVariant::Portable && SearchVariantAvailable(variant))
+            kernels.push_back({SearchVariantName(variant), SearchOf(variant)});
+    }
     return kernels;
+}
+
+char RandomBase(std::mt19937& gen)
+{
+    return kBaseCodes[gen() % kBaseCodes.size()].cLetter;
 }
 
 struct Found
@@ -58,7 +61,7 @@ std::ostream& operator<<(std::ostream& os, const Found& f)
 
 // Room for one start by default, so that repeats also take the kernels'
 // path of counting past the room they were given.
-Found Search(SearchFn search, const CKmerIndex& index, CReadSlot& slot, int nCapacity = 1)
+Found Search(SearchFunction search, const CKmerIndex& index, CReadSlot& slot, int nCapacity = 1)
 {
     slot.ReserveStarts(nCapacity);
     search(index.View(), slot.m_read, slot.m_result);
@@ -75,11 +78,22 @@ std::string TestGenome()
     std::mt19937 gen(3);
     std::string s(6000, 'A');
     for (char& c : s)
-        c = "ACGT"[gen() % 4];
+        c = RandomBase(gen);
     return s.substr(0, 600) + s.substr(1000, 4400) + s.substr(0, 600);
 }
 
 }  // namespace
+
+// A path never runs a build the processor lacks (the AVX-512 path's two
+// builds need different extensions).
+TEST(SearchVariants, EveryPathRunsABuildThisProcessorHas)
+{
+    for (SimdPath path : kSimdPaths) {
+        if (SimdPathAvailable(path)) {
+            EXPECT_TRUE(SearchVariantAvailable(VariantOfPath(path))) << SimdPathName(path);
+        }
+    }
+}
 
 struct KernelCase
 {
@@ -155,7 +169,7 @@ namespace {
 
 std::vector<Kernel> EveryKernelOfThisProcessor()
 {
-    std::vector<Kernel> kernels{{"portable", SearchPortable}};
+    std::vector<Kernel> kernels{{SearchVariantName(SearchVariant::Portable), SearchOf(SearchVariant::Portable)}};
     for (const Kernel& kernel : KernelsOfThisProcessor())
         kernels.push_back(kernel);
     return kernels;
@@ -165,7 +179,7 @@ std::string ReverseComplement(const std::string& s)
 {
     std::string r(s.rbegin(), s.rend());
     for (char& c : r)
-        c = c == 'A' ? 'T' : c == 'C' ? 'G' : c == 'G' ? 'C' : 'A';
+        c = kComplement[static_cast<unsigned char>(c)];
     return r;
 }
 
@@ -250,12 +264,10 @@ Found Expected(const Reference& ref, int nCapacity)
     return f;
 }
 
-// The kernels' block layout, which the cases below aim at: a block is the
-// lookups of 4 seed offsets, and one whose buckets hold more than 256
-// entries is verified from its buckets instead of a list.
-constexpr int kOffsetsPerBlock = 4;
-constexpr int kLookupsPerBlock = 2 * kOffsetsPerBlock;
-constexpr int kBlockRoom = 256;
+// The kernels' block layout, which the cases below aim at.
+constexpr int kOffsetsPerBlock = SearchBlocks::kOffsetsPerBlock;
+constexpr int kLookupsPerBlock = SearchBlocks::kLookupsPerBlock;
+constexpr int kBlockRoom = SearchBlocks::kBlockRoom;
 
 int BlockEntries(const std::string& genome, int k, const std::string& read, int nBlock)
 {
@@ -287,7 +299,7 @@ const GenomeAndKey& RandomGenome()
         std::mt19937 gen(11);
         std::string s(6000, 'A');
         for (char& c : s)
-            c = "ACGT"[gen() % 4];
+            c = RandomBase(gen);
         s.replace(40, 40, s.substr(0, 40));
         s.replace(4500, 300, s.substr(3000, 300));
         s.replace(5200, 300, s.substr(3000, 300));
@@ -308,7 +320,7 @@ const GenomeAndKey& LowComplexityGenome()
         const auto random = [&gen](int n) {
             std::string s(static_cast<size_t>(n), 'A');
             for (char& c : s)
-                c = "ACGT"[gen() % 4];
+                c = RandomBase(gen);
             return s;
         };
         std::string s = std::string(400, 'A') + random(2000);
@@ -325,10 +337,8 @@ const GenomeAndKey& LowComplexityGenome()
 // (A-G, C-T); a change in plane 1 alone is invisible to a plane-0 bound.
 char Substitute(char c, int n)
 {
-    static const char* const kSwaps[3] = {"ATCG", "ACGT", "AGCT"};
-    const std::string swaps = kSwaps[n % 3];
-    const size_t i = swaps.find(c);
-    return swaps[i ^ 1];
+    static constexpr int kPlanesChanged[3] = {2, 1, 3};
+    return kLetterOfPlaneCode[static_cast<size_t>(PlaneCode(c) ^ kPlanesChanged[n % 3])];
 }
 
 // What the case premises, checked against the plain search and the genome.

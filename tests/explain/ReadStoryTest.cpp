@@ -63,7 +63,7 @@ int64_t PickRead(const CSequencer& s, Pick pick, int& nSubstitutions)
 {
     const int nLast = s.GenomeLength() - s.ReadSize();
     int64_t nFound = -1;
-    s.ReplayReads(true, [&](const ReplayedRead& read) {
+    s.ReplayReads(ReplaySearch::Placements, [&](const ReplayedRead& read) {
         bool bWanted = false;
         switch (pick) {
         case Pick::First: bWanted = true; break;

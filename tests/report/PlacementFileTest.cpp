@@ -163,7 +163,7 @@ TEST_F(Placements, BamHoldsEveryPlacementInRecordCoordinates)
 
     // The reads as read, and where they were cut, from the FASTQ's writer.
     std::map<std::string, std::string> readBases;
-    m_pSeq->ReplayReads(false, [&](const ReplayedRead& read) {
+    m_pSeq->ReplayReads(ReplaySearch::None, [&](const ReplayedRead& read) {
         readBases[ReadName(read.nNumber)] = std::string(read.pBases, kReadSize);
         return true;
     });

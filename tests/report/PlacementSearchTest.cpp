@@ -117,7 +117,7 @@ TEST(PlacementSearch, RepeatsLowerTheMappingQualityAndAreListed)
     const RunSummary run{pSeq.get(), true, 0.0, DescribeGenomeText("repeats.fa", ">rep\n" + g.bases + "\n")};
 
     std::map<std::string, int> truth;
-    pSeq->ReplayReads(false, [&](const ReplayedRead& read) {
+    pSeq->ReplayReads(ReplaySearch::None, [&](const ReplayedRead& read) {
         truth[ReadName(read.nNumber)] = read.origin.nStart;
         return true;
     });
