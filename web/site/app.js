@@ -172,6 +172,7 @@ function mapData() {
   return { depths: running ? view.snapshot.mapDepths : new Int32Array(mapColumns()), target: view.snapshot.targetCoverage };
 }
 function mapColumns() {
+  if (!picturesReady) return 0;
   const { cw, ch } = frames.IDC_GENOME_MAP || frameSizes('IDC_GENOME_MAP');
   const b = Painters.mapBounds(cw, ch);
   return b.right - b.left + 1;
@@ -214,7 +215,11 @@ function pictureKey(name, texts) {
   return `${scale}|${view.state}|${texts[name]}`;
 }
 const sameKey = (a, b) => (Array.isArray(a) ? Array.isArray(b) && a.every((x, i) => x === b[i]) : a === b);
+// The pictures are laid out by the page's own instance of the module: until
+// it has started (or if it cannot), nothing is drawn.
+let picturesReady = false;
 function paint() {
+  if (!picturesReady) return;
   const t0 = performance.now();
   const texts = panelTexts();
   for (const [name] of kFrames) {
@@ -869,4 +874,8 @@ window.addEventListener('unhandledrejection', (e) => {
 });
 
 export { STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun, messageBox, poisson };
-Painters.ready.then(install);
+// The controls answer even when the module cannot start, saying why; the
+// Worker's own start says so, or, if only the pictures failed, this does.
+Painters.ready.then(() => { picturesReady = true; },
+                    (e) => engineReady.then(() => messageBox(`The engine did not start: ${e.message}`), () => {}))
+  .finally(install);
