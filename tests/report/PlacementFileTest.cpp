@@ -428,6 +428,41 @@ TEST_F(Placements, FailedWriteLeavesNoFile)
     EXPECT_TRUE(fs::is_empty(m_dir)) << "no file, no index, no temporary file";
 }
 
+// The index a BAM gets: a BAI while every record's positions in the file,
+// dropped letters included, stay below 2^29; a CSI past that; both names
+// before the genome is known.
+TEST(PlacementIndex, KindFollowsTheLongestRecordInFileCoordinates)
+{
+    constexpr int64_t kBaiLimit = int64_t{1} << 29;
+    struct Case
+    {
+        const char* pName;
+        std::vector<GenomeRecord> records;
+        PlacementIndexKind kind;
+    };
+    const GenomeRecord shortRecord{"s", 0, 1000};
+    GenomeRecord paddedToLimit{"p", 1000, kBaiLimit - 5, {{10, 5}}, {5}};
+    const std::vector<Case> cases{
+        {"short", {shortRecord}, PlacementIndexKind::Bai},
+        {"just below", {shortRecord, {"b", 1000, kBaiLimit - 1}}, PlacementIndexKind::Bai},
+        {"at the limit", {shortRecord, {"a", 1000, kBaiLimit}}, PlacementIndexKind::Csi},
+        {"at the limit with dropped letters", {shortRecord, paddedToLimit}, PlacementIndexKind::Csi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        const std::vector<PlacementIndex> index = PlacementIndexFiles("dir/p.bam", &c.records);
+        ASSERT_EQ(index.size(), 1u);
+        EXPECT_EQ(index[0].kind, c.kind);
+        EXPECT_EQ(index[0].path, c.kind == PlacementIndexKind::Bai ? "dir/p.bam.bai" : "dir/p.bam.csi");
+        EXPECT_EQ(index[0].nMinShift, c.kind == PlacementIndexKind::Bai ? 0 : 14);
+    }
+    const std::vector<PlacementIndex> either = PlacementIndexFiles("p.BAM", nullptr);
+    ASSERT_EQ(either.size(), 2u);
+    EXPECT_EQ(either[0].path, "p.BAM.bai");
+    EXPECT_EQ(either[1].path, "p.BAM.csi");
+    EXPECT_EQ(either[1].kind, PlacementIndexKind::Csi);
+}
+
 // samtools, where it is installed, takes the file as sound and indexed.
 TEST_F(Placements, SamtoolsChecksAndCountsTheIndexedBam)
 {
