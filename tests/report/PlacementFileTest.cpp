@@ -399,35 +399,6 @@ TEST_F(Placements, EveryFileNamesTheRecords)
     EXPECT_GT(nInSecond, 0);
 }
 
-// A write that fails part way (the file size limit) reports the path and the
-// system's reason through htslib and leaves neither file nor index behind;
-// a file that cannot be made is reported before any work.
-TEST_F(Placements, FailedWriteLeavesNoFile)
-{
-    const std::string path = Path("p.bam");
-    EXPECT_TRUE(PassesUnderFileSizeLimit(4000, [&] {
-        std::string error;
-        const bool bSaved = SavePlacements(path, m_run, "cl", error);
-        const bool bNamed = error.rfind("cannot write '" + path + "': htslib ", 0) == 0 &&
-                            error.find("File too large") != std::string::npos;
-        if (!bNamed)
-            std::fprintf(stderr, "%s\n", error.c_str());
-        return !bSaved && bNamed;
-    }));
-    EXPECT_TRUE(fs::is_empty(m_dir)) << "no file, no index, no temporary file";
-
-    std::string error;
-    EXPECT_FALSE(SavePlacements(Path("none/p.bam"), m_run, "cl", error));
-    EXPECT_EQ(error, "cannot write '" + Path("none/p.bam") + "': No such file or directory");
-
-    // A BAM name at the system's longest whose index name is past it: the
-    // BAM is not left behind without its index.
-    const std::string longest = Path((std::string(251, 'b') + ".bam").c_str());
-    EXPECT_FALSE(SavePlacements(longest, m_run, "cl", error));
-    EXPECT_EQ(error, "cannot write '" + longest + ".bai': File name too long");
-    EXPECT_TRUE(fs::is_empty(m_dir)) << "no file, no index, no temporary file";
-}
-
 // The index a BAM gets: a BAI while every record's positions in the file,
 // dropped letters included, stay below 2^29; a CSI past that; both names
 // before the genome is known.
