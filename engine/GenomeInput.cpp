@@ -239,14 +239,14 @@ GenomeReadResult CGenomeReader::Read(const std::string& path, std::string& genom
     genome.clear();
     if (pRecords)
         pRecords->clear();
-    const GenomeReadResult result = ReadRecords(path, genome, error, limits, pRecords);
+    const GenomeReadResult result = ReadAll(path, genome, error, limits, pRecords);
     if (result != GenomeReadResult::Read && pRecords)
         pRecords->clear();
     return result;
 }
 
-GenomeReadResult CGenomeReader::ReadRecords(const std::string& path, std::string& genome, std::string& error,
-                                            const GenomeReadLimits& limits, std::vector<GenomeRecord>* pRecords)
+GenomeReadResult CGenomeReader::ReadAll(const std::string& path, std::string& genome, std::string& error,
+                                        const GenomeReadLimits& limits, std::vector<GenomeRecord>* pRecords)
 {
     off_t nFileSize = 0;
     const int fd = OpenRegularFile(path, error, nFileSize);

@@ -133,8 +133,8 @@ public:
                           const GenomeReadLimits& limits = {}, std::vector<GenomeRecord>* pRecords = nullptr);
 
 private:
-    GenomeReadResult ReadRecords(const std::string& path, std::string& genome, std::string& error,
-                                 const GenomeReadLimits& limits, std::vector<GenomeRecord>* pRecords);
+    GenomeReadResult ReadAll(const std::string& path, std::string& genome, std::string& error,
+                             const GenomeReadLimits& limits, std::vector<GenomeRecord>* pRecords);
 
     std::vector<char> m_chunk;
 };
