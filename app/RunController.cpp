@@ -197,12 +197,12 @@ std::unique_ptr<CSequencer> CSequencerDlg::BuildSequencer(const SequencerParams&
     std::unique_ptr<CSequencer> pSequencer;
     GenomeFileInfo genomeFile;
     {
-        // The file's names for the run's files are read once, here.
+        // The file's names for the run's files, as the load read them.
         CWorkerThread loader(
             [&] {
                 pSequencer = CSequencer::Create(loadParams, error);
                 if (pSequencer)
-                    genomeFile = DescribeGenomeFile(loadParams.path);
+                    genomeFile = DescribeLoadedGenome(loadParams.path, pSequencer->GenomeRecords());
             },
             GuiThreadNotice(this, &CSequencerDlg::OnWorkerEnded));
         m_wait.Until([&] { return loader.HasEnded(); });

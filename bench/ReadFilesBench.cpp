@@ -109,10 +109,11 @@ void BM_SavePlacementsBam(benchmark::State& state)
         return;
     const CSequencer& s = *pRun->pSequencer;
     const fs::path path = Folder() / "ecoli-placements.bam";
+    const std::vector<GenomeRecord> records = RecordsOfGenome(pRun->genome, s.GenomeLength());
     std::string error;
     if (!SavePlacements(path, *pRun, "read_files_bench", error) ||
         BamRecords(path) != s.Matches() + s.ReadsRead() - s.ReadsMapped() ||
-        !fs::exists(PlacementIndexPath(path))) {
+        !fs::exists(PlacementIndexFiles(path.string(), &records).front().path)) {
         state.SkipWithError(("wrong or failed BAM: " + error).c_str());
         return;
     }

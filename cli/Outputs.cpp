@@ -9,12 +9,14 @@
 
 namespace {
 
-// Every file an output writes: its own, and beside a BAM its index.
+// Every file an output may write: its own, and beside a BAM each index it
+// may get (which one is known only once the genome is read).
 std::vector<std::string> FilesOf(const RunnerOutput& output)
 {
     std::vector<std::string> files{output.path};
     if (output.kind == std::variant<ResultFile, ReadsFile>(ReadsFile::Placements) && IsBamPath(output.path))
-        files.push_back(PlacementIndexPath(output.path));
+        for (const PlacementIndex& index : PlacementIndexFiles(output.path, nullptr))
+            files.push_back(index.path);
     return files;
 }
 

@@ -305,7 +305,7 @@ int RunMain(int argc, char** argv)
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     RunSummary summary{pSequencer.get(), result == RunResult::Completed, dSeconds,
-                       DescribeGenomeFile(options.params.path)};
+                       DescribeLoadedGenome(options.params.path, pSequencer->GenomeRecords())};
     if (!summary.bCompleted)
         summary.pStopped = result == RunResult::ReadLimit ? "read limit" : "interrupted";
 

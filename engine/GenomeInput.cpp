@@ -124,22 +124,50 @@ std::string GenomeStem(std::string_view fileName)
 
 namespace {
 
-// One more letter dropped after \p nAt bases kept: it lengthens the last run
-// when that run ends there.
-void NoteDropped(std::vector<DroppedRun>& dropped, int64_t nAt)
+// One more letter dropped after \p nAt bases of \p record kept: it lengthens
+// the last run when that run ends there.
+void NoteDropped(GenomeRecord& record, int64_t nAt)
 {
-    if (!dropped.empty() && dropped.back().nAt == nAt)
-        ++dropped.back().nLength;
-    else
-        dropped.push_back({nAt, 1});
+    const int64_t nBefore = record.droppedUpTo.empty() ? 0 : record.droppedUpTo.back();
+    if (!record.dropped.empty() && record.dropped.back().nAt == nAt) {
+        ++record.dropped.back().nLength;
+        ++record.droppedUpTo.back();
+    } else {
+        record.dropped.push_back({nAt, 1});
+        record.droppedUpTo.push_back(nBefore + 1);
+    }
+}
+
+// True for a byte that ends a header's first word (or comes before it).
+bool EndsName(unsigned char u)
+{
+    return u == ' ' || u == '\t' || u < 0x20 || u == 0x7F;
 }
 
 }  // namespace
 
-bool CBaseFilter::Append(const char* pText, size_t nBytes, std::string& genome, std::vector<DroppedRun>* pDropped)
+int64_t GenomeRecord::InputLength() const
+{
+    return nLength + (droppedUpTo.empty() ? 0 : droppedUpTo.back());
+}
+
+int64_t GenomeRecord::InputOffset(int64_t nKept) const
+{
+    const auto it = std::upper_bound(dropped.begin(), dropped.end(), nKept,
+                                     [](int64_t q, const DroppedRun& run) { return q < run.nAt; });
+    return it == dropped.begin() ? nKept : nKept + droppedUpTo[static_cast<size_t>(it - dropped.begin() - 1)];
+}
+
+bool CBaseFilter::Append(const char* pText, size_t nBytes, std::string& genome, std::vector<GenomeRecord>* pRecords)
 {
     if (m_pRefusal)
         return false;
+    // Bases kept before \p genome's first: positions count over every piece.
+    const int64_t nBefore = m_nKept - static_cast<int64_t>(genome.size());
+    auto kept = [&] { return nBefore + static_cast<int64_t>(genome.size()); };
+    if (pRecords && pRecords->empty())
+        pRecords->emplace_back();  // the bases before any header
+    bool bAccepted = true;
     for (size_t i = 0; i < nBytes; ++i) {
         const char c = pText[i];
         const auto u = static_cast<unsigned char>(c);
@@ -153,39 +181,73 @@ bool CBaseFilter::Append(const char* pText, size_t nBytes, std::string& genome, 
         }
         if (c == '\n' || c == '\r') {
             m_bInHeader = false;
+            m_bNaming = false;
             m_bAtLineStart = true;
             continue;
         }
         const char cls = kByteClass[u];
         if (cls == kNul) {
             m_pRefusal = "is not a text file (it holds NUL bytes)";
-            return false;
+            bAccepted = false;
+            break;
         }
         if (m_bAtLineStart) {
             if (c == ' ' || c == '\t')
                 continue;
             if (c == '@' && !m_bSeenText) {
                 m_pRefusal = "looks like FASTQ reads, not a genome";
-                return false;
+                bAccepted = false;
+                break;
             }
             m_bInHeader = c == '>' || c == ';';
             m_bAtLineStart = false;
             m_bSeenText = true;
+            if (c == '>' && pRecords) {
+                GenomeRecord& last = pRecords->back();
+                last.nLength = kept() - last.nStart;
+                pRecords->emplace_back().nStart = kept();
+                m_bNaming = true;
+                continue;
+            }
         }
-        if (cls && !m_bInHeader)
+        if (cls && !m_bInHeader) {
             genome.push_back(cls);
-        else if (pDropped && !m_bInHeader && u > 0x20 && u != 0x7F)
-            NoteDropped(*pDropped, static_cast<int64_t>(genome.size()));
+        } else if (!pRecords) {
+            continue;
+        } else if (m_bNaming) {
+            std::string& name = pRecords->back().name;
+            if (!EndsName(u))
+                name.push_back(c);
+            else if (!name.empty())
+                m_bNaming = false;
+        } else if (!m_bInHeader && u > 0x20 && u != 0x7F) {
+            GenomeRecord& record = pRecords->back();
+            NoteDropped(record, kept() - record.nStart);
+        }
     }
-    return true;
+    m_nKept = kept();
+    if (pRecords)
+        pRecords->back().nLength = m_nKept - pRecords->back().nStart;
+    return bAccepted;
 }
 
 CGenomeReader::CGenomeReader(size_t nChunkBytes) : m_chunk(std::max<size_t>(nChunkBytes, 1)) {}
 
 GenomeReadResult CGenomeReader::Read(const std::string& path, std::string& genome, std::string& error,
-                                     const GenomeReadLimits& limits)
+                                     const GenomeReadLimits& limits, std::vector<GenomeRecord>* pRecords)
 {
     genome.clear();
+    if (pRecords)
+        pRecords->clear();
+    const GenomeReadResult result = ReadAll(path, genome, error, limits, pRecords);
+    if (result != GenomeReadResult::Read && pRecords)
+        pRecords->clear();
+    return result;
+}
+
+GenomeReadResult CGenomeReader::ReadAll(const std::string& path, std::string& genome, std::string& error,
+                                        const GenomeReadLimits& limits, std::vector<GenomeRecord>* pRecords)
+{
     off_t nFileSize = 0;
     const int fd = OpenRegularFile(path, error, nFileSize);
     if (fd < 0)
@@ -233,7 +295,7 @@ GenomeReadResult CGenomeReader::Read(const std::string& path, std::string& genom
             return refuse(ReadFailure(path, pFile.get()));
         if (nRead == 0)
             break;
-        if (!filter.Append(m_chunk.data(), static_cast<size_t>(nRead), genome))
+        if (!filter.Append(m_chunk.data(), static_cast<size_t>(nRead), genome, pRecords))
             return refuse("genome file " + Quoted(path) + " " + filter.Refusal());
         const auto nLength = static_cast<int64_t>(genome.size());
         if (nLength > limits.nMaxLength)

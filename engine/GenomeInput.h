@@ -17,6 +17,27 @@ struct DroppedRun
     int64_t nLength = 0;
 };
 
+/// One record of a genome file: its name and where its bases lie in the
+/// genome a run reads, the records one after another as one sequence.
+struct GenomeRecord
+{
+    std::string name;
+    int64_t nStart = 0;
+    int64_t nLength = 0;
+    /// The letters of the record the run did not keep (N runs, IUPAC codes),
+    /// nAt counted in its kept bases, in order: what turns a position among
+    /// the kept bases into a position in the file's text.
+    std::vector<DroppedRun> dropped = {};
+    /// The letters dropped up to and including each run of \p dropped.
+    std::vector<int64_t> droppedUpTo = {};
+
+    /// The record's length in the file: its bases kept and letters dropped.
+    int64_t InputLength() const;
+    /// The position in the file's record of its kept base \p nKept (0-based
+    /// within the record); nLength gives the record's end.
+    int64_t InputOffset(int64_t nKept) const;
+};
+
 /// \brief Keeps the bases of genome text, read piece by piece.
 ///
 /// 'A', 'C', 'G', 'T' in either case become the upper-case base; every other
@@ -29,12 +50,18 @@ struct DroppedRun
 class CBaseFilter
 {
 public:
-    /// Appends the bases of the next piece of text to \p genome. False once
-    /// the text is refused (see Refusal()); nothing more is taken then.
-    /// With \p pDropped, every other printable byte of a sequence line is
-    /// noted there too (nAt counted in \p genome's length), so positions of
-    /// the text can be told from positions of the bases kept.
-    bool Append(const char* pText, size_t nBytes, std::string& genome, std::vector<DroppedRun>* pDropped = nullptr);
+    /// Appends the bases of the next piece of text to \p genome (which may be
+    /// emptied between pieces: positions are counted by the filter). False
+    /// once the text is refused (see Refusal()); nothing more is taken then.
+    /// With \p pRecords (the same vector for every piece) the file's records
+    /// are noted as they go by: the first holds the bases before any header
+    /// (unnamed, perhaps empty), then one per header, named by the header's
+    /// first word (blanks and control characters end it); each with its
+    /// start and length among the bases kept and every other printable byte
+    /// of its sequence lines as a dropped letter, so positions of the text
+    /// can be told from positions of the bases kept.
+    bool Append(const char* pText, size_t nBytes, std::string& genome,
+                std::vector<GenomeRecord>* pRecords = nullptr);
 
     /// Why the text is not a genome ("looks like FASTQ reads, not a genome",
     /// ...), or null while it is accepted.
@@ -45,6 +72,8 @@ private:
     bool m_bInHeader = false;
     bool m_bAtLineStart = true;    // only blanks so far on this line
     bool m_bSeenText = false;      // a non-blank character seen in the file
+    bool m_bNaming = false;        // in a header, its first word not yet ended
+    int64_t m_nKept = 0;           // bases kept so far, over every piece
     const char* m_pRefusal = nullptr;
 };
 
@@ -98,10 +127,15 @@ class CGenomeReader
 public:
     explicit CGenomeReader(size_t nChunkBytes = size_t{1} << 20);
 
+    /// Reads \p path into \p genome; with \p pRecords, its records as
+    /// CBaseFilter notes them, in the same pass (emptied unless read).
     GenomeReadResult Read(const std::string& path, std::string& genome, std::string& error,
-                          const GenomeReadLimits& limits = {});
+                          const GenomeReadLimits& limits = {}, std::vector<GenomeRecord>* pRecords = nullptr);
 
 private:
+    GenomeReadResult ReadAll(const std::string& path, std::string& genome, std::string& error,
+                             const GenomeReadLimits& limits, std::vector<GenomeRecord>* pRecords);
+
     std::vector<char> m_chunk;
 };
 

@@ -194,11 +194,12 @@ std::unique_ptr<CSequencer> CSequencer::Create(const SequencerParams& params, st
         if (!CheckParams(params, error))
             return nullptr;
         std::string genome;
+        std::vector<GenomeRecord> records;
         ReportShare(params, 0);
         GenomeReadLimits limits;
         limits.pCancel = params.pCancel;
         SetMemoryBound(params, limits);
-        switch (CGenomeReader().Read(params.path, genome, error, limits)) {
+        switch (CGenomeReader().Read(params.path, genome, error, limits, &records)) {
         case GenomeReadResult::Read:
             break;
         case GenomeReadResult::Stopped:
@@ -214,7 +215,10 @@ std::unique_ptr<CSequencer> CSequencer::Create(const SequencerParams& params, st
         }
         SequencerParams seeded = params;
         seeded.seed = nSeed;
-        return CreateFromBases(std::move(genome), seeded, error);
+        std::unique_ptr<CSequencer> pSeq = CreateFromBases(std::move(genome), seeded, error);
+        if (pSeq)
+            pSeq->m_genomeRecords = std::move(records);
+        return pSeq;
     } catch (const std::bad_alloc&) {
         error = "not enough memory to read genome file '" + params.path + "'";
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "BaseCounts.h"
 #include "DepthHistogram.h"
+#include "GenomeInput.h"
 #include "KmerIndex.h"
 #include "LargeArray.h"
 #include "Random.h"
@@ -290,6 +291,10 @@ public:
     int Threads() const { return m_nThreads; }
     /// The true genome, GenomeLength() bases.
     const char* Genome() const { return m_genome.data(); }
+    /// The genome file's records as the load read them (CBaseFilter): the
+    /// bases before any header first, then one per header; empty for a
+    /// genome not read from a file.
+    const std::vector<GenomeRecord>& GenomeRecords() const { return m_genomeRecords; }
     /// The scaffold drawn from the genome, as a fresh copy of GenomeLength()
     /// bases (the sequencer itself keeps it only as bit planes).
     std::string ScaffoldText() const;
@@ -356,6 +361,7 @@ private:
     std::atomic<double> m_dAccuracy{0.0};
     /// The genome's bases, taken over from the reader without a copy.
     std::string m_genome;
+    std::vector<GenomeRecord> m_genomeRecords;
     /// Placed bases A, C, G, T of every position; the depth is their sum.
     CBaseCounts m_counts;
     std::atomic<int64_t> m_nBasesPlaced{0};

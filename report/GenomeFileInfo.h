@@ -6,27 +6,6 @@
 #include <string>
 #include <vector>
 
-/// One record of a genome file: its name and where its bases lie in the
-/// genome a run reads, the records one after another as one sequence.
-struct GenomeRecord
-{
-    std::string name;
-    int64_t nStart = 0;
-    int64_t nLength = 0;
-    /// The letters of the record the run did not keep (N runs, IUPAC codes),
-    /// nAt counted in its kept bases, in order: what turns a position among
-    /// the kept bases into a position in the file's text.
-    std::vector<DroppedRun> dropped = {};
-    /// The letters dropped up to and including each run of \p dropped.
-    std::vector<int64_t> droppedUpTo = {};
-
-    /// The record's length in the file: its bases kept and letters dropped.
-    int64_t InputLength() const;
-    /// The position in the file's record of its kept base \p nKept (0-based
-    /// within the record); nLength gives the record's end.
-    int64_t InputOffset(int64_t nKept) const;
-};
-
 /// What the output files say about the genome file a run was made from.
 struct GenomeFileInfo
 {
@@ -59,7 +38,14 @@ std::vector<GenomeRecord> RecordsOfGenome(const GenomeFileInfo& info, int nGenom
 /// holding genome position \p q.
 size_t RecordAt(const std::vector<GenomeRecord>& records, int64_t q);
 
-/// \brief Reads the headers of a genome file (plain or gzip) for the output files.
+/// \brief What the output files say about the genome file \p path a run
+/// loaded, from the records its load noted (CSequencer::GenomeRecords());
+/// the file is not read again. No records (a genome not from a file): the
+/// names from the path.
+GenomeFileInfo DescribeLoadedGenome(const std::string& path, const std::vector<GenomeRecord>& records);
+
+/// \brief Reads the headers of a genome file (plain or gzip) for the output
+/// files, as a load notes them, for a genome file no run has loaded.
 ///
 /// One pass over the file. A file that cannot be read gives the names from its
 /// path and no record count; nothing is refused here.

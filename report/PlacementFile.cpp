@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <strings.h>
 #include <vector>
 
@@ -36,11 +37,20 @@ struct RecordFreer
 {
     void operator()(bam1_t* p) const { bam_destroy1(p); }
 };
+using HeaderPtr = std::unique_ptr<sam_hdr_t, HeaderFreer>;
 
-// What failed, with the system's reason when htslib left one in errno.
-std::string HtsFailure(const char* pWhat)
+// Runs one htslib step with errno cleared before it; when it fails, \p reason
+// says what failed with the system's reason, errno read at once, before
+// anything else (a destructor's close, a message's allocation) may change it.
+template <class Step>
+bool HtsStep(const char* pWhat, std::string& reason, Step step)
 {
-    return std::string(pWhat) + (errno ? std::string(": ") + std::strerror(errno) : std::string());
+    errno = 0;
+    if (step())
+        return true;
+    const int nErrno = errno;
+    reason = std::string(pWhat) + (nErrno ? std::string(": ") + std::strerror(nErrno) : std::string());
+    return false;
 }
 
 class CPlacementWriter
@@ -52,33 +62,30 @@ public:
     {
     }
 
-    bool Write(const std::string& path, const std::string& indexPath, bool bBam, std::string& reason)
+    /// Writes to \p path, with \p pIndex (null: none) written beside it.
+    bool Write(const std::string& path, const PlacementIndex* pIndex, bool bBam, std::string& reason)
     {
-        errno = 0;
-        std::unique_ptr<samFile, SamCloser> pFile(sam_open(path.c_str(), bBam ? "wb" : "w"));
-        if (!pFile) {
-            reason = HtsFailure("htslib cannot open it");
+        std::unique_ptr<samFile, SamCloser> pFile;
+        if (!HtsStep("htslib cannot open it", reason, [&] {
+                pFile.reset(sam_open(path.c_str(), bBam ? "wb" : "w"));
+                return pFile != nullptr;
+            }))
             return false;
-        }
-        std::unique_ptr<sam_hdr_t, HeaderFreer> pHeader(MakeHeader());
-        if (!pHeader) {
-            reason = HtsFailure("htslib cannot make its header");
+        HeaderPtr pHeader;
+        if (!HtsStep("htslib cannot make its header", reason, [&] { return (pHeader = MakeHeader()) != nullptr; }) ||
+            !HtsStep("htslib cannot write its header", reason,
+                     [&] { return sam_hdr_write(pFile.get(), pHeader.get()) >= 0; }))
             return false;
-        }
-        if (sam_hdr_write(pFile.get(), pHeader.get()) < 0) {
-            reason = HtsFailure("htslib cannot write its header");
+        if (pIndex && !HtsStep("htslib cannot start its index", reason, [&] {
+                return sam_idx_init(pFile.get(), pHeader.get(), pIndex->nMinShift, pIndex->path.c_str()) >= 0;
+            }))
             return false;
-        }
-        if (bBam && !indexPath.empty() &&
-            sam_idx_init(pFile.get(), pHeader.get(), NeedsCsi() ? kCsiMinShift : 0, indexPath.c_str()) < 0) {
-            reason = HtsFailure("htslib cannot start its index");
+        std::unique_ptr<bam1_t, RecordFreer> pRecord;
+        if (!HtsStep("htslib cannot make a record", reason, [&] {
+                pRecord.reset(bam_init1());
+                return pRecord != nullptr;
+            }))
             return false;
-        }
-        std::unique_ptr<bam1_t, RecordFreer> pRecord(bam_init1());
-        if (!pRecord) {
-            reason = HtsFailure("htslib cannot make a record");
-            return false;
-        }
         const std::string qualities(static_cast<size_t>(m_s.ReadSize()), static_cast<char>(ReadQuality(m_s)));
         std::string bases;
         for (const PlacementRecord& p : m_placements.Placements()) {
@@ -87,56 +94,38 @@ public:
                 return false;
             }
             m_placements.PlacedBases(p, bases);
-            if (!Fill(*pRecord, p, bases, qualities)) {
-                reason = HtsFailure("htslib cannot make a record");
+            if (!HtsStep("htslib cannot make a record", reason, [&] { return Fill(*pRecord, p, bases, qualities); }) ||
+                !HtsStep("htslib cannot write a record", reason,
+                         [&] { return sam_write1(pFile.get(), pHeader.get(), pRecord.get()) >= 0; }))
                 return false;
-            }
-            if (sam_write1(pFile.get(), pHeader.get(), pRecord.get()) < 0) {
-                reason = HtsFailure("htslib cannot write a record");
-                return false;
-            }
         }
-        if (bBam && !indexPath.empty() && sam_idx_save(pFile.get()) < 0) {
-            reason = HtsFailure("htslib cannot write its index");
+        if (pIndex && !HtsStep("htslib cannot write its index", reason, [&] { return sam_idx_save(pFile.get()) >= 0; }))
             return false;
-        }
         // Closing flushes the last block: its failure is the file's.
-        if (sam_close(pFile.release()) < 0) {
-            reason = HtsFailure("htslib cannot finish it");
-            return false;
-        }
-        return true;
+        return HtsStep("htslib cannot finish it", reason, [&] { return sam_close(pFile.release()) >= 0; });
     }
 
-    bool NeedsCsi() const
-    {
-        return std::any_of(m_records.begin(), m_records.end(),
-                           [](const GenomeRecord& r) { return r.nLength >= kBaiMaxLength; });
-    }
+    const std::vector<GenomeRecord>& Records() const { return m_records; }
 
 private:
-    sam_hdr_t* MakeHeader() const
+    // The header, or null when htslib could not make it.
+    HeaderPtr MakeHeader() const
     {
-        sam_hdr_t* pHeader = sam_hdr_init();
+        HeaderPtr pHeader(sam_hdr_init());
         if (!pHeader)
             return nullptr;
-        bool bMade = sam_hdr_add_line(pHeader, "HD", "VN", "1.6", "SO", "coordinate", nullptr) == 0;
+        sam_hdr_t* h = pHeader.get();
+        bool bMade = sam_hdr_add_line(h, "HD", "VN", "1.6", "SO", "coordinate", nullptr) == 0;
         for (const GenomeRecord& record : m_records) {
             const std::string length = std::to_string(record.InputLength());
-            bMade = bMade && sam_hdr_add_line(pHeader, "SQ", "SN", record.name.c_str(), "LN", length.c_str(),
-                                              nullptr) == 0;
+            bMade = bMade && sam_hdr_add_line(h, "SQ", "SN", record.name.c_str(), "LN", length.c_str(), nullptr) == 0;
         }
         const std::string& group = m_placements.ReadGroup();
-        bMade = bMade && sam_hdr_add_line(pHeader, "RG", "ID", group.c_str(), "SM", group.c_str(), "PL",
-                                          kReadGroupPlatform, "DS", m_placements.ReadGroupDescription().c_str(),
-                                          nullptr) == 0;
-        bMade = bMade && sam_hdr_add_line(pHeader, "PG", "ID", "sequencer", "PN", "sequencer", "VN",
-                                          SequencerVersion(), "CL", m_commandLine.c_str(), nullptr) == 0;
-        if (!bMade) {
-            sam_hdr_destroy(pHeader);
-            return nullptr;
-        }
-        return pHeader;
+        bMade = bMade && sam_hdr_add_line(h, "RG", "ID", group.c_str(), "SM", group.c_str(), "PL", kReadGroupPlatform,
+                                          "DS", m_placements.ReadGroupDescription().c_str(), nullptr) == 0;
+        bMade = bMade && sam_hdr_add_line(h, "PG", "ID", "sequencer", "PN", "sequencer", "VN", SequencerVersion(),
+                                          "CL", m_commandLine.c_str(), nullptr) == 0;
+        return bMade ? std::move(pHeader) : nullptr;
     }
 
     bool Fill(bam1_t& record, const PlacementRecord& p, const std::string& bases, const std::string& qualities) const
@@ -176,9 +165,16 @@ bool IsBamPath(const std::string& path)
     return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".bam") == 0;
 }
 
-std::string PlacementIndexPath(const std::string& path)
+std::vector<PlacementIndex> PlacementIndexFiles(const std::string& bamPath, const std::vector<GenomeRecord>* pRecords)
 {
-    return path + ".bai";
+    const PlacementIndex bai{bamPath + ".bai", PlacementIndexKind::Bai, 0};
+    const PlacementIndex csi{bamPath + ".csi", PlacementIndexKind::Csi, kCsiMinShift};
+    if (!pRecords)
+        return {bai, csi};
+    // The positions written are the file's, letters the run dropped included.
+    const bool bLong = std::any_of(pRecords->begin(), pRecords->end(),
+                                   [](const GenomeRecord& r) { return r.InputLength() >= kBaiMaxLength; });
+    return {bLong ? csi : bai};
 }
 
 bool SavePlacements(const std::string& path, const RunSummary& run, const std::string& commandLine,
@@ -193,7 +189,7 @@ bool SavePlacements(const std::string& path, const RunSummary& run, const std::s
     }
     if (path == "-") {
         std::string reason;
-        if (!writer.Write("-", "", false, reason)) {
+        if (!writer.Write("-", nullptr, false, reason)) {
             error = "cannot write to standard output: " + reason;
             return false;
         }
@@ -201,12 +197,22 @@ bool SavePlacements(const std::string& path, const RunSummary& run, const std::s
     }
     const bool bBam = IsBamPath(path);
     std::vector<std::string> paths{path};
-    if (bBam)
-        paths.push_back(writer.NeedsCsi() ? path + ".csi" : PlacementIndexPath(path));
+    std::optional<PlacementIndex> index;
+    if (bBam) {
+        index = PlacementIndexFiles(path, &writer.Records()).front();
+        paths.push_back(index->path);
+    }
     return WriteFilesAtomically(
         paths,
         [&](const std::vector<std::string>& temps, std::string& reason) {
-            return writer.Write(temps[0], temps.size() > 1 ? temps[1] : std::string(), bBam, reason);
+            // The index is written under its temporary name; a stream as the
+            // file (a device, a pipe) gets none.
+            std::optional<PlacementIndex> temporary = index;
+            if (temporary && !temps[1].empty())
+                temporary->path = temps[1];
+            else
+                temporary.reset();
+            return writer.Write(temps[0], temporary ? &*temporary : nullptr, bBam, reason);
         },
         error);
 }

@@ -7,17 +7,39 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-/// The index written beside a BAM at \p path: path + ".bai".
-std::string PlacementIndexPath(const std::string& path);
+/// The kinds of index a BAM gets: a BAI indexes positions below 2^29; a
+/// record longer than that needs a CSI.
+enum class PlacementIndexKind
+{
+    Bai,
+    Csi
+};
+
+/// One index file beside a BAM: its name and kind.
+struct PlacementIndex
+{
+    std::string path;  ///< the BAM's path with ".bai" or ".csi" added
+    PlacementIndexKind kind = PlacementIndexKind::Bai;
+    /// The smallest bin's size as a power of two, as htslib takes it: 0 for
+    /// a BAI, 14 (bins of 2^14 bases) for a CSI.
+    int nMinShift = 0;
+};
+
+/// \brief The index written beside the BAM at \p bamPath: for a genome of
+/// \p pRecords (RecordsOfGenome()), the one index it gets, a BAI unless a
+/// record holds 2^29 positions or more in the file's coordinates; before the
+/// genome is read (\p pRecords null) both, BAI first, since either may be
+/// written and no other file may take their names.
+std::vector<PlacementIndex> PlacementIndexFiles(const std::string& bamPath, const std::vector<GenomeRecord>* pRecords);
 
 /// True when \p path asks for BAM (it ends in ".bam", in any case); otherwise SAM.
 bool IsBamPath(const std::string& path);
 
 /// \brief Writes the placements of the ended run in \p run as SAM, or as BAM
-/// with its index beside it (PlacementIndexPath(); a CSI index, ".csi", when
-/// a record holds 2^29 bases or more, past what a BAI can index) when \p path
-/// ends in ".bam"; "-" is SAM on standard output.
+/// with its index beside it (PlacementIndexFiles()) when \p path ends in
+/// ".bam"; "-" is SAM on standard output.
 ///
 /// Sorted by coordinate, in the genome file's coordinates (GenomeRecord::
 /// InputOffset()). Header: @HD (SO:coordinate), one @SQ per genome record

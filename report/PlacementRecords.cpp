@@ -1,6 +1,7 @@
 #include "PlacementRecords.h"
 
 #include "ReadFiles.h"
+#include "ReadSlot.h"
 #include "Version.h"
 
 #include <algorithm>
@@ -102,8 +103,10 @@ void CPlacementRecords::PlacedBases(const PlacementRecord& p, std::string& bases
     bases.resize(static_cast<size_t>(m_s.ReadSize()));
     ReadOrigin origin;
     m_s.RedrawRead(p.nStateBefore, bases.data(), origin);
-    if (p.bReverse && p.nStart != INT_MAX)
-        ReverseComplementBases(bases);
+    if (p.bReverse && p.nStart != INT_MAX) {
+        const std::string drawn = bases;
+        ReverseComplementInto(drawn.data(), m_s.ReadSize(), bases.data());
+    }
 }
 
 PlacementFields CPlacementRecords::Fields(const PlacementRecord& p, const std::string& bases) const
@@ -193,8 +196,8 @@ std::string CPlacementRecords::AlternativesTag(const PlacementRecord& p, const s
         const std::string* pBases = &placed;
         if (bReverse != p.bReverse) {
             if (reversed.empty()) {
-                reversed = placed;
-                ReverseComplementBases(reversed);
+                reversed.resize(placed.size());
+                ReverseComplementInto(placed.data(), static_cast<int>(placed.size()), reversed.data());
             }
             pBases = &reversed;
         }

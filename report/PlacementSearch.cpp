@@ -1,5 +1,7 @@
 #include "PlacementSearch.h"
 
+#include "ReadSlot.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -20,13 +22,6 @@ uint64_t CandidateKey(int nStrand, int nStart)
 }
 
 }  // namespace
-
-void ReverseComplementBases(std::string& bases)
-{
-    std::reverse(bases.begin(), bases.end());
-    for (char& c : bases)
-        c = c == 'A' ? 'T' : c == 'C' ? 'G' : c == 'G' ? 'C' : 'A';
-}
 
 int PlacementMapq(int nMismatches, std::span<const int> others, double dSpread)
 {
@@ -72,8 +67,8 @@ void CPlacementSearch::Search(const char* pRead, int nOwnStrand, std::span<const
     const int k = m_s.KeySize();
     const int nMaxStart = m_s.GenomeLength() - R;
     m_strands[0].assign(pRead, static_cast<size_t>(R));
-    m_strands[1] = m_strands[0];
-    ReverseComplementBases(m_strands[1]);
+    m_strands[1].resize(static_cast<size_t>(R));
+    ReverseComplementInto(pRead, R, m_strands[1].data());
     const CKmerIndex& index = m_s.Index();
     // Every seed offset the run's search could look up, both strands: the
     // buckets are fetched all together ahead of reading them, since each is

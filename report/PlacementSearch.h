@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-/// Turns A, C, G, T \p bases into their reverse complement, in place.
-void ReverseComplementBases(std::string& bases);
-
 /// One start of a read on one strand and its mismatches against the scaffold.
 struct FoundStart
 {

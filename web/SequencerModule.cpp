@@ -109,7 +109,7 @@ std::string Load(const std::string& path, const emscripten::val& boxes, uint32_t
     g_run.pSequencer = CSequencer::Create(params, error);
     if (!g_run.pSequencer)
         return error.empty() ? std::string("the genome could not be loaded") : error;
-    g_run.genome = DescribeGenomeFile(path);
+    g_run.genome = DescribeLoadedGenome(path, g_run.pSequencer->GenomeRecords());
     return {};
 }
 

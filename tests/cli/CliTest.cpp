@@ -762,6 +762,7 @@ protected:
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "folder");
         fs::create_directories(m_dir / "folder.bam.bai");
+        fs::create_directories(m_dir / "folder" / "long.bam.csi");
         fs::copy_file(SamplePath(), Genome());
     }
     void TearDown() override { fs::remove_all(m_dir); }
@@ -827,6 +828,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "cannot write 'PATH': No such file or directory"},
         OutputPathCase{"PlacementsIndexInTheWay", "--placements", "folder.bam",
                        "cannot write 'PATH.bai': Is a directory"},
+        // The index of a genome with a record past a BAI's reach: not known
+        // before the genome is read, so its place is checked too.
+        OutputPathCase{"PlacementsCsiIndexInTheWay", "--placements", "folder/long.bam",
+                       "cannot write 'PATH.csi': Is a directory"},
         // 251 + 4 bytes: the longest name a file may have, so its index's is too long.
         OutputPathCase{"PlacementsIndexNameTooLong", "--placements", kLongestBamName,
                        "cannot write 'PATH.bai': File name too long"}),
@@ -953,10 +958,12 @@ TEST_F(RunnerOutputs, TwoNamesOfOneFileAreRefused)
         {"--reads", "x.fq", "--depth", "folder/../x.fq"},
         {"--reads", "same.bam", "--placements", "./same.bam"},
         {"--reads", "./e.bam.bai", "--placements", "e.bam"},
+        {"--reads", "./e.bam.csi", "--placements", "e.bam"},
         {"--reads", "a.fq", "--depth", "./a.fq"},
         {"--reads", "a.fq", "--depth", In("a.fq")},
         {"--placements", In("p.bam"), "--summary", "p.bam.bai"},
         {"--placements", "p.bam", "--summary", "folder/../p.bam.bai"},
+        {"--placements", "p.bam", "--summary", "p.bam.csi"},
         {"--reads", "old.fq", "--depth", "./folder/../old.fq"},
         {"--reads", "old.fq", "--depth", In("old.fq")},
     };

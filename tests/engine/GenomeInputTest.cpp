@@ -253,6 +253,64 @@ TEST(GenomeFile, ReaderReusedOverFilesAndChunkSizes)
     }
 }
 
+namespace {
+
+// Records as "name:start+length/lengthInFile[at/count,...]", blank-separated.
+std::string Layout(const std::vector<GenomeRecord>& records)
+{
+    std::string text;
+    for (const GenomeRecord& r : records) {
+        text += (text.empty() ? "" : " ") + r.name + ":" + std::to_string(r.nStart) + "+" +
+                std::to_string(r.nLength) + "/" + std::to_string(r.InputLength());
+        if (!r.dropped.empty()) {
+            text += "[";
+            for (const DroppedRun& run : r.dropped)
+                text += std::to_string(run.nAt) + "/" + std::to_string(run.nLength) +
+                        (&run == &r.dropped.back() ? "]" : ",");
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+// The load notes the file's records as it reads them, whatever the chunk
+// size: the stretch before the first header, then one per header named by
+// its first word, each with the letters it drops where they lie.
+TEST(GenomeFile, LoadNotesEveryRecordWithItsDroppedLetters)
+{
+    struct Case
+    {
+        const char* pName;
+        std::string text;
+        const char* pLayout;  // empty: refused, no records
+    };
+    const std::vector<Case> cases{
+        {"mark and description", "\xEF\xBB\xBF>a act\nACGT\nTT\n", ":0+0/0 a:0+6/6"},
+        {"bases before, blanks, comments, an empty record, a control character",
+         "AC\n  >b  desc\nGNNT\nRA\n;x\n>c\n\n>\tdd\x01e f\nA", ":0+2/2 b:2+3/6[1/2,2/1] c:5+0/0 dd:5+1/1"},
+        {"a run of Ns across a line end is one run", ">n\nAN\r\nNA\n", ":0+0/0 n:0+2/4[1/2]"},
+        {"dropped letters at a record's ends", ">e\nNAN\n>f\nYC\n", ":0+0/0 e:0+1/3[0/1,1/1] f:1+1/2[0/1]"},
+        {"reads, not a genome", "@r\nACGT\n", ""},
+    };
+    const CTempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.Write("g.fa", c.text);
+        for (size_t nChunk : {size_t{1}, size_t{3}, size_t{1} << 20}) {
+            SCOPED_TRACE(std::string(c.pName) + ", chunk " + std::to_string(nChunk));
+            std::string genome, error;
+            std::vector<GenomeRecord> records{GenomeRecord{"stale"}};
+            const GenomeReadResult result = CGenomeReader(nChunk).Read(path, genome, error, {}, &records);
+            EXPECT_EQ(result, *c.pLayout ? GenomeReadResult::Read : GenomeReadResult::Refused) << error;
+            EXPECT_EQ(Layout(records), c.pLayout);
+            int64_t nEnd = 0;
+            for (const GenomeRecord& r : records)
+                nEnd = r.nStart + r.nLength;
+            EXPECT_EQ(nEnd, static_cast<int64_t>(genome.size()));
+        }
+    }
+}
+
 TEST(GenomeFile, MessageStaysOnOneLineWhateverTheFileIsCalled)
 {
     const CTempDir dir;

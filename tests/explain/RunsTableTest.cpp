@@ -74,9 +74,8 @@ TEST_F(RunsFile, AThousandRowsReadBackAsWritten)
 }
 
 // A write replaces the table whole through a temporary file, none of which
-// is left beside it; a write that cannot happen is refused and changes
-// nothing on the disk.
-TEST_F(RunsFile, WritesWholeOrNotAtAll)
+// is left beside it (a write that fails: FailedWriteTest.cpp).
+TEST_F(RunsFile, ReplacesTheTableWhole)
 {
     const fs::path path = m_dir / "runs.jsonl";
     std::string error;
@@ -87,19 +86,8 @@ TEST_F(RunsFile, WritesWholeOrNotAtAll)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_dir))
         ++nFiles;
     EXPECT_EQ(nFiles, 1u) << "a temporary file was left";
-
-    // A folder in the file's place cannot be replaced: refused, kept.
-    const fs::path folder = m_dir / "taken";
-    fs::create_directories(folder / "inside");
-    EXPECT_FALSE(WriteRunsFile(folder.string(), {SampleRow(1)}, error));
-    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
-    EXPECT_TRUE(fs::is_directory(folder / "inside"));
-    // A missing folder: refused, nothing made.
-    EXPECT_FALSE(WriteRunsFile((m_dir / "no" / "runs.jsonl").string(), {SampleRow(1)}, error));
-    EXPECT_FALSE(fs::exists(m_dir / "no"));
 }
 
-// A table that is not there yet is empty, without a note.
 TEST_F(RunsFile, AMissingFileIsAnEmptyTable)
 {
     const RunsFileContents read = ReadRunsFile((m_dir / "none.jsonl").string());

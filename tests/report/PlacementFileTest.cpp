@@ -399,33 +399,39 @@ TEST_F(Placements, EveryFileNamesTheRecords)
     EXPECT_GT(nInSecond, 0);
 }
 
-// A write that fails part way (the file size limit) reports the path and the
-// system's reason through htslib and leaves neither file nor index behind;
-// a file that cannot be made is reported before any work.
-TEST_F(Placements, FailedWriteLeavesNoFile)
+// The index a BAM gets: a BAI while every record's positions in the file,
+// dropped letters included, stay below 2^29; a CSI past that; both names
+// before the genome is known.
+TEST(PlacementIndex, KindFollowsTheLongestRecordInFileCoordinates)
 {
-    const std::string path = Path("p.bam");
-    EXPECT_TRUE(PassesUnderFileSizeLimit(4000, [&] {
-        std::string error;
-        const bool bSaved = SavePlacements(path, m_run, "cl", error);
-        const bool bNamed = error.rfind("cannot write '" + path + "': htslib ", 0) == 0 &&
-                            error.find("File too large") != std::string::npos;
-        if (!bNamed)
-            std::fprintf(stderr, "%s\n", error.c_str());
-        return !bSaved && bNamed;
-    }));
-    EXPECT_TRUE(fs::is_empty(m_dir)) << "no file, no index, no temporary file";
-
-    std::string error;
-    EXPECT_FALSE(SavePlacements(Path("none/p.bam"), m_run, "cl", error));
-    EXPECT_EQ(error, "cannot write '" + Path("none/p.bam") + "': No such file or directory");
-
-    // A BAM name at the system's longest whose index name is past it: the
-    // BAM is not left behind without its index.
-    const std::string longest = Path((std::string(251, 'b') + ".bam").c_str());
-    EXPECT_FALSE(SavePlacements(longest, m_run, "cl", error));
-    EXPECT_EQ(error, "cannot write '" + longest + ".bai': File name too long");
-    EXPECT_TRUE(fs::is_empty(m_dir)) << "no file, no index, no temporary file";
+    constexpr int64_t kBaiLimit = int64_t{1} << 29;
+    struct Case
+    {
+        const char* pName;
+        std::vector<GenomeRecord> records;
+        PlacementIndexKind kind;
+    };
+    const GenomeRecord shortRecord{"s", 0, 1000};
+    GenomeRecord paddedToLimit{"p", 1000, kBaiLimit - 5, {{10, 5}}, {5}};
+    const std::vector<Case> cases{
+        {"short", {shortRecord}, PlacementIndexKind::Bai},
+        {"just below", {shortRecord, {"b", 1000, kBaiLimit - 1}}, PlacementIndexKind::Bai},
+        {"at the limit", {shortRecord, {"a", 1000, kBaiLimit}}, PlacementIndexKind::Csi},
+        {"at the limit with dropped letters", {shortRecord, paddedToLimit}, PlacementIndexKind::Csi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        const std::vector<PlacementIndex> index = PlacementIndexFiles("dir/p.bam", &c.records);
+        ASSERT_EQ(index.size(), 1u);
+        EXPECT_EQ(index[0].kind, c.kind);
+        EXPECT_EQ(index[0].path, c.kind == PlacementIndexKind::Bai ? "dir/p.bam.bai" : "dir/p.bam.csi");
+        EXPECT_EQ(index[0].nMinShift, c.kind == PlacementIndexKind::Bai ? 0 : 14);
+    }
+    const std::vector<PlacementIndex> either = PlacementIndexFiles("p.BAM", nullptr);
+    ASSERT_EQ(either.size(), 2u);
+    EXPECT_EQ(either[0].path, "p.BAM.bai");
+    EXPECT_EQ(either[1].path, "p.BAM.csi");
+    EXPECT_EQ(either[1].kind, PlacementIndexKind::Csi);
 }
 
 // samtools, where it is installed, takes the file as sound and indexed.

@@ -94,6 +94,33 @@ INSTANTIATE_TEST_SUITE_P(
                     MapqCase{"NoSpreadOneMismatchDecides", 0, {1}, 0.0, 42}),
     [](const testing::TestParamInfo<MapqCase>& info) { return info.param.pName; });
 
+// MAPQ by how far the other starts lie behind the read's own (rows, in
+// mismatches; negative: ahead) and how many lie there (columns), at a spread
+// of 2 mismatches: the figures written out by hand, from 1 - P(wrong) with
+// each other start weighing erfc(gap / (2 sqrt 2)), rounded, within 0..60.
+TEST(MapqTable, ByGapAndNumberOfOtherStarts)
+{
+    constexpr int kOthers[] = {1, 2, 5, 9};
+    struct Row
+    {
+        int nGap;
+        int nMapq[std::size(kOthers)];
+    };
+    constexpr Row kTable[] = {
+        {-2, {2, 1, 0, 0}},    {0, {3, 2, 1, 0}},     {1, {4, 3, 1, 1}},     {2, {6, 4, 2, 1}},
+        {4, {14, 11, 7, 5}},   {6, {26, 23, 19, 16}}, {8, {42, 39, 35, 32}}, {10, {60, 59, 55, 53}},
+        {12, {60, 60, 60, 60}},
+    };
+    constexpr int kOwn = 20;
+    constexpr double kSpread = 2.0;
+    for (const Row& row : kTable)
+        for (size_t i = 0; i < std::size(kOthers); ++i) {
+            const std::vector<int> others(static_cast<size_t>(kOthers[i]), kOwn + row.nGap);
+            EXPECT_EQ(PlacementMapq(kOwn, others, kSpread), row.nMapq[i])
+                << kOthers[i] << " other starts " << row.nGap << " mismatches behind";
+        }
+}
+
 // Reads of a genome with an exact and a near repeat, placed by a run and
 // written as SAM: a read of the exact repeat is not sure of its start (the
 // scaffold's own errors alone tell the copies apart) and

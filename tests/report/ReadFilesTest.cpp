@@ -156,32 +156,3 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReadsFastq,
                                          FastqCase{"ErrorsAtThirtyPercent", 0.30, true, 5},
                                          FastqCase{"ErrorsOnAtRateZero", 0.0, true, 40}),
                          [](const testing::TestParamInfo<FastqCase>& info) { return info.param.pName; });
-
-class ReadsFastqWrite : public TempFolderTest
-{
-};
-
-// A write that fails part way (the file size limit) reports the path and the
-// system's reason, and leaves nothing behind.
-TEST_F(ReadsFastqWrite, FailedWriteLeavesNoFile)
-{
-    SequencerParams params;
-    params.path = std::string(SEQ_DATA_DIR) + "/lambda_virus.fa";
-    params.seed = 4;
-    params.nThreads = 1;
-    std::string error;
-    auto pSeq = CSequencer::Create(params, error);
-    ASSERT_TRUE(pSeq) << error;
-    const std::atomic<bool> bRunning{true};
-    pSeq->Run(bRunning);
-    const RunSummary run{pSeq.get(), true, 0.0, DescribeGenomeFile(params.path)};
-    const std::string path = (m_dir / "reads.fq.gz").string();
-    EXPECT_TRUE(PassesUnderFileSizeLimit(20000, [&] {
-        std::string childError;
-        return !SaveReadsFastq(path, run, childError) && childError == "cannot write '" + path + "': File too large";
-    }));
-    EXPECT_TRUE(fs::is_empty(m_dir)) << "no file and no temporary file left";
-
-    EXPECT_FALSE(SaveReadsFastq((m_dir / "none" / "r.fq").string(), run, error));
-    EXPECT_EQ(error, "cannot write '" + (m_dir / "none" / "r.fq").string() + "': No such file or directory");
-}

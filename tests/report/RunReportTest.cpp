@@ -63,6 +63,19 @@ protected:
         const bool bCompleted = pSequencer && pSequencer->Run(bRunning) == RunResult::Completed;
         return RunSummary{pSequencer.get(), bCompleted, 1.5, DescribeGenomeFile(params.path)};
     }
+
+    // A sequencer on the genome file \p path, reads of 50 bases, seed 1, not run.
+    static std::unique_ptr<CSequencer> Load(const fs::path& path)
+    {
+        SequencerParams params;
+        params.path = path.string();
+        params.nReadSize = 50;
+        params.seed = 1;
+        std::string error;
+        std::unique_ptr<CSequencer> pSequencer = CSequencer::Create(params, error);
+        EXPECT_TRUE(pSequencer) << error;
+        return pSequencer;
+    }
 };
 
 }  // namespace
@@ -196,22 +209,54 @@ TEST_F(RunReport, SeveralRecordsAreNamedEachInItsOwnCoordinates)
 {
     const fs::path genome = m_dir / "two.fa";
     std::ofstream(genome) << ">first\n" << std::string(300, 'A') << "\n>second\n" << std::string(300, 'C') << "\n";
-    SequencerParams params;
-    params.path = genome.string();
-    params.nReadSize = 50;
-    params.seed = 1;
-    std::string error;
-    std::unique_ptr<CSequencer> pSequencer = CSequencer::Create(params, error);
-    ASSERT_TRUE(pSequencer) << error;
-    const RunSummary run{pSequencer.get(), false, 0.0, DescribeGenomeFile(params.path)};
+    const std::unique_ptr<CSequencer> pSequencer = Load(genome);
+    ASSERT_TRUE(pSequencer);
+    const std::string path = genome.string();
+    const RunSummary run{pSequencer.get(), false, 0.0, DescribeGenomeFile(path)};
     CTextOut out;
     WriteResult(out, ResultFile::Depths, run);
     EXPECT_EQ(out.Text(), "track type=bedGraph name=\"depth\" description=\"depth of coverage of two.fa, seed 1, "
                           "run aborted, its 2 records read as one sequence\"\nfirst\t0\t300\t0\nsecond\t0\t300\t0\n");
 
     std::ofstream(genome) << ">first\n" << std::string(300, 'A') << "\n>second\n" << std::string(299, 'C') << "\n";
-    const RunSummary changed{pSequencer.get(), false, 0.0, DescribeGenomeFile(params.path)};
+    const RunSummary changed{pSequencer.get(), false, 0.0, DescribeGenomeFile(path)};
     CTextOut one;
     WriteResult(one, ResultFile::Depths, changed);
     EXPECT_EQ(one.Text().substr(one.Text().find('\n') + 1), "first\t0\t600\t0\n");
+}
+
+// The records the load noted describe the file as a second reading of it
+// does, and still name the run's records once the file has changed.
+TEST_F(RunReport, RecordsFromTheLoadAreTheFilesAfterItChanged)
+{
+    const fs::path genome = m_dir / "three.fa";
+    std::ofstream(genome) << "ACGT\n>first one\n" << std::string(200, 'A') << "NNRA\n>second\n"
+                          << std::string(150, 'C') << "\n>\n;note\nG" << std::string(99, 'T') << "\n";
+    const std::unique_ptr<CSequencer> pSequencer = Load(genome);
+    ASSERT_TRUE(pSequencer);
+    const std::string path = genome.string();
+    const GenomeFileInfo loaded = DescribeLoadedGenome(path, pSequencer->GenomeRecords());
+    const GenomeFileInfo read = DescribeGenomeFile(path);
+    EXPECT_EQ(loaded.path, read.path);
+    EXPECT_EQ(loaded.fileName, read.fileName);
+    EXPECT_EQ(loaded.sequenceName, "first");
+    EXPECT_EQ(loaded.sequenceName, read.sequenceName);
+    EXPECT_EQ(loaded.nRecords, 3);
+    EXPECT_EQ(loaded.nRecords, read.nRecords);
+    ASSERT_EQ(loaded.records.size(), read.records.size());
+    for (size_t i = 0; i < loaded.records.size(); ++i) {
+        const GenomeRecord &a = loaded.records[i], &b = read.records[i];
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.nStart, b.nStart);
+        EXPECT_EQ(a.nLength, b.nLength);
+        EXPECT_EQ(a.InputLength(), b.InputLength());
+        EXPECT_EQ(a.droppedUpTo, b.droppedUpTo);
+    }
+
+    std::ofstream(genome) << ">other\n" << std::string(554, 'G') << "\n";
+    const RunSummary run{pSequencer.get(), false, 0.0, DescribeLoadedGenome(path, pSequencer->GenomeRecords())};
+    CTextOut out;
+    WriteResult(out, ResultFile::Depths, run);
+    EXPECT_EQ(out.Text().substr(out.Text().find('\n') + 1),
+              "three\t0\t4\t0\nfirst\t0\t204\t0\nsecond\t0\t150\t0\nthree_2\t0\t100\t0\n");
 }
