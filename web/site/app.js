@@ -800,6 +800,8 @@ async function startFromAddress() {
 
 // ---- Wiring. ----
 function install() {
+  installRunsPanel({ STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun,
+                     resetRun, messageBox, poisson });
   buildFrames();
   buildMenu();
   $('IDC_MAIN_BUTTON').addEventListener('click', onMainButton);
@@ -863,7 +865,6 @@ function install() {
   // The boxes start with the module's defaults; an address may change them.
   engineReady.then(({ defaults }) => { showBoxTexts(defaults); return startFromAddress(); },
                    (e) => messageBox(`The engine did not start: ${e.message}`));
-  installRunsPanel();
 }
 
 // What the engine could not do is said as the window says an error, in a
@@ -873,7 +874,6 @@ window.addEventListener('unhandledrejection', (e) => {
   messageBox(e.reason instanceof Error ? e.reason.message : String(e.reason));
 });
 
-export { STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun, messageBox, poisson };
 // The controls answer even when the module cannot start, saying why; the
 // Worker's own start says so, or, if only the pictures failed, this does.
 Painters.ready.then(() => { picturesReady = true; },

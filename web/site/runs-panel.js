@@ -2,8 +2,6 @@
 // Delete; rows chosen for the comparison, drawn on one chart (a colour and a
 // legend line each) with their maps stacked below. The cells, links, legends
 // and colours are the module's; this file wires and paints.
-import { STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun, messageBox,
-         poisson } from './app.js';
 import { Painters } from './painters.js';
 import { RunsStore } from './runs.js';
 
@@ -231,7 +229,13 @@ function paintComparedMaps(c) {
   });
 }
 
-export function installRunsPanel() {
+// What the panel uses of the page (its states, view, engine and actions),
+// handed in by the page when it starts: the panel does not import the page.
+let STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun, messageBox, poisson;
+
+export function installRunsPanel(page) {
+  ({ STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun, messageBox,
+     poisson } = page);
   $('runsClose').addEventListener('click', () => $('runsPanel').close());
   $('runsPanel').addEventListener('keydown', (e) => { if (e.key === 'Escape') { e.preventDefault(); $('runsPanel').close(); } });
   $('runsClear').addEventListener('click', clearRuns);
