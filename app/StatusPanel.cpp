@@ -8,7 +8,6 @@
 
 #include "FormatNumber.h"
 #include "PanelText.h"
-#include "RunProgress.h"
 #include "StateColours.h"
 
 namespace {
@@ -90,12 +89,12 @@ void CSequencerDlg::DrawStatusPanel(const RunView& view)
     // leaves, no genome.
     // A run whose reads hardly ever map says so in place of "Running", and
     // goes back to it once they do.
-    const bool bNeverFinishing = view.state == STATE_RUNNING && bGenome &&
-                                 MayNeverFinish(view.pSequencer->ReadsRead(), view.pSequencer->ReadsMapped());
-    const QString status = view.pSaveWait         ? QString::fromUtf8(view.pSaveWait)
-                           : view.loadingPercent ? LoadingStatusText(*view.loadingPercent)
-                           : bNeverFinishing     ? NeverFinishingStatusText()
-                                                 : StatusText(view.state, view.bSolved, accuracy);
+    const int64_t nRead = bGenome ? view.pSequencer->ReadsRead() : 0;
+    const int64_t nMapped = bGenome ? view.pSequencer->ReadsMapped() : 0;
+    const QString status =
+        view.pSaveWait         ? QString::fromUtf8(view.pSaveWait)
+        : view.loadingPercent ? LoadingStatusText(*view.loadingPercent)
+                              : QString::fromStdString(RunStatusLine(view.state, view.bSolved, accuracy, nRead, nMapped));
     DrawText(*m_ui->IDC_STATUS, status, kValuePoints, ColoursOf(view.state), true);
 
     DrawText(*m_ui->IDC_CHART_TITLE, "Coverage Distribution:", kHeadingPoints, ColoursOf(view.state), true);

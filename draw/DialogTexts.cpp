@@ -1,6 +1,7 @@
 #include "DialogTexts.h"
 
 #include "FigureText.h"
+#include "RunProgress.h"
 
 namespace {
 
@@ -37,6 +38,13 @@ std::string StatusLine(int state, bool bSolved, double accuracy)
 std::string NeverFinishingStatusLine()
 {
     return "Almost No Read Maps: This Run May Never Finish";
+}
+
+std::string RunStatusLine(int state, bool bSolved, double accuracy, int64_t nReadsRead, int64_t nReadsMapped)
+{
+    if (state == 2 && MayNeverFinish(nReadsRead, nReadsMapped))
+        return NeverFinishingStatusLine();
+    return StatusLine(state, bSolved, accuracy);
 }
 
 std::string LoadingStatusLine(int percent)

@@ -22,6 +22,12 @@ std::string LoadingStatusLine(int percent);
 /// The status line of a run that may never reach its target.
 std::string NeverFinishingStatusLine();
 
+/// \brief The status line of a run in \p state: StatusLine(), except while
+/// running when the reads read so far hardly ever map (MayNeverFinish), which
+/// says so in place of "Running" until they do. The window and the page both
+/// choose their line here.
+std::string RunStatusLine(int state, bool bSolved, double accuracy, int64_t nReadsRead, int64_t nReadsMapped);
+
 /// \brief The file name of a path: what follows its last '/' or '\'; the
 /// whole path when it has neither; empty when it ends in one.
 std::string FileNameOfPath(const std::string& path);

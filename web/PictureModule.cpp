@@ -204,6 +204,13 @@ int FileNamePointsOf(double dLength)
     return FileNamePoints(static_cast<std::size_t>(std::max(0.0, dLength)));
 }
 
+// The status line of a run with its reads read and placed so far (whole
+// numbers that JavaScript holds as doubles).
+std::string RunStatusLineOf(int state, bool bSolved, double accuracy, double dReadsRead, double dReadsMapped)
+{
+    return RunStatusLine(state, bSolved, accuracy, static_cast<int64_t>(dReadsRead), static_cast<int64_t>(dReadsMapped));
+}
+
 std::string NotAvailable()
 {
     return kNotAvailable;
@@ -220,7 +227,7 @@ EMSCRIPTEN_BINDINGS(pictures)
     emscripten::function("mapBounds", &MapBounds);
     emscripten::function("panelPicture", &PanelPicture);
     emscripten::function("panelColours", &PanelColourTable);
-    emscripten::function("statusText", &StatusLine);
+    emscripten::function("statusText", &RunStatusLineOf);
     emscripten::function("loadingStatusText", &LoadingStatusLine);
     emscripten::function("statisticsTexts", &StatisticsTexts);
     emscripten::function("fileNamePoints", &FileNamePointsOf);

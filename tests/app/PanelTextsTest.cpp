@@ -1,6 +1,7 @@
 // The texts of the status and statistics panels.
 
 #include "PanelTexts.h"
+#include "RunProgress.h"
 #include "StateColours.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,32 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{STATE_FINISHED, false, 87.5, "The Genome Was Not Solved. Sequencing Aborted."},
         // Solved or not counts only once the run has finished.
         StatusCase{STATE_RUNNING, true, 98.5, "Scaffold Consensus Algorithm Running"}));
+
+// The line both editions choose for a run: "Running" gives way to the
+// warning only while running and only while hardly a read maps.
+TEST(RunStatusLineTest, WarnsOnlyWhileARunningRunHardlyMaps)
+{
+    const std::string running = "Scaffold Consensus Algorithm Running";
+    const std::string warning = "Almost No Read Maps: This Run May Never Finish";
+    const struct
+    {
+        int state;
+        int64_t nRead;
+        int64_t nMapped;
+        std::string text;
+    } cases[] = {
+        {STATE_RUNNING, 0, 0, running},
+        {STATE_RUNNING, kEarlyReads - 1, 0, running},
+        {STATE_RUNNING, kEarlyReads, 0, warning},
+        {STATE_RUNNING, 1000000, 9999, warning},
+        {STATE_RUNNING, 1000000, 10000, running},
+        {STATE_LOADED, 1000000, 0, "Genome Loaded & Ready For Assembly"},
+        {STATE_FINISHED, 1000000, 0, "The Genome Was Not Solved. Sequencing Aborted."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunStatusLine(c.state, false, 0.0, c.nRead, c.nMapped), c.text)
+            << "state " << c.state << ", " << c.nRead << " read, " << c.nMapped << " mapped";
+}
 
 TEST(FileNamePointSizeTest, LongNamesAreDrawnSmall)
 {

@@ -250,6 +250,22 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   await page.close();
 });
 
+// The window's judgement of a hopeless run, on the page too: nine errors in
+// ten bases, reads included, and no read is ever placed.
+test('a run whose reads hardly ever map says it may never finish, until ABORT', async () => {
+  const page = await openPage('?genome=data/lambda_virus.fa&error-rate=0.9&errors=yes&seed=7');
+  await waitForWindow(page, kLoaded, 30000);
+  await mainButton(page, kLoaded).click();
+  await waitForFigure(page, 'Status:', (text) => /^Almost No Read Maps/.test(text), 120000);
+  assert.strictEqual(await shownText(page, 'Reads Mapped:'), '0 (0.0%)');
+  await mainButton(page, 'ABORT').click();
+  assert.strictEqual(await takeMessage(page), 'Sequence Thread Aborted.');
+  await waitForWindow(page, kFinished);
+  assert.strictEqual(await shownText(page, 'Status:'), 'The Genome Was Not Solved. Sequencing Aborted.');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
 test('bad input is refused with the desktop\'s messages', async (t) => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-web-bad-'));
   t.after(() => fs.rmSync(dir, { recursive: true, force: true }));

@@ -153,7 +153,11 @@ test('a panel is drawn in the colours it is given, red in the low byte', () => {
 
 test('the page\'s loose arguments reach the panels\' words as whole values', () => {
   // A finished run without a snapshot yet reads as not solved; percents are whole.
-  assert.strictEqual(Painters.statusText(3, undefined, undefined), engine.statusText(3, false, 0));
+  assert.strictEqual(Painters.statusText(3, undefined, undefined), engine.statusText(3, false, 0, 0, 0));
+  // A run whose reads hardly ever map says so while it runs, and only then.
+  assert.notStrictEqual(Painters.statusText(2, false, 0, 1e6, 0), engine.statusText(2, false, 0, 0, 0));
+  assert.strictEqual(Painters.statusText(2, false, 0, 1e6, 1e6), engine.statusText(2, false, 0, 0, 0));
+  assert.strictEqual(Painters.statusText(3, false, 0, 1e6, 0), engine.statusText(3, false, 0, 0, 0));
   assert.notStrictEqual(Painters.statusText(3, true, 99.5), Painters.statusText(3, undefined, 99.5));
   assert.strictEqual(Painters.loadingStatusText(12.7), engine.loadingStatusText(12));
   assert.ok(Painters.fileNamePoints(20) > Painters.fileNamePoints(21), 'a long file name is not drawn smaller');

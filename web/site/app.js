@@ -91,7 +91,7 @@ function statusText() {
   if (view.loadingPercent !== null) return Painters.loadingStatusText(view.loadingPercent);
   if (view.writingPercent !== null) return `Writing Files\u2026 ${view.writingPercent}%`;
   const s = view.snapshot;
-  return Painters.statusText(view.state, s && s.solved, s && s.accuracy);
+  return Painters.statusText(view.state, s && s.solved, s && s.accuracy, s && s.readsRead, s && s.readsMapped);
 }
 const baseName = (path) => Painters.fileName(path);
 function statisticsTexts() {

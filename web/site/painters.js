@@ -149,7 +149,8 @@ const Painters = (() => {
     // statistics grid's texts from { coverage, cacheHits, matches, readsRead,
     // readsMapped }, a file name's points by its length, "N / A", a path's
     // file name.
-    statusText: (state, solved, accuracy) => module.statusText(state, !!solved, accuracy || 0),
+    statusText: (state, solved, accuracy, readsRead, readsMapped) =>
+      module.statusText(state, !!solved, accuracy || 0, readsRead || 0, readsMapped || 0),
     loadingStatusText: (percent) => module.loadingStatusText(Math.trunc(percent) || 0),
     statisticsTexts: (figures) => module.statisticsTexts(figures),
     fileNamePoints: (length) => module.fileNamePoints(length),
