@@ -11,6 +11,9 @@ void AppendComparisonChart(Picture& picture, int W, int H, double dPoints, doubl
 {
     if (W <= 0 || H <= 0)
         return;
+    // Shapes are built in place (emplace_back with their type): pushing a
+    // finished shape moves a whole variant, which GCC 12 at -O3 wrongly warns
+    // may read an uninitialised column list.
     const LineChartStyle style = CoverageChartStyle();
     const ChartLayout layout = AppendLineChartFrame(picture, W, H, style, dPoints, dXMax, dYMax, measure);
 
@@ -39,12 +42,13 @@ void AppendComparisonChart(Picture& picture, int W, int H, double dPoints, doubl
     for (const ComparisonSeries& s : series) {
         const PictureExtent e = measure(s.legend, font);
         const int x = layout.m_nRight - 2 - e.cx;
-        picture.emplace_back(std::in_place_type<PictureText>, x, y, s.legend, font, s.color, style.background);
+        picture.emplace_back(std::in_place_type<PictureText>, PictureText{x, y, s.legend, font, s.color, style.background});
         const int yMid = y + e.cy / 2;
         picture.emplace_back(std::in_place_type<PictureLine>,
-                             std::vector<PicturePoint>{{x - kComparisonLegendGap - kComparisonLegendSample, yMid},
-                                                       {x - kComparisonLegendGap, yMid}},
-                             s.color, kComparisonPenWidth);
+                             PictureLine{{{x - kComparisonLegendGap - kComparisonLegendSample, yMid},
+                                          {x - kComparisonLegendGap, yMid}},
+                                         s.color,
+                                         kComparisonPenWidth});
         y += e.cy;
     }
 }
