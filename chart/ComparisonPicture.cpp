@@ -11,11 +11,12 @@ void AppendComparisonChart(Picture& picture, int W, int H, double dPoints, doubl
 {
     if (W <= 0 || H <= 0)
         return;
-    // Shapes are built in place (emplace_back with their type): pushing a
-    // finished shape moves a whole variant, which GCC 12 at -O3 wrongly warns
-    // may read an uninitialised column list.
     const LineChartStyle style = CoverageChartStyle();
     const ChartLayout layout = AppendLineChartFrame(picture, W, H, style, dPoints, dXMax, dYMax, measure);
+
+    // Shapes go into the picture with their type named (emplace_back):
+    // pushing a finished shape moves a whole variant, which GCC 12 at -O3
+    // wrongly warns may read an uninitialised column list.
 
     // Each run's line in its colour, the first drawn first (later ones over it).
     const auto nPoints = static_cast<std::size_t>(std::max(0, TruncToInt(dPoints)));
@@ -42,7 +43,8 @@ void AppendComparisonChart(Picture& picture, int W, int H, double dPoints, doubl
     for (const ComparisonSeries& s : series) {
         const PictureExtent e = measure(s.legend, font);
         const int x = layout.m_nRight - 2 - e.cx;
-        picture.emplace_back(std::in_place_type<PictureText>, PictureText{x, y, s.legend, font, s.color, style.background});
+        picture.emplace_back(std::in_place_type<PictureText>,
+                             PictureText{x, y, s.legend, font, s.color, style.background});
         const int yMid = y + e.cy / 2;
         picture.emplace_back(std::in_place_type<PictureLine>,
                              PictureLine{{{x - kComparisonLegendGap - kComparisonLegendSample, yMid},

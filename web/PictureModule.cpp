@@ -144,7 +144,8 @@ val ComparisonPicture(int w, int h, const val& comparison, bool bExpected, const
         s.legend = run["legend"].as<std::string>();
         s.values = emscripten::convertJSArrayToNumberVector<double>(run["values"]);
         if (bExpected)
-            s.expected = ExpectedDepths{static_cast<int>(run["genomeLength"].as<double>()), run["meanDepth"].as<double>()};
+            s.expected =
+                ExpectedDepths{static_cast<int>(run["genomeLength"].as<double>()), run["meanDepth"].as<double>()};
         series.push_back(std::move(s));
     }
     Picture picture;
