@@ -43,7 +43,7 @@ QImage DrawRunsComparison(int nWidth, const RunsComparison& comparison, bool bEx
         ComparisonSeries s;
         s.color = run.color;
         s.values = run.values;
-        s.legend = QString::fromStdString(run.legend);
+        s.legend = run.legend;
         if (bExpected)
             s.expected = ExpectedDepths{static_cast<int>(run.nGenomeLength), run.dMeanDepth};
         series.push_back(std::move(s));

@@ -1,9 +1,10 @@
 // The pictures of the page, as the window draws them: the module lays out
-// the coverage chart, the genome map and the framed panels as lists of
-// shapes, and writes the panels' texts, figures and times; painters.js only
-// draws what it is handed. Texts are measured by the page's own canvas, through a
-// function it passes in.
+// the coverage chart, the runs comparison chart, the genome map and the
+// framed panels as lists of shapes, and writes the panels' texts, figures and
+// times; painters.js only draws what it is handed. Texts are measured by the
+// page's own canvas, through a function it passes in.
 #include "ChartPicture.h"
+#include "ComparisonPicture.h"
 #include "DialogTexts.h"
 #include "ExpectedDepths.h"
 #include "GenomeMap.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,6 +129,31 @@ val ChartPicture(int w, int h, const val& chart, const val& measure)
                                          MeasureOf(measure)));
 }
 
+// comparison: what compareRuns gives, { points, xMax, yMax, runs } with each
+// run { color, legend, values, genomeLength, meanDepth }; with \p bExpected
+// each run's expected depths over the lines.
+val ComparisonPicture(int w, int h, const val& comparison, bool bExpected, const val& measure)
+{
+    std::vector<ComparisonSeries> series;
+    const val runs = comparison["runs"];
+    const int nRuns = runs["length"].as<int>();
+    for (int i = 0; i < nRuns; ++i) {
+        const val run = runs[i];
+        ComparisonSeries s;
+        s.color = run["color"].as<COLORREF>();
+        s.legend = run["legend"].as<std::string>();
+        s.values = emscripten::convertJSArrayToNumberVector<double>(run["values"]);
+        if (bExpected)
+            s.expected =
+                ExpectedDepths{static_cast<int>(run["genomeLength"].as<double>()), run["meanDepth"].as<double>()};
+        series.push_back(std::move(s));
+    }
+    Picture picture;
+    AppendComparisonChart(picture, w, h, comparison["points"].as<double>(), comparison["xMax"].as<double>(),
+                          comparison["yMax"].as<double>(), series, MeasureOf(measure));
+    return ShapesOf(picture);
+}
+
 // map: null without a genome, else { depths (sampled for the map's
 // columns), target }.
 val MapPicture(int w, int h, const val& map)
@@ -223,6 +250,7 @@ EMSCRIPTEN_BINDINGS(pictures)
     emscripten::function("formatNumber", &FigureText);
     emscripten::function("elapsedTimeText", &ElapsedText);
     emscripten::function("chartPicture", &ChartPicture);
+    emscripten::function("comparisonPicture", &ComparisonPicture);
     emscripten::function("mapPicture", &MapPicture);
     emscripten::function("mapBounds", &MapBounds);
     emscripten::function("panelPicture", &PanelPicture);

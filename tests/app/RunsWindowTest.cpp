@@ -244,7 +244,7 @@ TEST(ComparisonChart, EachSeriesInItsColourWithItsLegend)
     for (size_t i = 0; i < colours.size(); ++i) {
         ComparisonSeries s;
         s.color = colours[i];
-        s.legend = QString("#%1 key size %2").arg(i + 1).arg(8 + 2 * i);
+        s.legend = QString("#%1 key size %2").arg(i + 1).arg(8 + 2 * i).toStdString();
         // Peaks at different depths, so every line is seen somewhere.
         s.values.assign(11, 10.0);
         s.values[2 + 3 * i] = 100.0;

@@ -1,6 +1,6 @@
 // The page's painters against the desktop's rules: they draw what the module
-// lays out, so the map never paints a covered column white, the chart's
-// labels and expected curve and the figures' texts are the ones in the tables
+// lays out, so the map never paints a covered column white, the charts'
+// labels and expected curves and the figures' texts are the ones in the tables
 // every edition is tested with (tests/support/ChartPictures.tsv and
 // FigureTexts.tsv).
 'use strict';
@@ -108,6 +108,50 @@ test('the chart draws the shared table\'s x labels and expected curve', () => {
     assert.ok(curve, 'no expected curve');
     assert.strictEqual(curve.points.length, c.corners);
     assert.strictEqual(Math.min(...curve.points.map(([, y]) => y)), c.top);
+  }
+});
+
+// Two runs compared as compareRuns hands them over, each the table's chart:
+// the second with half the positions at every depth, so the y axis is the
+// coverage chart's for the same bins.
+function comparedRuns(c) {
+  const histogram = Array.from({ length: 2 * c.target + 1 }, (_, d) => d * (2 * c.target - d) + 1);
+  const genomeLength = histogram.reduce((a, b) => a + b, 0);
+  const runs = [{ color: 0x00ffff, share: 1, legend: '#1 coverage 5' },
+                { color: 0xffc800, share: 0.5, legend: '#2 coverage 10, errors yes' }];
+  return {
+    points: 2 * c.target + 1, xMax: 2 * c.target, yMax: 1.2 * Math.max(...histogram),
+    runs: runs.map((r) => ({ color: r.color, legend: r.legend, values: histogram.map((n) => n * r.share),
+                             genomeLength, meanDepth: c.target })),
+  };
+}
+const cssOf = (c) => `rgb(${c & 255},${(c >> 8) & 255},${(c >> 16) & 255})`;
+
+test('the runs comparison draws the shared table\'s x labels, each run\'s expected curve and legend', () => {
+  for (const c of chartCases()) {
+    const comparison = comparedRuns(c);
+    for (const showExpected of [true, false]) {
+      const g = recordingContext();
+      Painters.drawComparisonChart(g, c.w, c.h, comparison, showExpected);
+      const ticks = g.drawn.texts.filter((t) => t.font.startsWith('10px') && t.turned === 0);
+      const row = Math.max(...ticks.map((t) => t.at.y));
+      assert.deepStrictEqual(ticks.filter((t) => t.at.y === row).map((t) => t.text), c.labels, `${c.w} x ${c.h}, target ${c.target}`);
+      for (const run of comparison.runs) {
+        const strokes = g.drawn.strokes.filter((s) => s.color === cssOf(run.color));
+        assert.ok(strokes.some((s) => s.width === 3 && s.points.length > 2), `no line for ${run.legend}`);
+        const curves = strokes.filter((s) => s.width === 1);
+        if (!showExpected) {
+          assert.deepStrictEqual(curves, [], `an expected curve for ${run.legend} not asked for`);
+          continue;
+        }
+        assert.strictEqual(curves.length, 1, `${run.legend}, target ${c.target}`);
+        assert.strictEqual(curves[0].points.length, c.corners);
+        assert.strictEqual(Math.min(...curves[0].points.map(([, y]) => y)), c.top);
+      }
+      // The legend, in the runs' order, above the labels.
+      assert.deepStrictEqual(g.drawn.texts.filter((t) => t.text.startsWith('#')).map((t) => t.text),
+                             comparison.runs.map((r) => r.legend));
+    }
   }
 });
 

@@ -195,6 +195,19 @@ test('a lesson in the page: its runs into the table and compared; Run Again, Del
   assert.strictEqual(await legend.count(), 2);
   assert.match(await legend.nth(0).textContent(), /^#1 .*coverage 1/);
   assert.match(await legend.nth(1).textContent(), /^#2 .*coverage 3/);
+  // The chart draws each run in its legend's colour: pixels of exactly that colour.
+  const colours = await legend.evaluateAll((items) => items.map((li) => getComputedStyle(li.firstChild).backgroundColor));
+  const counts = await panel.locator('canvas').first().evaluate((canvas, wanted) => {
+    const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const keys = wanted.map((c) => c.match(/\d+/g).join(','));
+    const n = keys.map(() => 0);
+    for (let i = 0; i < d.length; i += 4) {
+      const k = keys.indexOf(`${d[i]},${d[i + 1]},${d[i + 2]}`);
+      if (k >= 0) ++n[k];
+    }
+    return n;
+  }, colours);
+  counts.forEach((n, i) => assert.ok(n > 50, `${n} pixels of run ${i + 1}'s colour ${colours[i]}`));
   const table = panel.getByRole('table', { name: 'Runs' });
   // The header row and a row a run.
   assert.strictEqual(await table.getByRole('row').count(), 3);

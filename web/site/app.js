@@ -177,13 +177,6 @@ function mapColumns() {
   const b = Painters.mapBounds(cw, ch);
   return b.right - b.left + 1;
 }
-function poisson(d, c) {
-  if (d < 0 || c < 0) return 0;
-  if (c === 0) return d === 0 ? 1 : 0;
-  let logFactorial = 0;
-  for (let i = 2; i <= d; ++i) logFactorial += Math.log(i);
-  return Math.exp(d * Math.log(c) - c - logFactorial);
-}
 
 // The words of each picture for screen readers.
 function describeChart() {
@@ -801,7 +794,7 @@ async function startFromAddress() {
 // ---- Wiring. ----
 function install() {
   installRunsPanel({ STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun,
-                     resetRun, messageBox, poisson });
+                     resetRun, messageBox });
   buildFrames();
   buildMenu();
   $('IDC_MAIN_BUTTON').addEventListener('click', onMainButton);

@@ -1,9 +1,10 @@
 // The window's pictures on the page: the module (PictureModule.cpp) lays out
-// the framed panels, the coverage chart and the genome map by the desktop
-// painters' own code and hands them over as lists of shapes, and writes the
-// panels' texts; this file only draws those shapes onto a 2D context, in design pixels of the control's
-// client size (the caller scales the context for the screen), and measures
-// the texts the layout asks about with the page's fonts.
+// the framed panels, the coverage and comparison charts and the genome map by
+// the desktop painters' own code and hands them over as lists of shapes, and
+// writes the panels' texts; this file only draws those shapes onto a 2D
+// context, in design pixels of the control's client size (the caller scales
+// the context for the screen), and measures the texts the layout asks about
+// with the page's fonts.
 'use strict';
 
 const Painters = (() => {
@@ -134,6 +135,11 @@ const Painters = (() => {
   function drawCoverageChart(g, w, h, chart) {
     drawPicture(g, module.chartPicture(w, h, chart || null, measurer(g)));
   }
+  // comparison: what the module's compareRuns gives; with showExpected each
+  // run's expected depths over the lines.
+  function drawComparisonChart(g, w, h, comparison, showExpected) {
+    drawPicture(g, module.comparisonPicture(w, h, comparison, !!showExpected, measurer(g)));
+  }
   // map: null without a genome, else { depths (sampled for the map's
   // columns), target }.
   function drawGenomeMap(g, w, h, map) {
@@ -141,7 +147,8 @@ const Painters = (() => {
   }
 
   return {
-    ready, use, colours, stateColours, drawPanelText, drawCoverageChart, drawGenomeMap, drawPicture,
+    ready, use, colours, stateColours, drawPanelText, drawCoverageChart, drawComparisonChart, drawGenomeMap,
+    drawPicture,
     formatNumber: (value, decimals) => module.formatNumber(value, Math.trunc(decimals) || 0),
     elapsedTimeText: (seconds) => module.elapsedTimeText(seconds),
     mapBounds: (w, h) => module.mapBounds(w, h),

@@ -157,43 +157,9 @@ export function paintComparison() {
   if (!c) return;
   const t0 = performance.now();
   const chart = $('runsChart');
-  const g = chart.getContext('2d');
-  const w = chart.width, h = chart.height;
-  g.fillStyle = '#003c00';
-  g.fillRect(0, 0, w, h);
-  const left = 36, bottom = h - 22, top = 8, right = w - 8;
-  g.strokeStyle = '#c0c0c0';
-  g.beginPath(); g.moveTo(left, top); g.lineTo(left, bottom); g.lineTo(right, bottom); g.stroke();
-  g.fillStyle = '#ffffff';
-  g.font = '11px Arial, "Liberation Sans", sans-serif';
-  g.textAlign = 'center';
-  g.textBaseline = 'top';
-  const xOf = (d) => left + (right - left) * (c.xMax > 0 ? d / c.xMax : 0);
-  const yOf = (v) => bottom - (bottom - top) * (c.yMax > 0 ? v / c.yMax : 0);
-  const step = Math.max(1, Math.ceil(c.xMax / 10));
-  for (let d = 0; d <= c.xMax; d += step) g.fillText(String(d), xOf(d), bottom + 4);
-  g.lineWidth = 2;
-  for (const run of c.runs) {
-    g.strokeStyle = cssColour(run.color);
-    g.beginPath();
-    run.values.forEach((v, d) => (d ? g.lineTo(xOf(d), yOf(v)) : g.moveTo(xOf(d), yOf(v))));
-    g.stroke();
-  }
-  // With "Show Expected Depths", each run's Poisson curve, dashed in its colour.
-  if (view.showExpected) {
-    g.setLineDash([5, 4]);
-    for (const run of c.runs) {
-      g.strokeStyle = cssColour(run.color);
-      g.beginPath();
-      for (let d = 0; d <= c.xMax; ++d) {
-        const y = yOf(run.genomeLength * poisson(d, run.meanDepth));
-        if (d) g.lineTo(xOf(d), y); else g.moveTo(xOf(d), y);
-      }
-      g.stroke();
-    }
-    g.setLineDash([]);
-  }
-  g.lineWidth = 1;
+  // The window's comparison chart: its frame, each run's line and legend,
+  // and with "Show Expected Depths" each run's expected curve.
+  Painters.drawComparisonChart(chart.getContext('2d'), chart.width, chart.height, c, view.showExpected);
   paintComparedMaps(c);
   $('runsLegend').replaceChildren(...c.runs.map((run) => {
     const li = document.createElement('li');
@@ -231,11 +197,11 @@ function paintComparedMaps(c) {
 
 // What the panel uses of the page (its states, view, engine and actions),
 // handed in by the page when it starts: the panel does not import the page.
-let STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun, messageBox, poisson;
+let STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun, messageBox;
 
 export function installRunsPanel(page) {
-  ({ STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun, messageBox,
-     poisson } = page);
+  ({ STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun, resetRun,
+     messageBox } = page);
   $('runsClose').addEventListener('click', () => $('runsPanel').close());
   $('runsPanel').addEventListener('keydown', (e) => { if (e.key === 'Escape') { e.preventDefault(); $('runsPanel').close(); } });
   $('runsClear').addEventListener('click', clearRuns);
