@@ -61,12 +61,6 @@ bool Cancelled(const std::atomic<bool>* pCancel)
     return pCancel && pCancel->load(std::memory_order_relaxed);
 }
 
-// The index's share of the load runs from 50 to 100 percent.
-void ReportIndexShare(std::atomic<int>* pPercentDone, double dShare)
-{
-    if (pPercentDone)
-        pPercentDone->store(50 + static_cast<int>(50.0 * dShare), std::memory_order_relaxed);
-}
 
 // The passes over the starts scatter over tables far larger than the
 // caches, so each works through the keys of a chunk of starts and fetches
@@ -135,9 +129,19 @@ double CKmerIndex::TableBytes(int64_t nLength, int k)
 // for split keys, order each group by its keys' low bits. The passes over
 // the starts report the index's share up to 0.2 and 0.7, those over the
 // groups up to 0.5, 0.85 and 1.
-bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel,
-                       std::atomic<int>* pPercentDone)
+void CKmerIndex::ReportShare(std::atomic<int>* pPercentDone, double dShare) const
 {
+    const int nPercent = 50 + static_cast<int>(50.0 * dShare);
+    if (pPercentDone)
+        pPercentDone->store(nPercent, std::memory_order_relaxed);
+    if (m_pfnPercentDone)
+        m_pfnPercentDone(nPercent);
+}
+
+bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel,
+                       std::atomic<int>* pPercentDone, void (*pfnPercentDone)(int nPercent))
+{
+    m_pfnPercentDone = pfnPercentDone;
     m_nKeySize = k;
     m_nBucketCount = 1 << (2 * k);
     m_nSuffixBits = SuffixBits(nLength, k);
@@ -154,12 +158,12 @@ bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::ato
 
     if (!CountStarts(pScaffold, nStarts, pCancel))
         return false;
-    ReportIndexShare(pPercentDone, 0.2);
+    ReportShare(pPercentDone, 0.2);
     if (!OffsetsFromCounts(pCancel, pPercentDone))
         return false;
     if (!EnterStarts(pScaffold, nStarts, pCancel))
         return false;
-    ReportIndexShare(pPercentDone, 0.7);
+    ReportShare(pPercentDone, 0.7);
     if (!RestoreOffsets(pCancel, pPercentDone))
         return false;
     return m_nSuffixBits == 0 || OrderSplitGroups(pCancel, pPercentDone);
@@ -196,7 +200,7 @@ bool CKmerIndex::OffsetsFromCounts(const std::atomic<bool>* pCancel, std::atomic
         const size_t nEnd = std::min(nGroups + 1, nBlock + kBucketBlock);
         for (size_t g = nBlock; g < nEnd; ++g)
             pOffsets[g] += pOffsets[g - 1];
-        ReportIndexShare(pPercentDone, 0.2 + 0.3 * static_cast<double>(nEnd) / static_cast<double>(nGroups + 1));
+        ReportShare(pPercentDone, 0.2 + 0.3 * static_cast<double>(nEnd) / static_cast<double>(nGroups + 1));
     }
     return true;
 }
@@ -243,7 +247,7 @@ bool CKmerIndex::RestoreOffsets(const std::atomic<bool>* pCancel, std::atomic<in
         for (size_t g = nBlockEnd; g > nBlockStart; --g)
             pOffsets[g] = pOffsets[g - 1];
         nBlockEnd = nBlockStart;
-        ReportIndexShare(pPercentDone,
+        ReportShare(pPercentDone,
                          0.7 + 0.15 * static_cast<double>(nGroups - nBlockEnd) / static_cast<double>(nGroups));
     }
     pOffsets[0] = 0;
@@ -291,7 +295,7 @@ bool CKmerIndex::OrderSplitGroups(const std::atomic<bool>* pCancel, std::atomic<
                 }
             }
         }
-        ReportIndexShare(pPercentDone, 0.85 + 0.15 * static_cast<double>(nEnd) / static_cast<double>(nGroups));
+        ReportShare(pPercentDone, 0.85 + 0.15 * static_cast<double>(nEnd) / static_cast<double>(nGroups));
     }
     return true;
 }

@@ -104,6 +104,8 @@ void ReportShare(const SequencerParams& params, int nPercent)
 {
     if (params.pPercentDone)
         params.pPercentDone->store(nPercent, std::memory_order_relaxed);
+    if (params.pfnPercentDone)
+        params.pfnPercentDone(nPercent);
 }
 
 const char* const kLoadCancelled = "the load was cancelled";
@@ -272,7 +274,8 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         }
 
         s.m_nKeySize = params.nKeySize;
-        if (!s.m_index.Build(pScaffold.get(), nLength, params.nKeySize, params.pCancel, params.pPercentDone)) {
+        if (!s.m_index.Build(pScaffold.get(), nLength, params.nKeySize, params.pCancel, params.pPercentDone,
+                               params.pfnPercentDone)) {
             error = kLoadCancelled;
             return nullptr;
         }
