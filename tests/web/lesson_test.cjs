@@ -5,40 +5,18 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const { siteDir, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium, mainButton, waitForWindow } =
-  require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { repoDir, servedBrowser, waitUntil, answerDialog: answer, storedSeeds } = require('./support.cjs');
+const { mainButton, waitForWindow } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
-let site, chromium;
-test.before(async () => {
-  site = await serveSite(siteDir);
-  chromium = await launchChromium();
-});
-test.after(async () => {
-  if (chromium) await chromium.close();
-  if (site) site.close();
-});
+const browser = servedBrowser(test);
+const waitForStored = (page, count) =>
+  waitUntil(`the runs kept (${count} wanted)`, async () => (await storedSeeds(page)).length, (n) => n === count);
+const storedCount = async (page) => (await storedSeeds(page)).length;
 
-const storedCount = (page) => page.evaluate(() => (localStorage.getItem('sequencer-runs') || '').split('\n').filter((l) => l).length);
-async function waitForStored(page, count, timeout = 60000) {
-  const until = Date.now() + timeout;
-  while ((await storedCount(page)) !== count) {
-    if (Date.now() > until) throw new Error(`the page keeps ${await storedCount(page)} runs, not ${count}`);
-    await page.waitForTimeout(50);
-  }
-}
-// A dialog's text once it shows (its description), answered by the button \p answer.
-async function answer(page, title, button = 'OK', timeout = 120000) {
-  const box = page.getByRole('dialog', { name: title, exact: true });
-  await box.waitFor({ timeout });
-  const text = await box.evaluate((d) => document.getElementById(d.getAttribute('aria-describedby')).textContent);
-  await box.getByRole('button', { name: button, exact: true }).click();
-  return text;
-}
 // Waits for the lesson's run to be under way, then presses ABORT.
 async function abortRun(page) {
   await mainButton(page, 'ABORT').click({ timeout: 120000 });
-  assert.strictEqual(await answer(page, 'Genome'), 'Sequence Thread Aborted.');
+  assert.strictEqual(await answer(page, 'Genome', 'OK', 120000), 'Sequence Thread Aborted.');
 }
 
 // Run 1 is E. coli at a high target, long enough to be stopped; the others the phage.
@@ -47,15 +25,15 @@ const kLesson = '?seed=5&runs=genome:data/ecoli_NC_008253.fa.gz,coverage:40;' +
 const kStopped = 'The lesson was stopped: ABORT ended run 1 of 3; the runs after it were not started.';
 
 test('ABORT stops a lesson and says so; a reload asks before running it again', async () => {
-  const page = await chromium.newPage();
+  const page = await browser.chromium.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   // Leaving a page with a run on it asks first: the reloads below leave.
   page.on('dialog', (d) => d.accept());
   try {
-    await page.goto(site.url);
+    await page.goto(browser.site.url);
     await page.evaluate(() => localStorage.clear());
-    await page.goto(site.url + kLesson);
+    await page.goto(browser.site.url + kLesson);
     await abortRun(page);
     assert.strictEqual(await answer(page, 'Genome'), kStopped);
     await page.getByRole('dialog', { name: 'Runs' }).waitFor();

@@ -10,16 +10,14 @@ const fs = require('fs');
 const net = require('net');
 const os = require('os');
 const path = require('path');
-const { siteDir, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium, mainButton, figure, waitForWindow } =
-  require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { repoDir, servedBrowser, answerDialog } = require('./support.cjs');
+const { mainButton, figure, waitForWindow } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
-let site, chromium, dir, silent;
+const browser = servedBrowser(test);
+let dir, silent;
 // Connections the silent server holds open, ended at the end.
 const sockets = new Set();
 test.before(async () => {
-  site = await serveSite(siteDir);
-  chromium = await launchChromium();
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-web-stop-'));
   // A server that takes every connection and never answers; with
   // "/half.fa" it sends its headers and the genome's first line, then nothing.
@@ -38,8 +36,6 @@ test.before(async () => {
 test.after(async () => {
   for (const socket of sockets) socket.destroy();
   if (silent) silent.close();
-  if (chromium) await chromium.close();
-  if (site) site.close();
   if (dir) fs.rmSync(dir, { recursive: true, force: true });
 });
 
@@ -55,13 +51,7 @@ function largeGenome(megabases) {
 }
 
 // The message box's text once it shows; closed with OK.
-async function takeMessage(page, timeout) {
-  const box = page.getByRole('dialog', { name: 'Genome', exact: true });
-  await box.waitFor({ timeout });
-  const text = await box.evaluate((d) => document.getElementById(d.getAttribute('aria-describedby')).textContent);
-  await box.getByRole('button', { name: 'OK' }).click();
-  return text;
-}
+const takeMessage = (page, timeout) => answerDialog(page, 'Genome', 'OK', timeout);
 const loadingAt = (page, percents) => figure(page, 'Status:').filter({ hasText: new RegExp(`^Loading Genome\u2026 (${percents})%$`) });
 const silentAddress = (name) => `http://127.0.0.1:${silent.address().port}/${name}`;
 
@@ -78,19 +68,19 @@ const kStops = [
      await chooser.setFiles(largeGenome(60));
    }, '5[1-9]|[6-9]\\d', (page) => page.getByRole('button', { name: 'LOAD GENOME', exact: true }).click()],
   ['Escape while the genome\'s server says nothing',
-   (page) => page.goto(`${site.url}?genome=${encodeURIComponent(silentAddress('never.fa'))}&seed=1`),
+   (page) => page.goto(`${browser.site.url}?genome=${encodeURIComponent(silentAddress('never.fa'))}&seed=1`),
    '0', (page) => page.keyboard.press('Escape')],
   ['the Main Button after the server sent the genome\'s first line',
-   (page) => page.goto(`${site.url}?genome=${encodeURIComponent(silentAddress('half.fa'))}&seed=1`),
+   (page) => page.goto(`${browser.site.url}?genome=${encodeURIComponent(silentAddress('half.fa'))}&seed=1`),
    '0', (page) => page.getByRole('button', { name: 'LOAD GENOME', exact: true }).click()],
 ];
 
 for (const [what, start, percents, stop] of kStops) {
   test(`a load is stopped by ${what}`, async (t) => {
-    const page = await chromium.newPage();
+    const page = await browser.chromium.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(site.url);
+    await page.goto(browser.site.url);
     await page.getByLabel('Hash Table Key Size:', { exact: true }).and(page.locator(':not([value=""])')).waitFor();
     await start(page);
     await loadingAt(page, percents).waitFor({ timeout: 60000 });
@@ -115,11 +105,11 @@ for (const [what, start, percents, stop] of kStops) {
 
 test('a server silent for the page\'s limit is given up, saying so', async () => {
   for (const [name, seconds] of [['never.fa', 1], ['half.fa', 2]]) {
-    const page = await chromium.newPage();
+    const page = await browser.chromium.newPage();
     // The limit is 30 s unless the page is told otherwise.
     await page.addInitScript((s) => localStorage.setItem('sequencer-silent-seconds', String(s)), seconds);
     const address = silentAddress(name);
-    await page.goto(`${site.url}?genome=${encodeURIComponent(address)}&seed=1`);
+    await page.goto(`${browser.site.url}?genome=${encodeURIComponent(address)}&seed=1`);
     await loadingAt(page, '0').waitFor({ timeout: 30000 });
     assert.strictEqual(await takeMessage(page, 30000),
                        `The genome was not loaded: cannot read genome file '${address}': the server at ` +

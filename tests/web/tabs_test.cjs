@@ -4,33 +4,9 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const path = require('path');
-const { siteDir, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { servedBrowser, waitUntil, storedSeeds } = require('./support.cjs');
 
-let site, chromium;
-test.before(async () => {
-  site = await serveSite(siteDir);
-  chromium = await launchChromium();
-});
-test.after(async () => {
-  if (chromium) await chromium.close();
-  if (site) site.close();
-});
-
-// The runs the browser keeps, as its storage holds them: each stored line's seed.
-const storedSeeds = (page) => page.evaluate(() => (localStorage.getItem('sequencer-runs') || '').split('\n')
-  .filter((l) => l).map((l) => JSON.parse(l).seed));
-// Polls \p read until \p test passes; the failure names \p what and the last value.
-async function waitFor(what, read, test, timeout = 60000) {
-  const until = Date.now() + timeout;
-  for (;;) {
-    const value = await read();
-    if (test(value)) return value;
-    if (Date.now() > until) throw new Error(`${what}: still ${JSON.stringify(value)}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
+const browser = servedBrowser(test);
 const same = (wanted) => (value) => JSON.stringify(value) === JSON.stringify(wanted);
 const panelOf = (page) => page.getByRole('dialog', { name: 'Runs' });
 // The seed each row of a tab's table shows, read from its cells.
@@ -52,49 +28,49 @@ const kTabs = [
 
 for (const [what, hears] of kTabs) {
   test(`two tabs on one table, ${what}: every action touches the run it shows`, async () => {
-    const a = await chromium.newPage();
-    const b = await chromium.newPage();
+    const a = await browser.chromium.newPage();
+    const b = await browser.chromium.newPage();
     const errors = [];
     for (const page of [a, b]) page.on('pageerror', (e) => errors.push(e.message));
     try {
-      await a.goto(site.url);
+      await a.goto(browser.site.url);
       await a.evaluate(() => localStorage.clear());
       // A tab that has not heard: its storage events stopped before the page's own listener.
       if (!hears) await a.addInitScript(() => window.addEventListener('storage', (e) => e.stopImmediatePropagation()));
-      await a.goto(site.url + kLesson);
-      await waitFor('tab A\'s lesson compared', () => seedsOfLegends(a), same([1, 2, 3]), 120000);
+      await a.goto(browser.site.url + kLesson);
+      await waitUntil('tab A\'s lesson compared', () => seedsOfLegends(a), same([1, 2, 3]), 120000);
       assert.deepStrictEqual(await storedSeeds(a), [1, 2, 3]);
 
-      await b.goto(site.url);
+      await b.goto(browser.site.url);
       await b.keyboard.press('Alt+Shift+KeyU');
-      await waitFor('tab B\'s table', () => shownSeeds(b), same([1, 2, 3]));
+      await waitUntil('tab B\'s table', () => shownSeeds(b), same([1, 2, 3]));
       await panelOf(b).getByRole('button', { name: 'Delete run 1' }).click();
-      await waitFor('the stored runs after B deleted run 1', () => storedSeeds(b), same([2, 3]));
+      await waitUntil('the stored runs after B deleted run 1', () => storedSeeds(b), same([2, 3]));
 
       if (hears) {
         // A redraws its table, and its comparison without the deleted run.
-        await waitFor('tab A\'s table', () => shownSeeds(a), same([2, 3]));
-        await waitFor('tab A\'s comparison', () => seedsOfLegends(a), same([2, 3]));
+        await waitUntil('tab A\'s table', () => shownSeeds(a), same([2, 3]));
+        await waitUntil('tab A\'s comparison', () => seedsOfLegends(a), same([2, 3]));
         assert.match((await legends(a))[0], /^#1 /);
         await panelOf(a).getByRole('button', { name: 'Delete run 1' }).click();
-        await waitFor('the stored runs after A deleted run 1', () => storedSeeds(a), same([3]));
-        await waitFor('tab A\'s comparison of one run', () => comparisonShown(a), (shown) => !shown);
-        await waitFor('tab B\'s table', () => shownSeeds(b), same([3]));
+        await waitUntil('the stored runs after A deleted run 1', () => storedSeeds(a), same([3]));
+        await waitUntil('tab A\'s comparison of one run', () => comparisonShown(a), (shown) => !shown);
+        await waitUntil('tab B\'s table', () => shownSeeds(b), same([3]));
       } else {
         // A still shows three rows: the runs it names are the ones it acts on.
         assert.deepStrictEqual(await shownSeeds(a), [1, 2, 3]);
         for (const n of [2, 3]) await panelOf(a).getByRole('checkbox', { name: `Compare run ${n}` }).check();
         await panelOf(a).getByRole('button', { name: 'Compare', exact: true }).click();
-        await waitFor('tab A\'s comparison of its runs 2 and 3', () => seedsOfLegends(a), same([2, 3]));
+        await waitUntil('tab A\'s comparison of its runs 2 and 3', () => seedsOfLegends(a), same([2, 3]));
         await panelOf(a).getByRole('button', { name: 'Delete run 2' }).click();
-        await waitFor('the stored runs after A deleted its run 2', () => storedSeeds(a), same([3]));
-        await waitFor('tab A\'s table after its deletion', () => shownSeeds(a), same([3]));
-        await waitFor('tab A\'s comparison of one run', () => comparisonShown(a), (shown) => !shown);
+        await waitUntil('the stored runs after A deleted its run 2', () => storedSeeds(a), same([3]));
+        await waitUntil('tab A\'s table after its deletion', () => shownSeeds(a), same([3]));
+        await waitUntil('tab A\'s comparison of one run', () => comparisonShown(a), (shown) => !shown);
       }
       // Run Again repeats the run its row shows.
       await panelOf(a).getByRole('button', { name: 'Run again run 1' }).click();
-      await waitFor('the stored runs after Run Again', () => storedSeeds(a), same([3, 3]));
-      await waitFor('tab B\'s table after A\'s run', () => shownSeeds(b), same([3, 3]));
+      await waitUntil('the stored runs after Run Again', () => storedSeeds(a), same([3, 3]));
+      await waitUntil('tab B\'s table after A\'s run', () => shownSeeds(b), same([3, 3]));
       assert.deepStrictEqual(errors, []);
     } finally {
       await a.close();
