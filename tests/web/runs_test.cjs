@@ -184,7 +184,7 @@ test('a lesson link lists its runs, each with the shared keys; a bad run is refu
                          [[lambda, 4, '1', undefined], [lambda, 4, '3', true]]);
   assert.deepStrictEqual(module.parseLessonLink(`?genome=${lambda}&seed=4`).runs, []);
   assert.strictEqual(module.parseLessonLink(`?genome=${lambda}&runs=coverage:1;seed:x`).error,
-                     'run 2: seed x is outside the allowed range 0..4294967295');
+                     'run 2: link key seed takes a whole number from 0 to 4294967295, not \'x\'');
 });
 
 test('a lesson in the page: its runs into the table and compared; Run Again, Delete and Clear', () => inPage(async (page, url) => {
