@@ -14,10 +14,11 @@
 
 namespace {
 
+// Binary units, as the browser's refusals count a genome's text (MiB, GiB).
 std::string FormatGigabytes(double dBytes)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f GB", dBytes / 1e9);
+    std::snprintf(text, sizeof text, "%.1f GiB", dBytes / (1024.0 * 1024.0 * 1024.0));
     return text;
 }
 

@@ -80,8 +80,8 @@ emscripten::val RunsColumns()
     return columns;
 }
 
-// The rows of a runs file's text: each row's cells as the TSV writes them,
-// and a note per skipped line.
+// The rows of a runs file's text: each row's cells as the window's table
+// shows them, its identity and genome's path, and a note per skipped line.
 emscripten::val RunsCells(const std::string& text)
 {
     const RunsFileContents contents = ReadRunsText(text);
@@ -89,18 +89,22 @@ emscripten::val RunsCells(const std::string& text)
     for (const RunRow& row : contents.rows) {
         emscripten::val cells = emscripten::val::array();
         for (const RunColumn& column : RunColumns())
-            cells.call<void>("push", RunCell(row, column));
+            cells.call<void>("push", ShownRunCell(row, column));
         rows.call<void>("push", cells);
     }
     emscripten::val notes = emscripten::val::array();
     for (const std::string& note : contents.notes)
         notes.call<void>("push", note);
     emscripten::val ids = emscripten::val::array();
-    for (const StoredRow& stored : StoredRows(text))
+    emscripten::val paths = emscripten::val::array();
+    for (const StoredRow& stored : StoredRows(text)) {
         ids.call<void>("push", stored.id);
+        paths.call<void>("push", stored.row.genomeFile);
+    }
     emscripten::val out = emscripten::val::object();
     out.set("rows", rows);
     out.set("ids", ids);
+    out.set("paths", paths);
     out.set("notes", notes);
     return out;
 }

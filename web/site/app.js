@@ -427,6 +427,9 @@ async function loadGenome(source) {
   showProgress();
   view.loadingPercent = null;
   view.busy = false;
+  // A sample pressed from the keyboard was disabled while it loaded: the
+  // focus goes on to the Main Button rather than to nothing.
+  if (!document.activeElement || document.activeElement === document.body) $('IDC_MAIN_BUTTON').focus();
   if (error) {
     schedulePaint();
     await messageBox(`The genome was not loaded: ${error}`);

@@ -50,7 +50,7 @@ export async function refreshRunsPanel() {
     head.appendChild(th);
   }
   $('runsHead').replaceChildren(head);
-  $('runsRows').replaceChildren(...cells.rows.map((row, i) => runsRow(i + 1, cells.ids[i], row, links[i])));
+  $('runsRows').replaceChildren(...cells.rows.map((row, i) => runsRow(i + 1, cells.ids[i], row, links[i], cells.paths[i])));
   $('runsNotes').textContent = cells.notes.join('\n');
   $('runsEmpty').hidden = cells.rows.length > 0;
   $('runsClear').disabled = cells.rows.length === 0;
@@ -63,7 +63,7 @@ export async function refreshRunsPanel() {
 }
 
 // Row \p number of the table, the run \p id: its buttons act on that run.
-function runsRow(number, id, row, query) {
+function runsRow(number, id, row, query, path) {
   const tr = document.createElement('tr');
   const cell = (child) => { const td = document.createElement('td'); td.append(child); tr.appendChild(td); return td; };
   const th = document.createElement('th');
@@ -79,7 +79,11 @@ function runsRow(number, id, row, query) {
     $('runsCompare').disabled = runsPanel.chosen.size < 2;
   });
   cell(box);
-  for (const text of row) cell(text);
+  row.forEach((text, i) => {
+    const td = cell(text);
+    // The genome by its file's name, its whole path the hover hint, as in the window.
+    if (runsPanel.columns[i].key === 'genome_file') td.title = path;
+  });
   const link = document.createElement('a');
   link.href = `${location.origin}${location.pathname}?${query}`;
   link.textContent = 'Link';
