@@ -83,3 +83,22 @@ test('a very long value is said in a message box no wider than the window', asyn
     await page.close();
   }
 });
+
+test('the note of a link without a genome covers neither the chart nor its title', async () => {
+  const page = await browser.chromium.newPage();
+  try {
+    await page.goto(`${browser.site.url}?seed=7&coverage=3`);
+    const note = page.getByRole('status').filter({ hasText: 'apply to the next genome loaded' });
+    await note.waitFor();
+    const overlaps = await note.evaluate((n) => {
+      const a = n.getBoundingClientRect();
+      return ['IDC_CHART_PANEL', 'IDC_CHART_TITLE_PANEL'].filter((id) => {
+        const b = document.getElementById(id).getBoundingClientRect();
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      });
+    });
+    assert.deepStrictEqual(overlaps, []);
+  } finally {
+    await page.close();
+  }
+});

@@ -1,7 +1,7 @@
 // A load stopped wherever it is: while the index of a large genome is
 // built, while a genome's server says nothing, and a server silent for the
 // page's limit given up with a message saying so. After each the page
-// answers again and loads the next genome.
+// answers again and loads the next genome, from the keyboard.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -10,7 +10,7 @@ const fs = require('fs');
 const net = require('net');
 const os = require('os');
 const path = require('path');
-const { repoDir, servedBrowser, answerDialog } = require('./support.cjs');
+const { repoDir, servedBrowser, waitUntil, answerDialog } = require('./support.cjs');
 const { mainButton, figure, waitForWindow } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 const browser = servedBrowser(test);
@@ -92,11 +92,16 @@ for (const [what, start, percents, stop] of kStops) {
     assert.strictEqual(await takeMessage(page), 'The genome was not loaded: the load was cancelled');
     await waitForWindow(page, 'LOAD GENOME');
     await figure(page, 'Status:').filter({ hasText: /^No Genome Loaded$/ }).waitFor();
-    // The page goes on: the next genome loads and runs.
-    await page.getByRole('button', { name: 'Load lambda_virus.fa', exact: true }).click();
+    // The page goes on: the next genome loads and runs, from the keyboard;
+    // the sample pressed is disabled while it loads, and the focus goes on
+    // to the Main Button.
+    await page.getByRole('button', { name: 'Load lambda_virus.fa', exact: true }).focus();
+    await page.keyboard.press('Enter');
     await waitForWindow(page, 'SEQ. GENOME', 60000);
     await figure(page, 'Genome Size:').filter({ hasText: /^48502$/ }).waitFor();
-    await mainButton(page, 'SEQ. GENOME').click();
+    await waitUntil('the focus after the sample loaded', () => page.evaluate(() => document.activeElement.id),
+                    (id) => id === 'IDC_MAIN_BUTTON');
+    await page.keyboard.press('Space');
     await waitForWindow(page, 'RESET');
     assert.deepStrictEqual(errors, []);
     await page.close();
