@@ -1,7 +1,8 @@
 // The page on a phone as its browser shows it (Playwright's mobile
 // emulation: a layout viewport as wide as the screen, touch, a scale-3
 // screen): one column no wider than the screen, every control large enough
-// for a finger, and a sample run to its end by taps alone.
+// for a finger, the Main Button's face drawn for the screen's density, and
+// a sample run to its end by taps alone.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -25,6 +26,9 @@ async function look(page) {
     screen: window.screen.width,
     sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
     boxText: parseFloat(getComputedStyle(document.getElementById('IDC_READ_SIZE')).fontSize),
+    // The Main Button's face: the picture the browser chose for the screen, once shown.
+    face: document.getElementById('mainButtonFace').complete ? document.getElementById('mainButtonFace').currentSrc : '',
+    dpr: window.devicePixelRatio,
   }));
   shown.small = [];
   for (const role of kControlRoles) {
@@ -53,6 +57,7 @@ function oneColumn(shown) {
   if (shown.sideways > 0) return `scrolls sideways by ${shown.sideways} px`;
   if (shown.small.length) return `touch targets under 44 px: ${shown.small.join('; ')}`;
   if (shown.boxText < 16) return `box text ${shown.boxText} px`;
+  if (!shown.face.endsWith(`@${shown.dpr}x.png`)) return `the Main Button's face is '${shown.face}' at ${shown.dpr} device pixels a pixel`;
   return '';
 }
 

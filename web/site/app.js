@@ -234,12 +234,18 @@ function paint() {
   if (view.state === STATE_RUNNING) performance.measure(kPaintMeasure, { start: t0 });
 }
 
+// The Main Button's face, drawn for the screen's density (1, 2 or 3 device pixels a pixel).
+function showFace(name) {
+  const face = $('mainButtonFace');
+  face.srcset = `faces/${name}.png 1x, faces/${name}@2x.png 2x, faces/${name}@3x.png 3x`;
+  face.src = `faces/${name}.png`;
+}
 function updateControls() {
   const button = $('IDC_MAIN_BUTTON');
   const word = kButtonWords[view.state];
   if (button.getAttribute('aria-label') !== word) {
     button.setAttribute('aria-label', word);
-    $('mainButtonFace').src = `faces/${kButtonFaces[view.state]}.png`;
+    showFace(kButtonFaces[view.state]);
   }
   // While a genome is read the Main Button stops the load.
   const loading = view.loadingPercent !== null;
