@@ -522,7 +522,7 @@ async function onRunFailed(error) {
   await messageBox(`The run stopped: ${error.message}`);
   view.busy = false;
   schedulePaint();
-  runKept({ id: null, aborted: true });
+  runKept({ id: null, aborted: true, failed: true });
 }
 function resetRun() {
   ask('reset');

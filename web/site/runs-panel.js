@@ -13,8 +13,8 @@ const runsPanel = {
   shown: 0,         // the latest refresh: an older one that ends later is dropped
 };
 let runWaiters = [];  // resolved when the running run has ended and been kept
-// Called by the run's end, once its row is kept: \p ended { id, aborted }
-// (id null when the row was not kept).
+// Called by the run's end, once its row is kept: \p ended { id, aborted,
+// failed } (id null when the row was not kept).
 export function runKept(ended) {
   const waiters = runWaiters;
   runWaiters = [];
@@ -187,18 +187,20 @@ export async function runLesson(runs) {
     }
   }
   const ids = [];
-  let stoppedAt = 0;
+  let stopped = '', stoppedAt = 0;
   for (const [i, link] of runs.entries()) {
     const ended = await runLinkParts(link);
-    if (!ended) break;
-    if (ended.id) { ids.push(ended.id); keepLesson(lessonAddress, ids); }
-    if (ended.aborted) { stoppedAt = i + 1; break; }
+    const which = `run ${i + 1} of ${runs.length}`;
+    if (ended && ended.id) { ids.push(ended.id); keepLesson(lessonAddress, ids); }
+    stopped = !ended ? `${which} was not run` : ended.failed ? `${which} failed`
+      : ended.aborted ? `ABORT ended ${which}` : '';
+    if (stopped) { stoppedAt = i + 1; break; }
   }
   history.replaceState(history.state, '', lessonAddress);
   runsPanel.chosen = new Set(ids);
   openRunsPanel();
-  if (stoppedAt) {
-    await messageBox(`The lesson was stopped: ABORT ended run ${stoppedAt} of ${runs.length}` +
+  if (stopped) {
+    await messageBox(`The lesson was stopped: ${stopped}` +
                      `${stoppedAt < runs.length ? '; the runs after it were not started' : ''}.`);
   }
   if (ids.length >= 2) await compareRuns(ids);
