@@ -15,8 +15,8 @@ let site;
 test.before(async () => { site = await serveSite(siteDir); });
 test.after(() => { if (site) site.close(); });
 
-// What a person presses or types into.
-const kControlRoles = ['button', 'textbox', 'combobox'];
+// What a person presses, ticks, follows or types into.
+const kControlRoles = ['button', 'textbox', 'combobox', 'checkbox', 'link', 'menuitem'];
 
 // How the page lies on the screen now.
 async function look(page) {
@@ -94,9 +94,15 @@ for (const [what, viewport] of kPhones) {
       await entry.tap();
       const close = page.getByRole('dialog', { name: 'Runs' }).getByRole('button', { name: 'Close' });
       await close.waitFor();
-      await waitForLook(page, `${what}, runs panel open`, (shown) => (shown.small.length
-        ? `touch targets under 44 px: ${shown.small.join('; ')}` : ''));
+      const touchable = (shown) => (shown.small.length ? `touch targets under 44 px: ${shown.small.join('; ')}` : '');
+      await waitForLook(page, `${what}, runs panel open`, touchable);
       await close.tap();
+      await page.getByRole('button', { name: 'Results Menu' }).tap();
+      await page.getByRole('menuitem', { name: 'Run Details\u2026' }).tap();
+      const details = page.getByRole('dialog', { name: 'Run Details' });
+      await details.getByRole('row', { name: /^Mean depth c/ }).waitFor();
+      await waitForLook(page, `${what}, Run Details open`, touchable);
+      await details.getByRole('button', { name: 'Close' }).tap();
       await mainButton(page, 'RESET').tap();
       await waitForWindow(page, 'LOAD GENOME');
       assert.deepStrictEqual(errors, []);
