@@ -172,7 +172,7 @@ async function waitForWindow(page, word, timeout = 120000) {
 }
 
 // Waits until the figure labelled \p label reads \p expected (see passes).
-const waitForFigure = (page, label, expected, timeout = 120000) => waitForText(figure(page, label), expected, timeout);
+const waitForFigure = (page, label, expected, timeout) => waitForText(figure(page, label), expected, timeout);
 
 // The page's user timing of \p name: each measure's duration, or each mark's time.
 function timings(page, name) {
