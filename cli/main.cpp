@@ -23,7 +23,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <mutex>
 #include <new>
 #include <random>
@@ -265,8 +264,7 @@ int RunMain(int argc, char** argv)
         options.params.seed = FreshSeed();
     if (!options.region.empty()) {
         // The range's form is checked now; whether it fits the genome, once it is read.
-        int nFrom = 0, nTo = 0;
-        if (!ParseRegionText(options.region, std::numeric_limits<int>::max(), nFrom, nTo, error))
+        if (!CheckRegionForm(options.region, error))
             return Fail(error, kExitUsage);
     }
     if (options.nExplainRead >= 0) {
@@ -328,10 +326,11 @@ int RunMain(int argc, char** argv)
     if (options.nExplainRead >= 0)
         return PrintReadStory(*pSequencer, options.nExplainRead, bWritten);
     if (!options.region.empty()) {
-        int nFrom = 0, nTo = 0;
-        if (!ParseRegionText(options.region, pSequencer->GenomeLength(), nFrom, nTo, error))
+        const CGenomePlaces places(*pSequencer);
+        RegionPlace place;
+        if (!ParseRegionText(options.region, places, place, error))
             return Fail(error, kExitBadInput);
-        std::cout << RegionJson(ViewRegion(*pSequencer, CRunPlacements(*pSequencer), nFrom, nTo)) << "\n";
+        std::cout << RegionJson(ViewRegion(*pSequencer, CRunPlacements(*pSequencer), places, place), places) << "\n";
         if (!Flushed(std::cout, error))
             return Fail(error, kExitBadInput);
         return bWritten ? nRunStatus : kExitBadInput;
