@@ -220,7 +220,7 @@ bool CRegionDlg::ShowRegion(int nFrom, int nTo)
     Collect(*s);
     const int L = s->GenomeLength();
     nFrom = std::clamp(nFrom, 0, std::max(0, L - 1));
-    return ShowPlace(*s, PlaceOfRun(*m_pPlaces, nFrom, std::clamp(nTo, nFrom, L)));
+    return ShowPlace(*s, PlaceAround(*m_pPlaces, nFrom, std::clamp(nTo, nFrom + 1, std::max(1, L))));
 }
 
 bool CRegionDlg::ShowPlace(const CSequencer& s, const RegionPlace& place)
@@ -289,17 +289,7 @@ void CRegionDlg::OnClicked(const RegionPictureHit& hit)
         return;
     }
     if (hit.kind == RegionPictureHit::Base) {
-        const BaseWhy base = ExplainBase(*s, hit.q);
-        const size_t r = m_pPlaces->RecordOf(hit.q);
-        QString text = QStringLiteral("Position %1: genome %2, scaffold %3, consensus %4. ")
-                           .arg(QString::fromStdString(m_pPlaces->Prefix(r)) +
-                                QString::number(m_pPlaces->PositionIn(r, hit.q) + 1))
-                           .arg(QChar(base.cGenome))
-                           .arg(QChar(base.cScaffold))
-                           .arg(QChar(base.cConsensus)) +
-                       QString::fromStdString(base.Rule());
-        if (base.Wrong())
-            text += QStringLiteral(" Wrong here. ") + QString::fromStdString(base.Cause());
+        const QString text = QString::fromStdString(BaseWhyText(ExplainBase(*s, hit.q), *m_pPlaces));
         m_pMessage->setText(text);
         return;
     }

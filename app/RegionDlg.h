@@ -76,8 +76,9 @@ public:
     /// "chrB:1000-3000" on several); false, with the reason shown, when it
     /// cannot be read or the run is not there to look inside.
     bool ShowRange(const QString& text);
-    /// \brief Shows the run's positions [nFrom, nTo) (0-based), cut at the
-    /// end of the record holding nFrom.
+    /// \brief Shows the run's positions [nFrom, nTo) (0-based; a stretch
+    /// picked on the map): within the record holding its middle, widened
+    /// there to a first region's length when shorter (PlaceAround()).
     bool ShowRegion(int nFrom, int nTo);
     /// \brief The range box's text.
     QString RangeText() const;

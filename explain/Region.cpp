@@ -141,6 +141,24 @@ RegionView ViewRegion(const CSequencer& sequencer, const CRunPlacements& placeme
     return view;
 }
 
+std::pair<int, int> WidenRun(int nFrom, int nTo, int nLow, int nHigh)
+{
+    if (nTo - nFrom >= kFirstRegionBases)
+        return {nFrom, nTo};
+    const int nMiddle = (nFrom + nTo) / 2;
+    nFrom = std::max(nLow, nMiddle - kFirstRegionBases / 2);
+    nTo = std::min(nHigh, nFrom + kFirstRegionBases);
+    return {std::max(nLow, nTo - kFirstRegionBases), nTo};
+}
+
+RegionPlace PlaceAround(const CGenomePlaces& places, int nFrom, int nTo)
+{
+    const GenomeRecord& record = places.Records()[places.RecordOf((nFrom + std::max(nFrom, nTo - 1)) / 2)];
+    const auto nLow = static_cast<int>(record.nStart), nHigh = static_cast<int>(record.nStart + record.nLength);
+    const auto [nFirst, nEnd] = WidenRun(std::clamp(nFrom, nLow, nHigh - 1), std::clamp(nTo, nLow, nHigh), nLow, nHigh);
+    return PlaceOfRun(places, nFirst, nEnd);
+}
+
 RegionPlace PlaceOfRun(const CGenomePlaces& places, int nFrom, int nTo)
 {
     RegionPlace place;
@@ -348,6 +366,17 @@ BaseWhy ExplainBase(const CSequencer& sequencer, int q)
     why.cConsensus = sequencer.ConsensusBase(q);
     why.counts = sequencer.BaseCountsAt(q);
     return why;
+}
+
+std::string BaseWhyText(const BaseWhy& why, const CGenomePlaces& places)
+{
+    const size_t r = places.RecordOf(why.q);
+    std::string text = "Position " + places.Prefix(r) + std::to_string(places.PositionIn(r, why.q) + 1) +
+                       ": genome " + why.cGenome + ", scaffold " + why.cScaffold + ", consensus " + why.cConsensus +
+                       ". " + why.Rule();
+    if (why.Wrong())
+        text += " Wrong here. " + why.Cause();
+    return text;
 }
 
 std::string BaseWhyJson(const BaseWhy& why)

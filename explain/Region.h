@@ -79,6 +79,19 @@ struct RegionPlace
 /// the record holding nFrom (a region lies in one record).
 RegionPlace PlaceOfRun(const CGenomePlaces& places, int nFrom, int nTo);
 
+/// The bases a look inside shows at the least (a click on the map): about a
+/// screen of reads.
+inline constexpr int kFirstRegionBases = 2000;
+
+/// \brief [nFrom, nTo) made kFirstRegionBases long about its middle if it is
+/// shorter, within [nLow, nHigh).
+std::pair<int, int> WidenRun(int nFrom, int nTo, int nLow, int nHigh);
+
+/// \brief The region about the run's positions [nFrom, nTo) (a stretch picked
+/// on the map): within the record holding its middle, widened there to
+/// kFirstRegionBases when shorter.
+RegionPlace PlaceAround(const CGenomePlaces& places, int nFrom, int nTo);
+
 /// \brief A stretch [nFrom, nTo) of the genome with everything the run put there.
 struct RegionView
 {
@@ -157,6 +170,12 @@ struct BaseWhy
 };
 
 BaseWhy ExplainBase(const CSequencer& sequencer, int q);
+
+/// \brief The explanation as a learner reads it: "Position chrB:302: genome
+/// A, scaffold C, consensus A. " then the rule's steps and, where the
+/// consensus is wrong, "Wrong here. " and the cause; the position as
+/// \p places name it.
+std::string BaseWhyText(const BaseWhy& why, const CGenomePlaces& places);
 
 /// The position's explanation as one JSON object: `position`, `genome`,
 /// `scaffold`, `consensus`, `counts` ([A, C, G, T]), `rule`, `cause`.

@@ -15,6 +15,7 @@
 #include "RunsTable.h"
 #include "Sequencer.h"
 #include "SimdPath.h"
+#include "WebRun.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -413,6 +414,11 @@ std::string SearchPath()
 }
 
 }  // namespace
+
+const CSequencer* EndedRunSequencer()
+{
+    return g_run.bEnded ? g_run.pSequencer.get() : nullptr;
+}
 
 EMSCRIPTEN_BINDINGS(sequencer)
 {

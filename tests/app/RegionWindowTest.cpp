@@ -196,10 +196,22 @@ TEST_F(RegionWindowOnRecords, TakesAndShowsPlacesAsTheFileNamesThem)
     EXPECT_EQ(m_pDlg->RangeText(), QStringLiteral("chrA:611-630"));
     EXPECT_NE(m_pDlg->Message().indexOf(QStringLiteral("dropped every letter")), -1) << m_pDlg->Message().toStdString();
 
-    // From the map: the run's positions 950 to 1,100, cut at chrA's end.
-    ASSERT_TRUE(m_pDlg->ShowRegion(950, 1100));
-    EXPECT_EQ(m_pDlg->RangeText(), QStringLiteral("chrA:991-1040"));
-    EXPECT_EQ(m_pDlg->Picture().Data().nTo, nChrB);
+    // From the map: the record holding the stretch's middle, the stretch
+    // widened within it to a screen of reads (here each record whole).
+    struct Picked
+    {
+        int nFrom, nTo;
+        const char* pShown;
+        int nRunFrom, nRunTo;
+    };
+    for (const Picked& c : {Picked{900, 1010, "chrA:1-1040", 0, nChrB}, Picked{950, 1100, "chrB:1-1011", nChrB, 2000},
+                            Picked{2790, 2791, "chrC:21-820", 2000, 2800}}) {
+        SCOPED_TRACE(c.pShown);
+        ASSERT_TRUE(m_pDlg->ShowRegion(c.nFrom, c.nTo));
+        EXPECT_EQ(m_pDlg->RangeText(), QString::fromLatin1(c.pShown));
+        EXPECT_EQ(std::make_pair(m_pDlg->Picture().Data().nFrom, m_pDlg->Picture().Data().nTo),
+                  std::make_pair(c.nRunFrom, c.nRunTo));
+    }
 }
 
 // A click on the genome map opens 2,000 bases about the position under it,

@@ -1,0 +1,8 @@
+#pragma once
+
+// The module's one run, as its other bindings see it.
+class CSequencer;
+
+/// The sequencer of the loaded genome once its run has ended (completed or
+/// aborted); null before, during the run and with no genome.
+const CSequencer* EndedRunSequencer();
