@@ -19,6 +19,10 @@
 
 namespace {
 
+// The reads' letters go to the page with a region up to this long (the
+// picture writes them when zoomed in); a longer one sends their places only.
+constexpr int kRegionWithLetters = 50000;
+
 struct Collected
 {
     const CSequencer* pFrom = nullptr;
@@ -67,7 +71,8 @@ emscripten::val Integers(const std::vector<int>& values)
 // table), `range` (the box's text) and `record`, and what the picture paints
 // by the run's positions: `from`, `to`, `places` (each base's place, from
 // 1), the letters, `depth`, `rows`, `readSize` and `reads` ({read, start,
-// row, strand, starts, mismatches}).
+// row, strand, starts, mismatches} and, in a region of kRegionWithLetters
+// bases or fewer, `bases` as placed).
 emscripten::val RegionObject(const CSequencer& s, const RegionPlace& place)
 {
     const CGenomePlaces& places = *g_collected.pPlaces;
@@ -97,6 +102,8 @@ emscripten::val RegionObject(const CSequencer& s, const RegionPlace& place)
         r.set("strand", read.nStrand);
         r.set("starts", read.nStarts);
         r.set("mismatches", Integers(read.mismatches));
+        if (view.nTo - view.nFrom <= kRegionWithLetters)
+            r.set("bases", read.bases);
         reads.call<void>("push", r);
     }
     out.set("reads", reads);

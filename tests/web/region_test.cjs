@@ -117,6 +117,14 @@ test('the region\'s table, a read\'s story and a base are the native runner\'s',
   await page.waitForFunction(() => /^Position 2000\d: genome [ACGT], scaffold/.test(document.getElementById('regionWhy').textContent));
   assert.ok(box.width > 300);
 
+  // By keyboard: + zooms in about the middle, End goes to the region's end;
+  // the base at the lanes' left edge is then near it.
+  await regionView(page).locator('canvas').focus();
+  for (let i = 0; i < 12; ++i) await page.keyboard.press('+');
+  await page.keyboard.press('End');
+  await regionView(page).locator('canvas').click({ position: { x: 76 + 1, y: 18 + 6 } });
+  await page.waitForFunction(() => /^Position 2(18|19)\d\d: genome/.test(document.getElementById('regionWhy').textContent));
+
   // Refusals are the runner's messages.
   await typeRange(page, '10-5');
   await page.waitForFunction(() => /is not within the genome's positions 1-48502/.test(document.getElementById('regionWhy').textContent));

@@ -9,14 +9,18 @@
 // The picture's geometry in CSS pixels, as the window's region picture.
 const kLabelWidth = 76, kRulerHeight = 18, kLane = 12, kDepthHeight = 30;
 const kGenomeTop = kRulerHeight, kScaffoldTop = kGenomeTop + kLane + 2, kConsensusTop = kScaffoldTop + kLane + 2;
-const kDepthTop = kConsensusTop + kLane + 4, kReadsTop = kDepthTop + kDepthHeight + 6, kRowHeight = 6;
-// Pixels a base needs before its letter is written.
-const kLetterPixels = 9;
+const kDepthTop = kConsensusTop + kLane + 4, kReadsTop = kDepthTop + kDepthHeight + 6;
+// Pixels a base needs before its letter is written; the closest zoom; one
+// step of the wheel or of + and -.
+const kLetterPixels = 9, kMostPixelsPerBase = 16, kZoomStep = 1.25;
 const kColours = { background: '#ffffff', label: '#404040', lane: '#e8e8e8', error: '#d01010', depth: '#6060a0',
                    forward: '#7a9ee0', reverse: '#70c080', several: '#f0a030' };
 
 let $ = null, ask = null;
 let shown = null;  // the module's region as last shown
+// Where the picture is looked at: the run's position at the lanes' left edge
+// and the pixels a base takes (below 1 zoomed out), as the window's viewport.
+const viewport = { first: 0, pixelsPerBase: 1 };
 
 export function installRegionView(page) {
   ({ $, ask } = page);
@@ -31,8 +35,8 @@ export function installRegionView(page) {
       <button id="regionShow" type="submit">Show</button>
       <button id="regionClose" type="button">Close</button>
     </form>
-    <canvas id="regionPicture" role="img" aria-label="The region's reads"></canvas>
-    <p id="regionWhy" role="status">Click a read for its story, a base for why the consensus has its letter there.</p>
+    <canvas id="regionPicture" role="img" tabindex="0" aria-label="The region's reads"></canvas>
+    <p id="regionWhy" role="status">Wheel or + and -: zoom; arrows, Home and End: move along. Click a read for its story, a base for why the consensus has its letter there.</p>
     <div class="region-text">
       <table id="regionReads">
         <caption>Reads in the region</caption>
@@ -45,7 +49,7 @@ export function installRegionView(page) {
         <pre id="regionStory">Click a read, or its row, for its story.</pre>
       </section>
     </div>`;
-  Object.assign(dialog.style, { maxWidth: 'calc(100vw - 24px)', maxHeight: 'calc(100vh - 24px)', overflow: 'auto' });
+  Object.assign(dialog.style, { width: 'min(1100px, calc(100vw - 40px))', maxHeight: 'calc(100vh - 24px)', overflow: 'auto' });
   document.body.appendChild(dialog);
   const style = document.createElement('style');
   style.textContent = `
@@ -64,7 +68,14 @@ export function installRegionView(page) {
   $('regionForm').addEventListener('submit', (e) => { e.preventDefault(); showRange($('regionRange').value); });
   $('regionClose').addEventListener('click', () => dialog.close());
   $('regionPicture').addEventListener('click', onPictureClick);
-  new ResizeObserver(() => paint()).observe($('regionPicture'));
+  $('regionPicture').addEventListener('wheel', (e) => {
+    const steps = -Math.sign(e.deltaY);
+    if (!shown || !steps) return;
+    e.preventDefault();
+    zoom(kZoomStep ** steps, e.clientX - $('regionPicture').getBoundingClientRect().left);
+  }, { passive: false });
+  $('regionPicture').addEventListener('keydown', onPictureKey);
+  new ResizeObserver(() => { clampViewport(); paint(); }).observe($('regionPicture'));
 
   // A click or a drag on the genome map opens its stretch, once the run has ended.
   const map = $('IDC_GENOME_MAP');
@@ -135,6 +146,8 @@ function show(region) {
     return tr;
   });
   $('regionReads').tBodies[0].replaceChildren(...rows);
+  viewport.first = region.from;
+  viewport.pixelsPerBase = wholePixelsPerBase();
   paint();
 }
 
@@ -146,8 +159,46 @@ async function tellStory(read) {
 }
 
 // ---- The picture. ----
-const pixelsPerBase = (width) => Math.max(1, width - kLabelWidth) / Math.max(1, shown.to - shown.from);
-const heightOf = (region) => kReadsTop + region.rows * (kRowHeight + 2) + 4;
+const lanesWidth = () => Math.max(1, ($('regionPicture').clientWidth || 800) - kLabelWidth);
+const wholePixelsPerBase = () => lanesWidth() / Math.max(1, shown.to - shown.from);
+const basesAcross = () => lanesWidth() / viewport.pixelsPerBase;
+// A read's row: taller once its letters are written.
+const rowHeight = () => (viewport.pixelsPerBase >= kLetterPixels ? kLane : 6);
+const heightOf = (region) => kReadsTop + region.rows * (rowHeight() + 2) + 4;
+
+function clampViewport() {
+  if (!shown) return;
+  viewport.pixelsPerBase = Math.min(kMostPixelsPerBase, Math.max(wholePixelsPerBase(), viewport.pixelsPerBase));
+  viewport.first = Math.min(Math.max(shown.from, shown.to - basesAcross()), Math.max(shown.from, viewport.first));
+}
+
+// Zooms by \p factor about the base at pixel \p px of the picture.
+function zoom(factor, px) {
+  const at = viewport.first + Math.max(0, px - kLabelWidth) / viewport.pixelsPerBase;
+  viewport.pixelsPerBase *= factor;
+  clampViewport();
+  viewport.first = at - Math.max(0, px - kLabelWidth) / viewport.pixelsPerBase;
+  clampViewport();
+  paint();
+}
+
+// The keys: + and - zoom about the middle, the arrows move a tenth of the
+// picture along (a whole picture with Page Up and Page Down), Home and End
+// go to the region's ends.
+function onPictureKey(e) {
+  if (!shown) return;
+  const across = basesAcross();
+  const moves = { ArrowLeft: -across / 10, ArrowRight: across / 10, PageUp: -across, PageDown: across,
+                  Home: -Infinity, End: Infinity };
+  if (e.key === '+' || e.key === '=') zoom(kZoomStep, kLabelWidth + lanesWidth() / 2);
+  else if (e.key === '-') zoom(1 / kZoomStep, kLabelWidth + lanesWidth() / 2);
+  else if (e.key in moves) {
+    viewport.first = Math.max(-1e15, Math.min(1e15, viewport.first + moves[e.key]));
+    clampViewport();
+    paint();
+  } else return;
+  e.preventDefault();
+}
 
 function paint() {
   const canvas = $('regionPicture');
@@ -163,21 +214,23 @@ function paint() {
   g.fillRect(0, 0, width, height);
   g.font = '11px Arial, "Liberation Sans", sans-serif';
   g.textBaseline = 'top';
-  const k = pixelsPerBase(width);
-  const x = (q) => kLabelWidth + (q - shown.from) * k;
+  const k = viewport.pixelsPerBase;
+  const x = (q) => kLabelWidth + (q - viewport.first) * k;
+  const first = Math.max(shown.from, Math.floor(viewport.first));
+  const last = Math.min(shown.to, Math.ceil(viewport.first + basesAcross()) + 1);
 
   // The ruler: the file's places, about ten ticks across.
   let step = 1;
-  for (let i = 0; (shown.to - shown.from) / step > 10; ++i) step *= i % 3 === 1 ? 2.5 : 2;
+  for (let i = 0; basesAcross() / step > 10; ++i) step *= i % 3 === 1 ? 2.5 : 2;
   step = Math.max(1, Math.floor(step));
   g.fillStyle = kColours.label;
-  for (let q = shown.from; q < shown.to; q += step) {
+  for (let q = shown.from + Math.ceil((first - shown.from) / step) * step; q < last; q += step) {
     g.fillRect(Math.floor(x(q)), kRulerHeight - 5, 1, 4);
     g.fillText(String(shown.places[q - shown.from]), Math.floor(x(q)) + 2, 2);
   }
   // The letters' lanes: grey, red at an error; letters when a base is wide enough.
   const lane = (letters, top, marked) => {
-    for (let i = 0; i < letters.length; ++i) {
+    for (let i = first - shown.from; i < last - shown.from; ++i) {
       const wrong = marked && letters[i] !== shown.genome[i];
       if (wrong || k >= kLetterPixels) {
         g.fillStyle = wrong ? kColours.error : kColours.lane;
@@ -196,20 +249,26 @@ function paint() {
   // The depth as bars, red where no read covers a base.
   const most = shown.depth.reduce((a, d) => Math.max(a, d), 1);
   shown.depth.forEach((d, i) => {
+    if (i < first - shown.from || i >= last - shown.from) return;
     const h = Math.max(1, Math.round(d / most * kDepthHeight));
     g.fillStyle = d ? kColours.depth : kColours.error;
     g.fillRect(x(shown.from + i), kDepthTop + kDepthHeight - h, Math.max(1, k), h);
   });
   // The reads, row by row, their mismatches against the scaffold red.
   for (const read of shown.reads) {
-    const top = kReadsTop + read.row * (kRowHeight + 2);
+    const top = kReadsTop + read.row * (rowHeight() + 2);
     const x1 = Math.max(kLabelWidth, x(read.start)), x2 = Math.min(width, x(read.start + shown.readSize));
     if (x2 <= x1) continue;
     g.fillStyle = read.strand ? kColours.reverse : kColours.forward;
-    g.fillRect(x1, top, x2 - x1, kRowHeight);
-    if (read.starts > 1) { g.strokeStyle = kColours.several; g.strokeRect(x1 + 0.5, top + 0.5, x2 - x1 - 1, kRowHeight - 1); }
+    g.fillRect(x1, top, x2 - x1, rowHeight());
+    if (read.starts > 1) { g.strokeStyle = kColours.several; g.strokeRect(x1 + 0.5, top + 0.5, x2 - x1 - 1, rowHeight() - 1); }
     g.fillStyle = kColours.error;
-    for (const q of read.mismatches) if (q >= shown.from && q < shown.to) g.fillRect(x(q), top, Math.max(1, k), kRowHeight);
+    for (const q of read.mismatches) if (q >= first && q < last) g.fillRect(x(q), top, Math.max(1, k), rowHeight());
+    if (k >= kLetterPixels && read.bases) {
+      g.fillStyle = '#000000';
+      for (let q = Math.max(read.start, first); q < Math.min(read.start + shown.readSize, last); ++q)
+        g.fillText(read.bases[q - read.start], x(q) + 1, top + 1);
+    }
   }
   // The labels last.
   g.fillStyle = kColours.background;
@@ -227,14 +286,14 @@ async function onPictureClick(e) {
   const r = canvas.getBoundingClientRect();
   const px = e.clientX - r.left, py = e.clientY - r.top;
   if (px < kLabelWidth) return;
-  const q = shown.from + Math.floor((px - kLabelWidth) / pixelsPerBase(canvas.clientWidth));
+  const q = Math.floor(viewport.first + (px - kLabelWidth) / viewport.pixelsPerBase);
   if (q < shown.from || q >= shown.to) return;
   if (py >= kGenomeTop && py < kDepthTop + kDepthHeight) {
     const why = await ask('explainBase', { position: q });
     say(why.error || why.text);
     return;
   }
-  const row = Math.floor((py - kReadsTop) / (kRowHeight + 2));
+  const row = Math.floor((py - kReadsTop) / (rowHeight() + 2));
   const read = shown.reads.find((read) => read.row === row && q >= read.start && q < read.start + shown.readSize);
   if (read) tellStory(read.read);
 }
