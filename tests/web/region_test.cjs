@@ -12,7 +12,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { siteDir, nativeRunner, runnerOptions, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium, mainButton, waitForWindow } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { serveSite, launchChromium, mainButton, waitForWindow, waitForText, waitForValue, waitForAttribute, waitUntil } =
+  require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 let site, chromium;
 test.before(async () => {
@@ -60,11 +61,11 @@ async function typeRange(page, text) {
   await page.keyboard.press('Enter');
 }
 
-// The table's rows once its region is \p range and it says what it shows.
+// The table's rows once the view shows \p range (the picture is named by it).
 async function tableRows(page, range) {
-  await page.waitForFunction(([r]) => document.getElementById('regionRange').value === r &&
-                                     /reads placed here/.test(document.getElementById('regionWhy').textContent),
-                             [range], { timeout: 120000 });
+  await waitForAttribute(regionView(page).getByRole('img'), 'aria-label',
+                         (name) => typeof name === 'string' && name.startsWith(`The region ${range}: `), 120000);
+  await waitForValue(rangeBox(page), range);
   return readsTable(page).locator('tbody tr').evaluateAll((rows) => rows.map((tr) => [...tr.cells].map((c) => c.textContent)));
 }
 
@@ -79,7 +80,7 @@ test('the region\'s table, a read\'s story and a base are the native runner\'s',
   // Before the run has ended there is nothing to look inside.
   await page.keyboard.press('F4');
   await regionView(page).waitFor();
-  await page.waitForFunction(() => /run it first/.test(document.getElementById('regionWhy').textContent));
+  await waitForText(status(page), /run it first/);
   await regionView(page).getByRole('button', { name: 'Close' }).click();
   await mainButton(page, kLoaded).click();
   await waitForWindow(page, kFinished);
@@ -92,30 +93,25 @@ test('the region\'s table, a read\'s story and a base are the native runner\'s',
   const rows = await tableRows(page, '20001-22000');
   assert.ok(rows.length > 5, `only ${rows.length} reads`);
   assert.deepStrictEqual(rows, asRows(json));
-  assert.strictEqual(await status(page).textContent(),
-                     `${json.reads.length} reads placed here; the scaffold has ${json.scaffold_errors.length} errors, the consensus ${json.consensus_errors.length}.`);
+  await waitForText(status(page), `${json.reads.length} reads placed here; the scaffold has ${json.scaffold_errors.length} errors, the consensus ${json.consensus_errors.length}.`);
   // The picture is painted: reads in blue or green.
-  const painted = await regionView(page).locator('canvas').evaluate((c) => {
+  await waitUntil('the share of the picture in the reads\' colours', () => regionView(page).locator('canvas').evaluate((c) => {
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     let n = 0;
     for (let i = 0; i < d.length; i += 4) if (d[i] < 140 && d[i + 1] > 150) ++n;
     return n / (d.length / 4);
-  });
-  assert.ok(painted > 0.002, `reads cover ${painted} of the picture`);
+  }), (share) => share > 0.002);
 
   // A row's story: --explain's verdict for that read.
   const third = json.reads[2];
   await readsTable(page).locator('tbody tr').nth(2).click();
   const story = regionView(page).getByRole('region', { name: `The Story of Read ${third.read + 1}` });
-  await story.waitFor();
   const told = native('data/lambda_virus.fa', p, ['--explain', String(third.read)]);
-  assert.ok((await story.locator('pre').textContent()).includes(told.verdict), told.verdict);
+  await waitForText(story.locator('pre'), (text) => text.includes(told.verdict));
 
   // A base of the genome lane: its place, letters and the rule.
-  const box = await regionView(page).locator('canvas').boundingBox();
   await regionView(page).locator('canvas').click({ position: { x: 76 + 1, y: 18 + 6 } });
-  await page.waitForFunction(() => /^Position 2000\d: genome [ACGT], scaffold/.test(document.getElementById('regionWhy').textContent));
-  assert.ok(box.width > 300);
+  await waitForText(status(page), /^Position 2000\d: genome [ACGT], scaffold [ACGT], consensus [ACGT]\. /);
 
   // By keyboard: + zooms in about the middle, End goes to the region's end;
   // the base at the lanes' left edge is then near it.
@@ -123,11 +119,11 @@ test('the region\'s table, a read\'s story and a base are the native runner\'s',
   for (let i = 0; i < 12; ++i) await page.keyboard.press('+');
   await page.keyboard.press('End');
   await regionView(page).locator('canvas').click({ position: { x: 76 + 1, y: 18 + 6 } });
-  await page.waitForFunction(() => /^Position 2(18|19)\d\d: genome/.test(document.getElementById('regionWhy').textContent));
+  await waitForText(status(page), /^Position 2(18|19)\d\d: genome/);
 
   // Refusals are the runner's messages.
   await typeRange(page, '10-5');
-  await page.waitForFunction(() => /is not within the genome's positions 1-48502/.test(document.getElementById('regionWhy').textContent));
+  await waitForText(status(page), /is not within the genome's positions 1-48502/);
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
@@ -156,22 +152,21 @@ test('the results menu and the map open the region; several records take RECORD:
     await page.getByRole('button', { name: 'Results Menu' }).click();
     await page.getByRole('menuitem', { name: 'Look Inside a Region\u2026' }).click();
     await tableRows(page, 'chrA:1-1040');
-    assert.strictEqual(await rangeBox(page).getAttribute('placeholder'), 'record:from-to, such as chrA:1000-3000');
+    await waitForAttribute(rangeBox(page), 'placeholder', 'record:from-to, such as chrA:1000-3000');
     await typeRange(page, '1-100');
-    await page.waitForFunction(() => /name one, as chrA:1-100/.test(document.getElementById('regionWhy').textContent));
+    await waitForText(status(page), /name one, as chrA:1-100/);
     await typeRange(page, 'chrB:1-60');
     assert.deepStrictEqual(await tableRows(page, 'chrB:1-60'), asRows(native(genome, p, ['--region', 'chrB:1-60'])));
     await typeRange(page, 'chrA:611-630');
     assert.deepStrictEqual(await tableRows(page, 'chrA:611-630'), asRows(native(genome, p, ['--region', 'chrA:611-630'])));
-    assert.match(await status(page).textContent(), /dropped every letter/);
+    await waitForText(status(page), /dropped every letter/);
     await regionView(page).getByRole('button', { name: 'Close' }).click();
 
     // A click at the map's right end: the end of the record there, chrC.
     const map = page.getByRole('img', { name: /^Genome map/ });
     const m = await map.boundingBox();
     await map.click({ position: { x: m.width - 2, y: m.height / 2 } });
-    await regionView(page).waitFor();
-    await page.waitForFunction(() => /^chrC:\d+-820$/.test(document.getElementById('regionRange').value));
+    await waitForValue(rangeBox(page), /^chrC:\d+-820$/);
     assert.deepStrictEqual(page.errors, []);
     await page.close();
   } finally {
