@@ -25,9 +25,8 @@ constexpr int kRegionWithLetters = 50000;
 
 struct Collected
 {
-    const CSequencer* pFrom = nullptr;
+    uint64_t nLoad = 0;  // LoadNumber() of the run collected from
     int64_t nReads = -1;
-    uint32_t nSeed = 0;
     std::unique_ptr<CRunPlacements> pPlacements;
     std::unique_ptr<CGenomePlaces> pPlaces;
 };
@@ -42,12 +41,11 @@ const CSequencer* Readable(std::string& error)
         error = "Load a genome and run it first: look inside once the run has ended.";
         return nullptr;
     }
-    if (g_collected.pFrom != s || g_collected.nReads != s->ReadsRead() || g_collected.nSeed != s->Seed()) {
+    if (!g_collected.pPlacements || g_collected.nLoad != LoadNumber() || g_collected.nReads != s->ReadsRead()) {
         g_collected.pPlacements = std::make_unique<CRunPlacements>(*s);
         g_collected.pPlaces = std::make_unique<CGenomePlaces>(*s);
-        g_collected.pFrom = s;
+        g_collected.nLoad = LoadNumber();
         g_collected.nReads = s->ReadsRead();
-        g_collected.nSeed = s->Seed();
     }
     return s;
 }
