@@ -25,6 +25,7 @@
 #include <iostream>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <random>
 #include <thread>
 #include <tuple>
@@ -297,6 +298,16 @@ int RunMain(int argc, char** argv)
         return g_bInterrupted ? Fail("interrupted while loading the genome", kExitInterrupted)
                               : Fail(error, kExitBadInput);
 
+    // The region is read against the genome's records before the run, which
+    // is not made for a region it cannot show.
+    std::optional<CGenomePlaces> places;
+    RegionPlace place;
+    if (!options.region.empty()) {
+        places.emplace(*pSequencer);
+        if (!ParseRegionText(options.region, *places, place, error))
+            return Fail(error, kExitBadInput);
+    }
+
     const auto start = std::chrono::steady_clock::now();
     CRunWatch watch(*pSequencer, isatty(STDERR_FILENO) != 0);
     const RunResult result = pSequencer->Run(g_bRunning, [&] { watch.Stop(); }, options.nMaxReads);
@@ -326,11 +337,8 @@ int RunMain(int argc, char** argv)
     if (options.nExplainRead >= 0)
         return PrintReadStory(*pSequencer, options.nExplainRead, bWritten);
     if (!options.region.empty()) {
-        const CGenomePlaces places(*pSequencer);
-        RegionPlace place;
-        if (!ParseRegionText(options.region, places, place, error))
-            return Fail(error, kExitBadInput);
-        std::cout << RegionJson(ViewRegion(*pSequencer, CRunPlacements(*pSequencer), places, place), places) << "\n";
+        std::cout << RegionJson(ViewRegion(*pSequencer, CRunPlacements(*pSequencer), *places, place), *places)
+                  << "\n";
         if (!Flushed(std::cout, error))
             return Fail(error, kExitBadInput);
         return bWritten ? nRunStatus : kExitBadInput;
