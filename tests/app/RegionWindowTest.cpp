@@ -4,7 +4,7 @@
 #include "GenomeMap.h"
 #include "LookInside.h"
 #include "Places.h"
-#include "ReadFileTestSupport.h"
+#include "GenomeRecordsText.h"
 #include "ReadStory.h"
 #include "Region.h"
 #include "RegionDlg.h"

@@ -7,7 +7,7 @@
 #include "GenomeFileInfo.h"
 #include "JsonField.h"
 #include "Places.h"
-#include "ReadFileTestSupport.h"
+#include "GenomeRecordsText.h"
 #include "Region.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 #pragma once
 
 // Helpers of the read-file tests.
+#include "GenomeRecordsText.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 /// Runs \p body in a child process whose files may grow to \p nBytes at most
 /// (a write past it fails with EFBIG, as on a full disk, without touching
@@ -30,18 +31,6 @@ inline bool PassesUnderFileSizeLimit(rlim_t nBytes, const std::function<bool()>&
     return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
 }
 
-/// \p n random bases (A, C, G, T) from a generator started at \p nSeed,
-/// which is left where it ended, for the next stretch.
-inline std::string RandomBases(int n, uint32_t& nSeed)
-{
-    std::string bases;
-    for (int i = 0; i < n; ++i) {
-        nSeed = nSeed * 1103515245u + 12345u;
-        bases += "ACGT"[(nSeed >> 16) & 3];
-    }
-    return bases;
-}
-
 /// The reverse complement of bases A, C, G, T.
 inline std::string ReverseComplement(const std::string& bases)
 {
@@ -49,35 +38,4 @@ inline std::string ReverseComplement(const std::string& bases)
     for (char& c : out)
         c = c == 'A' ? 'T' : c == 'C' ? 'G' : c == 'G' ? 'C' : 'A';
     return out;
-}
-
-/// A record of a genome file as the file holds it.
-struct InputRecord
-{
-    std::string name;
-    std::string letters;  // the record's sequence as the file holds it
-};
-
-/// Three records: chrA with an N run inside, chrB with an IUPAC letter and a
-/// run of lower-case n, chrC opening and ending with Ns.
-inline std::vector<InputRecord> ThreeRecords()
-{
-    uint32_t nSeed = 4242;
-    return {
-        {"chrA", RandomBases(600, nSeed) + std::string(40, 'N') + RandomBases(400, nSeed)},
-        {"chrB", RandomBases(300, nSeed) + "R" + RandomBases(500, nSeed) + std::string(10, 'n') + RandomBases(200, nSeed)},
-        {"chrC", std::string(20, 'N') + RandomBases(800, nSeed) + "NNNNN"},
-    };
-}
-
-/// \p records as a FASTA file, 70 letters a line.
-inline std::string FastaText(const std::vector<InputRecord>& records)
-{
-    std::string text;
-    for (const InputRecord& r : records) {
-        text += ">" + r.name + " test record\n";
-        for (size_t q = 0; q < r.letters.size(); q += 70)
-            text += r.letters.substr(q, 70) + "\n";
-    }
-    return text;
 }
