@@ -172,19 +172,41 @@ const CSequencer* CRegionDlg::Readable(QString& why) const
     return run.pSequencer;
 }
 
+void CRegionDlg::Collect(const CSequencer& s)
+{
+    if (m_pPlacements && m_pCollectedFrom == &s && m_nCollectedReads == s.ReadsRead() &&
+        m_nCollectedSeed == s.Seed())
+        return;
+    // One replay of the run, kept until the run changes.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_pPlacements = std::make_unique<CRunPlacements>(s);
+    m_pPlaces = std::make_unique<CGenomePlaces>(s);
+    QApplication::restoreOverrideCursor();
+    m_pCollectedFrom = &s;
+    m_nCollectedReads = s.ReadsRead();
+    m_nCollectedSeed = s.Seed();
+    m_pRange->setPlaceholderText(m_pPlaces->Several()
+                                     ? QStringLiteral("record:from-to, such as %1:1000-3000")
+                                           .arg(QString::fromStdString(m_pPlaces->Records().front().name))
+                                     : QStringLiteral("from-to, such as 1000-3000"));
+}
+
 bool CRegionDlg::ShowRange(const QString& text)
 {
     QString why;
     const CSequencer* s = Readable(why);
-    int nFrom = 0, nTo = 0;
+    RegionPlace place;
     std::string error;
-    if (s && !ParseRegionText(text.toStdString(), s->GenomeLength(), nFrom, nTo, error))
-        why = QString::fromStdString(error);
+    if (s) {
+        Collect(*s);
+        if (!ParseRegionText(text.toStdString(), *m_pPlaces, place, error))
+            why = QString::fromStdString(error);
+    }
     if (!why.isEmpty()) {
         m_pMessage->setText(why);
         return false;
     }
-    return ShowRegion(nFrom, nTo);
+    return ShowPlace(*s, place);
 }
 
 bool CRegionDlg::ShowRegion(int nFrom, int nTo)
@@ -195,17 +217,15 @@ bool CRegionDlg::ShowRegion(int nFrom, int nTo)
         m_pMessage->setText(why);
         return false;
     }
-    if (!m_pPlacements || m_pCollectedFrom != s || m_nCollectedReads != s->ReadsRead() ||
-        m_nCollectedSeed != s->Seed()) {
-        // One replay of the run, kept until the run changes.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_pPlacements = std::make_unique<CRunPlacements>(*s);
-        QApplication::restoreOverrideCursor();
-        m_pCollectedFrom = s;
-        m_nCollectedReads = s->ReadsRead();
-        m_nCollectedSeed = s->Seed();
-    }
-    const RegionView region = ViewRegion(*s, *m_pPlacements, nFrom, nTo);
+    Collect(*s);
+    const int L = s->GenomeLength();
+    nFrom = std::clamp(nFrom, 0, std::max(0, L - 1));
+    return ShowPlace(*s, PlaceAround(*m_pPlaces, nFrom, std::clamp(nTo, nFrom + 1, std::max(1, L))));
+}
+
+bool CRegionDlg::ShowPlace(const CSequencer& s, const RegionPlace& place)
+{
+    const RegionView region = ViewRegion(s, *m_pPlacements, *m_pPlaces, place);
     RegionPictureData data;
     data.nFrom = region.nFrom;
     data.nTo = region.nTo;
@@ -214,20 +234,34 @@ bool CRegionDlg::ShowRegion(int nFrom, int nTo)
     data.consensus = region.consensus;
     data.depth = region.depth;
     data.nRows = region.nRows;
+    if (m_pPlaces->Several())
+        data.record = m_pPlaces->Records()[place.nRecord].name;
+    data.places.reserve(static_cast<size_t>(region.nTo - region.nFrom));
+    for (int q = region.nFrom; q < region.nTo; ++q)
+        data.places.push_back(static_cast<int>(m_pPlaces->PositionIn(place.nRecord, q)) + 1);
     m_readNumbers.clear();
     for (const RegionRead& read : region.reads) {
         data.reads.push_back({read.nStart, read.nRow, read.nStrand == 1, read.nStarts > 1, read.bases,
                               read.mismatches});
         m_readNumbers.push_back(read.nRead);
     }
-    m_pRange->setText(QStringLiteral("%1-%2").arg(region.nFrom + 1).arg(region.nTo));
+    m_pRange->setText(QString::fromStdString(RegionText(*m_pPlaces, place)));
     m_pPicture->SetData(std::move(data));
     m_pPicture->ShowWholeRegion();
-    m_pMessage->setText(QStringLiteral("%1 reads placed here; the scaffold has %2 errors, the consensus %3.")
-                            .arg(region.reads.size())
-                            .arg(region.ScaffoldErrors().size())
-                            .arg(region.ConsensusErrors().size()));
+    const QString reads = QStringLiteral("%1 reads placed here").arg(region.reads.size());
+    if (region.nFrom == region.nTo)
+        m_pMessage->setText(reads + QStringLiteral(": the run dropped every letter of this stretch (N runs, IUPAC "
+                                                   "codes), so it has no bases here."));
+    else
+        m_pMessage->setText(reads + QStringLiteral("; the scaffold has %1 errors, the consensus %2.")
+                                        .arg(region.ScaffoldErrors().size())
+                                        .arg(region.ConsensusErrors().size()));
     return true;
+}
+
+QString CRegionDlg::RangeText() const
+{
+    return m_pRange->text();
 }
 
 QString CRegionDlg::Message() const
@@ -255,15 +289,7 @@ void CRegionDlg::OnClicked(const RegionPictureHit& hit)
         return;
     }
     if (hit.kind == RegionPictureHit::Base) {
-        const BaseWhy base = ExplainBase(*s, hit.q);
-        QString text = QStringLiteral("Position %1: genome %2, scaffold %3, consensus %4. ")
-                           .arg(hit.q + 1)
-                           .arg(QChar(base.cGenome))
-                           .arg(QChar(base.cScaffold))
-                           .arg(QChar(base.cConsensus)) +
-                       QString::fromStdString(base.Rule());
-        if (base.Wrong())
-            text += QStringLiteral(" Wrong here. ") + QString::fromStdString(base.Cause());
+        const QString text = QString::fromStdString(BaseWhyText(ExplainBase(*s, hit.q), *m_pPlaces));
         m_pMessage->setText(text);
         return;
     }

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <memory>
 
+class CGenomePlaces;
 class CRunPlacements;
+struct RegionPlace;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -69,12 +71,17 @@ public:
     explicit CRegionDlg(CRunDetailsDlg::Source source, QWidget* parent = nullptr);
     ~CRegionDlg() override;
 
-    /// \brief Shows the 1-based inclusive range \p text ("1000-3000"); false,
-    /// with the reason shown, when it cannot be read or the run is not
-    /// there to look inside.
+    /// \brief Shows the 1-based inclusive range \p text as the genome file
+    /// counts its letters ("1000-3000" on a genome of one record,
+    /// "chrB:1000-3000" on several); false, with the reason shown, when it
+    /// cannot be read or the run is not there to look inside.
     bool ShowRange(const QString& text);
-    /// \brief Shows genome positions [nFrom, nTo) (0-based).
+    /// \brief Shows the run's positions [nFrom, nTo) (0-based; a stretch
+    /// picked on the map): within the record holding its middle, widened
+    /// there to a first region's length when shorter (PlaceAround()).
     bool ShowRegion(int nFrom, int nTo);
+    /// \brief The range box's text.
+    QString RangeText() const;
     /// \brief The picture as the widget shows it (tests, screenshots).
     CRegionPictureWidget& Picture() { return *m_pPicture; }
     /// \brief What the line under the picture says.
@@ -86,10 +93,14 @@ public:
 
 private:
     const CSequencer* Readable(QString& why) const;
+    /// Collects the run's placements and places unless they are of \p s's run as it is.
+    void Collect(const CSequencer& s);
+    bool ShowPlace(const CSequencer& s, const RegionPlace& place);
     void SyncScrollBar();
 
     CRunDetailsDlg::Source m_source;
     std::unique_ptr<CRunPlacements> m_pPlacements;
+    std::unique_ptr<CGenomePlaces> m_pPlaces;
     const CSequencer* m_pCollectedFrom = nullptr;
     int64_t m_nCollectedReads = -1;
     uint32_t m_nCollectedSeed = 0;

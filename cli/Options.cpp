@@ -81,7 +81,7 @@ const OptionRule kOptions[] = {
      [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nMaxReads) && o.nMaxReads > 0; }},
     {"--explain", "a read number, 0 or more",
      [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nExplainRead) && o.nExplainRead >= 0; }},
-    {"--region", "a range FROM-TO",
+    {"--region", "a range FROM-TO or RECORD:FROM-TO",
      [](const std::string& v, RunnerOptions& o) {
          o.region = v;
          return !v.empty();
@@ -182,11 +182,15 @@ std::string RunnerUsage()
           "                    never changes a result\n"
           "  --max-reads N     stop, as Ctrl-C does, once N reads have been read\n"
           "  --explain N       run up to read N (0-based) and print, as one JSON object,\n"
-          "                    what the run did with it: the read, every lookup of its\n"
-          "                    search with each candidate's mismatches, its placements\n"
-          "  --region FROM-TO  after the run, print as one JSON object the stretch FROM-TO\n"
-          "                    (from 1, inclusive): genome, scaffold, consensus, depth and\n"
-          "                    the reads placed there\n"
+          "                    what the run did with it: the read, where it was cut (its\n"
+          "                    record and start, as the reads file says), every lookup of\n"
+          "                    its search with each candidate's mismatches, its placements\n"
+          "  --region [RECORD:]FROM-TO\n"
+          "                    after the run, print as one JSON object the stretch FROM-TO\n"
+          "                    (from 1, inclusive, as samtools view) of record RECORD, as\n"
+          "                    the file names it; without RECORD on a genome of one record\n"
+          "                    only: genome, scaffold, consensus, depth and the reads\n"
+          "                    placed there\n"
           "  --json            print one JSON object instead of text\n"
           "  --consensus FILE  write the consensus genome as FASTA (completed runs only)\n"
           "  --depth FILE      write the depth at every position as bedGraph\n"

@@ -15,6 +15,7 @@
 #include "RunsTable.h"
 #include "Sequencer.h"
 #include "SimdPath.h"
+#include "WebRun.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/em_asm.h>
@@ -50,6 +51,7 @@ struct WebRun
 };
 
 WebRun g_run;
+uint64_t g_nLoads = 0;
 
 // The page's boxes as the rules take them: { errorRate, keySize, coverage,
 // readSize } as texts and { errors } as a boolean.
@@ -105,6 +107,7 @@ void CallLoadPercent(int nPercent)
 std::string Load(const std::string& path, const emscripten::val& boxes, uint32_t nSeed, double dTextBytes)
 {
     g_run = WebRun{};
+    ++g_nLoads;
     const ParameterTexts texts = TextsOf(boxes);
     std::string error;
     if (!CheckParameterTexts(texts, error))
@@ -422,6 +425,16 @@ std::string SearchPath()
 }
 
 }  // namespace
+
+const CSequencer* EndedRunSequencer()
+{
+    return g_run.bEnded ? g_run.pSequencer.get() : nullptr;
+}
+
+uint64_t LoadNumber()
+{
+    return g_nLoads;
+}
 
 EMSCRIPTEN_BINDINGS(sequencer)
 {

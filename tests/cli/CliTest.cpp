@@ -295,6 +295,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "--explain 10 needs more reads than --max-reads 10 allows"},
         ExitCase{"ExplainedReadPastTheRun", {"--seed", "7", "--coverage", "1", "--explain", "100000"}, 1,
                  "before read 100000 was drawn"},
+        ExitCase{"RegionWithoutPositions", {"--region", "lambda:"}, 2, "a region is FROM-TO, positions from 1"},
+        ExitCase{"RegionOfNoRecord", {"--seed", "7", "--coverage", "0", "--region", "chrQ:1-5"}, 1,
+                 "the genome has no record 'chrQ': its records are gi|9626243|ref|NC_001416.1|"},
+        ExitCase{"RegionPastTheGenome", {"--seed", "7", "--coverage", "0", "--region", "1-48503"}, 1,
+                 "the region 1-48503 is not within the genome's positions 1-48502"},
         ExitCase{"EndlessDevice", {"/dev/zero"}, 1, "cannot read genome file '/dev/zero': it is not a regular file"},
         ExitCase{"Directory", {"/"}, 1, "it is a directory"}),
     [](const testing::TestParamInfo<ExitCase>& info) { return info.param.pName; });

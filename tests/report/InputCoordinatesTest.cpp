@@ -20,35 +20,6 @@
 
 namespace {
 
-struct InputRecord
-{
-    std::string name;
-    std::string letters;  // the record's sequence as the file holds it
-};
-
-// Three records: chrA with an N run inside, chrB with an IUPAC letter and a
-// run of lower-case n, chrC opening and ending with Ns.
-std::vector<InputRecord> ThreeRecords()
-{
-    uint32_t nSeed = 4242;
-    return {
-        {"chrA", RandomBases(600, nSeed) + std::string(40, 'N') + RandomBases(400, nSeed)},
-        {"chrB", RandomBases(300, nSeed) + "R" + RandomBases(500, nSeed) + std::string(10, 'n') + RandomBases(200, nSeed)},
-        {"chrC", std::string(20, 'N') + RandomBases(800, nSeed) + "NNNNN"},
-    };
-}
-
-std::string FastaText(const std::vector<InputRecord>& records)
-{
-    std::string text;
-    for (const InputRecord& r : records) {
-        text += ">" + r.name + " test record\n";
-        for (size_t q = 0; q < r.letters.size(); q += 70)
-            text += r.letters.substr(q, 70) + "\n";
-    }
-    return text;
-}
-
 bool IsBase(char c)
 {
     return c == 'A' || c == 'C' || c == 'G' || c == 'T';

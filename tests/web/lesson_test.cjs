@@ -5,8 +5,8 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const { repoDir, servedBrowser, waitUntil, answerDialog: answer, storedSeeds } = require('./support.cjs');
-const { mainButton, waitForWindow } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { repoDir, servedBrowser, answerDialog: answer, storedSeeds } = require('./support.cjs');
+const { mainButton, waitForWindow, waitUntil } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 const browser = servedBrowser(test);
 const waitForStored = (page, count) =>

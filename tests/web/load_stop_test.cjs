@@ -10,8 +10,8 @@ const fs = require('fs');
 const net = require('net');
 const os = require('os');
 const path = require('path');
-const { repoDir, servedBrowser, waitUntil, answerDialog } = require('./support.cjs');
-const { mainButton, figure, waitForWindow } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { repoDir, servedBrowser, answerDialog } = require('./support.cjs');
+const { mainButton, figure, waitForWindow, waitUntil } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 const browser = servedBrowser(test);
 let dir, silent;

@@ -8,7 +8,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { siteDir, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium, mainButton, figure, waitForWindow } =
+const { serveSite, launchChromium, mainButton, figure, waitForWindow, waitUntil } =
   require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 let site;
@@ -40,17 +40,11 @@ async function look(page) {
   return shown;
 }
 
-// Waits until \p check(look) returns '' (the page as wanted), naming what is wrong when it never does.
-async function waitForLook(page, what, check, timeout = 10000) {
-  const until = Date.now() + timeout;
-  for (;;) {
-    const shown = await look(page);
-    const wrong = check(shown);
-    if (!wrong) return shown;
-    if (Date.now() > until) throw new Error(`${what}: ${wrong} (${JSON.stringify(shown)})`);
-    await page.waitForTimeout(50);
-  }
-}
+// Waits until \p check(look) returns '' (the page as wanted); the failure
+// names what is wrong and how the page lay.
+const waitForLook = (page, what, check) =>
+  waitUntil(what, async () => { const shown = await look(page); return { wrong: check(shown), shown }; },
+            (read) => read.wrong === '', 10000);
 function oneColumn(shown) {
   if (!shown.column) return 'the desktop layout, not one column';
   if (shown.width !== shown.screen) return `the browser widened the page to ${shown.width} px`;

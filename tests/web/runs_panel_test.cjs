@@ -7,8 +7,8 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { repoDir, servedBrowser, waitUntil, answerDialog } = require('./support.cjs');
-const { mainButton } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { repoDir, servedBrowser, answerDialog } = require('./support.cjs');
+const { mainButton, waitUntil } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 const browser = servedBrowser(test);
 

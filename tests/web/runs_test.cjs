@@ -9,7 +9,8 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { siteDir, nativeRunner, runnerOptions, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium, mainButton, waitForWindow } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { serveSite, launchChromium, mainButton, waitUntil, waitForText, waitForAttribute, waitForCount, waitForWindow } =
+  require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 const lambda = 'data/lambda_virus.fa';
 const cases = [
@@ -89,13 +90,7 @@ test('the comparison names what differs and gives each run its colour', async ()
 // The runs the page keeps, as the browser's storage holds them: one line a run.
 const storedText = (page) => page.evaluate(() => localStorage.getItem('sequencer-runs') || '');
 const storedCount = async (page) => (await storedText(page)).split('\n').filter((l) => l).length;
-async function waitForStored(page, count, timeout = 30000) {
-  const until = Date.now() + timeout;
-  while ((await storedCount(page)) !== count) {
-    if (Date.now() > until) throw new Error(`the page keeps ${await storedCount(page)} runs, not ${count}`);
-    await page.waitForTimeout(50);
-  }
-}
+const waitForStored = (page, count, timeout) => waitUntil('the runs the page keeps', () => storedCount(page), count, timeout);
 
 // Runs \p body(page, url) in the served page at url, then checks the page threw nothing.
 async function inPage(body) {
@@ -124,7 +119,7 @@ test('two runs in the page are kept across a reload and saved as the native runn
   await page.reload();
   // The reloaded address loads the last run's genome again.
   await waitForWindow(page, 'SEQ. GENOME', 30000);
-  assert.strictEqual(await storedCount(page), 2);
+  await waitForStored(page, 2);
   await page.getByRole('button', { name: 'Results Menu' }).click();
   const [download] = await Promise.all([page.waitForEvent('download'),
                                         page.getByRole('menuitem', { name: 'Save Runs Table (TSV)...' }).click()]);
@@ -193,31 +188,33 @@ test('a lesson in the page: its runs into the table and compared; Run Again, Del
   const panel = page.getByRole('dialog', { name: 'Runs' });
   const legend = panel.getByRole('list', { name: 'Legend' }).getByRole('listitem');
   await legend.nth(1).waitFor({ timeout: 120000 });
+  await waitForStored(page, 2);
   const runs = await stored();
   assert.deepStrictEqual(runs.map((r) => [r.seed, r.target_coverage, r.read_has_errors, r.key_size]),
                          [[21, 1, false, 10], [21, 3, true, 10]]);
-  assert.strictEqual(await legend.count(), 2);
-  assert.match(await legend.nth(0).textContent(), /^#1 .*coverage 1/);
-  assert.match(await legend.nth(1).textContent(), /^#2 .*coverage 3/);
+  await waitForCount(legend, 2);
+  await waitForText(legend.nth(0), /^#1 .*coverage 1/);
+  await waitForText(legend.nth(1), /^#2 .*coverage 3/);
   // The chart draws each run in its legend's colour: pixels of exactly that colour.
   const colours = await legend.evaluateAll((items) => items.map((li) => getComputedStyle(li.firstChild).backgroundColor));
-  const counts = await panel.locator('canvas').first().evaluate((canvas, wanted) => {
-    const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const keys = wanted.map((c) => c.match(/\d+/g).join(','));
-    const n = keys.map(() => 0);
-    for (let i = 0; i < d.length; i += 4) {
-      const k = keys.indexOf(`${d[i]},${d[i + 1]},${d[i + 2]}`);
-      if (k >= 0) ++n[k];
-    }
-    return n;
-  }, colours);
-  counts.forEach((n, i) => assert.ok(n > 50, `${n} pixels of run ${i + 1}'s colour ${colours[i]}`));
+  const chart = panel.locator('canvas').first();
+  await waitUntil(`${chart} to draw more than 50 pixels of each of ${colours.join(', ')}: their numbers`,
+                  () => chart.evaluate((canvas, wanted) => {
+                    const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+                    const keys = wanted.map((c) => c.match(/\d+/g).join(','));
+                    const n = keys.map(() => 0);
+                    for (let i = 0; i < d.length; i += 4) {
+                      const k = keys.indexOf(`${d[i]},${d[i + 1]},${d[i + 2]}`);
+                      if (k >= 0) ++n[k];
+                    }
+                    return n;
+                  }, colours), (counts) => counts.every((n) => n > 50));
   const table = panel.getByRole('table', { name: 'Runs' });
+  const rows = table.getByRole('row');
   // The header row and a row a run.
-  assert.strictEqual(await table.getByRole('row').count(), 3);
-  const href = await table.getByRole('link', { name: 'Link to run 2' }).getAttribute('href');
-  assert.match(href, /[?&]seed=21(&|$)/);
-  assert.match(href, /[?&]coverage=3(&|$)/);
+  await waitForCount(rows, 3);
+  await waitForAttribute(table.getByRole('link', { name: 'Link to run 2' }), 'href',
+                         (href) => /[?&]seed=21(&|$)/.test(href) && /[?&]coverage=3(&|$)/.test(href));
 
   // Run Again gives the same figures as the first run.
   await panel.getByRole('button', { name: 'Run again run 1' }).click();
@@ -225,18 +222,20 @@ test('a lesson in the page: its runs into the table and compared; Run Again, Del
   const again = await stored();
   for (const key of ['seed', 'reads_read', 'reads_mapped', 'coverage', 'accuracy', 'histogram', 'map_depths', 'islands'])
     assert.deepStrictEqual(again[2][key], again[0][key], key);
+  // The table is drawn again after the store, once the Worker has answered.
+  await waitForCount(rows, 4);
 
   await panel.getByRole('button', { name: 'Delete run 2' }).click();
   await waitForStored(page, 2);
   assert.deepStrictEqual((await stored()).map((r) => r.target_coverage), [1, 1]);
-  assert.strictEqual(await table.getByRole('row').count(), 3);
+  await waitForCount(rows, 3);
 
   // The panel closes and comes back with its key.
   await panel.getByRole('button', { name: 'Close' }).click();
-  assert.strictEqual(await panel.isVisible(), false);
+  await panel.waitFor({ state: 'hidden' });
   await page.keyboard.press('Alt+Shift+KeyU');
   await panel.waitFor();
   await panel.getByRole('button', { name: 'Clear Table' }).click();
   await waitForStored(page, 0);
-  assert.strictEqual(await table.getByRole('row').count(), 1);
+  await waitForCount(rows, 1);
 }));

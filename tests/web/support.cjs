@@ -52,17 +52,6 @@ function servedBrowser(test) {
   return held;
 }
 
-// Polls \p read() until \p passes(value); the failure names \p what and the last value.
-async function waitUntil(what, read, passes, timeout = 60000) {
-  const until = Date.now() + timeout;
-  for (;;) {
-    const value = await read();
-    if (passes(value)) return value;
-    if (Date.now() > until) throw new Error(`${what}: still ${JSON.stringify(value)}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
 // The text of the page's dialog titled \p title (its description) once it
 // shows, answered with its button \p button.
 async function answerDialog(page, title, button = 'OK', timeout = 60000) {
@@ -78,4 +67,4 @@ const storedSeeds = (page) => page.evaluate(() => (localStorage.getItem('sequenc
   .filter((l) => l).map((l) => JSON.parse(l).seed));
 
 module.exports = { siteDir, nativeRunner, dataDir, runnerOptions, nativeSummary, nativeRefusal, withoutTime, repoDir,
-                   servedBrowser, waitUntil, answerDialog, storedSeeds };
+                   servedBrowser, answerDialog, storedSeeds };

@@ -4,7 +4,9 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { servedBrowser, waitUntil, storedSeeds } = require('./support.cjs');
+const path = require('path');
+const { repoDir, servedBrowser, storedSeeds } = require('./support.cjs');
+const { waitUntil } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 const browser = servedBrowser(test);
 const same = (wanted) => (value) => JSON.stringify(value) === JSON.stringify(wanted);

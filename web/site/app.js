@@ -8,6 +8,7 @@ import { Painters } from './painters.js';
 import { ColumnLayout } from './column-layout.js';
 import { RunsStore } from './runs.js';
 import { installRunsPanel, openRunsPanel, refreshRunsPanel, runKept, runLesson, paintComparison } from './runs-panel.js';
+import { installRegionView, openRegionView } from './region-view.js';
 
 const STATE_NO_GENOME = 0, STATE_LOADED = 1, STATE_RUNNING = 2, STATE_FINISHED = 3;
 const kTitle = 'Genome';
@@ -675,6 +676,7 @@ const menuEntries = [
     run: () => saveReads('placements', '-placements.sam') },
   null,
   { text: 'Run Details\u2026', keys: 'F2', applies: () => true, run: () => openDetails() },
+  { text: 'Look Inside a Region\u2026', keys: 'F4', applies: () => true, run: () => openRegionView() },
   { text: 'Show Expected Depths', applies: () => true, checked: () => view.showExpected,
     run: () => { view.showExpected = !view.showExpected; schedulePaint(); paintComparison(); } },
   { text: 'Copy Link to This Run', applies: () => view.state !== STATE_NO_GENOME, run: async () => copyText(await runLink()) },
@@ -844,6 +846,7 @@ function install() {
                      resetRun, messageBox, questionBox });
   buildFrames();
   buildMenu();
+  installRegionView({ $, ask });
   $('IDC_MAIN_BUTTON').addEventListener('click', onMainButton);
   $('filePicker').addEventListener('change', (e) => {
     const file = e.target.files[0];
@@ -881,6 +884,7 @@ function install() {
       e.preventDefault();
       if (view.state === STATE_NO_GENOME && !view.busy) loadGenome(null);
     } else if (e.key === 'F2') { e.preventDefault(); openDetails(); }
+    else if (e.key === 'F4') { e.preventDefault(); openRegionView(); }
     else if (e.key === 'Escape' && view.loadingPercent !== null) { e.preventDefault(); cancelLoad(); }
     else if (e.key === 'Escape' && $('runDetails').open && $('resultsMenu').hidden && !$('messageBox').open) {
       // Wherever the focus is, as the window's Run Details closes.

@@ -169,6 +169,19 @@ const handlers = {
   model() {
     return module.model();
   },
+  // The teaching views of the ended run (region-view.js).
+  lookInside(m) {
+    return module.lookInside(m.text);
+  },
+  lookInsideMap(m) {
+    return module.lookInsideMap(m.x1, m.x2, m.width, m.height);
+  },
+  explainBase(m) {
+    return module.explainBase(m.position);
+  },
+  readStory(m) {
+    return module.readStory(m.read);
+  },
 };
 
 const messageOf = (e) => (e instanceof Error ? e.message : String(e)) || 'the engine failed';

@@ -1,8 +1,9 @@
 // The README's pictures of the page: a completed run of the sample genome in
 // headless chromium (1366 x 768 unless given); with "menu", Run Details and
-// the results menu open over it; with "phone", a phone's browser (mobile
-// emulation, touch) and the whole column the page scrolls through.
-//   node web/tools/screenshot.cjs SITE_DIR OUT.png [WIDTH HEIGHT SCALE [menu|phone]]
+// the results menu open over it; with "region", Look Inside a Region on a
+// stretch of it, a read's story told; with "phone", a phone's browser
+// (mobile emulation, touch) and the whole column the page scrolls through.
+//   node web/tools/screenshot.cjs SITE_DIR OUT.png [WIDTH HEIGHT SCALE [menu|region|phone]]
 'use strict';
 const { serveSite, launchChromium, mainButton, waitForWindow } = require('./browser.cjs');
 
@@ -24,6 +25,16 @@ async function main() {
       await page.getByRole('dialog', { name: 'Run Details' }).getByRole('row', { name: /^Mean depth c/ }).waitFor();
       // With its button: Run Details lies over the panels a right-click would open it on.
       await page.getByRole('button', { name: 'Results Menu' }).click();
+    }
+    if (menu === 'region') {
+      await page.keyboard.press('F4');
+      const view = page.getByRole('dialog', { name: 'Look Inside a Region' });
+      await view.getByRole('textbox', { name: 'Region:' }).fill('20001-21200');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => document.getElementById('regionRange').value === '20001-21200' &&
+                                       /reads placed here/.test(document.getElementById('regionWhy').textContent));
+      await view.getByRole('table', { name: 'Reads in the region' }).locator('tbody tr').nth(2).click();
+      await view.getByRole('region', { name: /^The Story of Read \d+/ }).waitFor();
     }
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     await page.screenshot({ path: out, fullPage: phone });
