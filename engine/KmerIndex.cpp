@@ -67,6 +67,9 @@ bool Cancelled(const std::atomic<bool>* pCancel)
 // the slots it will touch some starts ahead: dozens of misses in flight
 // instead of one.
 constexpr int kChunk = 4096;
+// The passes over the starts report their share once per this many starts
+// (a whole number of chunks).
+constexpr int kReportStarts = 64 * kChunk;
 constexpr int kFar = 32;   // the group's offset fetched this many starts ahead
 constexpr int kNear = 16;  // the entry it points at
 
@@ -156,12 +159,12 @@ bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::ato
     if (nStarts == 0)
         return true;
 
-    if (!CountStarts(pScaffold, nStarts, pCancel))
+    if (!CountStarts(pScaffold, nStarts, pCancel, pPercentDone))
         return false;
     ReportShare(pPercentDone, 0.2);
     if (!OffsetsFromCounts(pCancel, pPercentDone))
         return false;
-    if (!EnterStarts(pScaffold, nStarts, pCancel))
+    if (!EnterStarts(pScaffold, nStarts, pCancel, pPercentDone))
         return false;
     ReportShare(pPercentDone, 0.7);
     if (!RestoreOffsets(pCancel, pPercentDone))
@@ -174,13 +177,16 @@ size_t CKmerIndex::GroupCount() const
     return size_t{1} << (2 * m_nKeySize - m_nSuffixBits);
 }
 
-bool CKmerIndex::CountStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel)
+bool CKmerIndex::CountStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel,
+                             std::atomic<int>* pPercentDone)
 {
     // Each group's count goes into the slot after the group's own.
     const int sb = m_nSuffixBits;
     uint32_t* pOffsets = m_pOffsets.get();
     return ForEachKeyChunk(pScaffold, nStarts, m_nKeySize, pCancel,
-                           [&](int, int n, int nKnown, const uint32_t* pKeys) {
+                           [&](int c, int n, int nKnown, const uint32_t* pKeys) {
+                               if (c % kReportStarts == 0)
+                                   ReportShare(pPercentDone, 0.2 * c / nStarts);
                                for (int j = 0; j < n; ++j) {
                                    if (j + kFar < nKnown)
                                        __builtin_prefetch(pOffsets + (pKeys[j + kFar] >> sb) + 1, 1);
@@ -205,7 +211,8 @@ bool CKmerIndex::OffsetsFromCounts(const std::atomic<bool>* pCancel, std::atomic
     return true;
 }
 
-bool CKmerIndex::EnterStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel)
+bool CKmerIndex::EnterStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel,
+                             std::atomic<int>* pPercentDone)
 {
     // In increasing order, each at its group's offset, which then advances:
     // the starts of a key stay increasing. Afterwards each group's offset
@@ -217,6 +224,8 @@ bool CKmerIndex::EnterStarts(const char* pScaffold, int nStarts, const std::atom
     uint16_t* pSuffixes = m_pSuffixes.get();
     return ForEachKeyChunk(pScaffold, nStarts, m_nKeySize, pCancel,
                            [&](int c, int n, int nKnown, const uint32_t* pKeys) {
+                               if (c % kReportStarts == 0)
+                                   ReportShare(pPercentDone, 0.5 + 0.2 * c / nStarts);
                                for (int j = 0; j < n; ++j) {
                                    if (j + kFar < nKnown)
                                        __builtin_prefetch(pOffsets + (pKeys[j + kFar] >> sb), 1);

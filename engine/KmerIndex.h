@@ -85,9 +85,11 @@ private:
     /// Groups of starts the offsets index: 4^k >> m_nSuffixBits.
     size_t GroupCount() const;
     // Build()'s passes, in order; each false when it found \p pCancel set.
-    bool CountStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel);
+    bool CountStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel,
+                     std::atomic<int>* pPercentDone);
     bool OffsetsFromCounts(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone);
-    bool EnterStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel);
+    bool EnterStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel,
+                     std::atomic<int>* pPercentDone);
     bool RestoreOffsets(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone);
     bool OrderSplitGroups(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone);
     // The index's share \p dShare (0..1) as the load's, 50 to 100 percent.

@@ -61,12 +61,12 @@ const kStops = [
    async (page) => {
      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), mainButton(page, 'LOAD GENOME').click()]);
      await chooser.setFiles(largeGenome(60));
-   }, '5[1-9]|[6-9]\\d', (page) => page.keyboard.press('Escape')],
+   }, '7[6-9]|[89]\\d', (page) => page.keyboard.press('Escape')],
   ['the Main Button while the index of a large genome is built',
    async (page) => {
      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), mainButton(page, 'LOAD GENOME').click()]);
      await chooser.setFiles(largeGenome(60));
-   }, '5[1-9]|[6-9]\\d', (page) => page.getByRole('button', { name: 'LOAD GENOME', exact: true }).click()],
+   }, '7[6-9]|[89]\\d', (page) => page.getByRole('button', { name: 'LOAD GENOME', exact: true }).click()],
   ['Escape while the genome\'s server says nothing',
    (page) => page.goto(`${browser.site.url}?genome=${encodeURIComponent(silentAddress('never.fa'))}&seed=1`),
    '0', (page) => page.keyboard.press('Escape')],

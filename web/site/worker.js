@@ -95,8 +95,10 @@ const handlers = {
     });
     percent = 50;
     publish('loadProgress', percent);
-    // The engine's share past the reading (its scaffold and index), as it goes.
-    module.onLoadPercent = (now) => {
+    // The engine's own share (its reading of the text, the scaffold, the
+    // index: 0 to 100) as the load's second half, as it goes.
+    module.onLoadPercent = (engineShare) => {
+      const now = 50 + Math.trunc(engineShare / 2);
       if (now > percent) { percent = now; publish('loadProgress', percent); }
     };
     let error;
