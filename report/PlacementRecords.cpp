@@ -143,6 +143,8 @@ std::vector<CPlacementRecords::Piece> CPlacementRecords::Pieces(int nStart) cons
     const int R = m_s.ReadSize();
     for (size_t r = RecordAt(m_records, nStart); r < m_records.size(); ++r) {
         const GenomeRecord& record = m_records[r];
+        if (record.nLength == 0)
+            continue;  // no base of the read can lie in it
         const int nFrom = pieces.empty() ? 0 : pieces.back().nFrom + pieces.back().nLength;
         if (nFrom >= R)
             break;

@@ -3,6 +3,7 @@
 #include "RunModel.h"
 #include "Version.h"
 
+#include <algorithm>
 #include <cstdio>
 
 const char* EngineVersion()
@@ -90,8 +91,10 @@ std::string ConsensusHeader(const RunSummary& run, const std::string& recordName
 }
 
 // A genome browser's track line; a file of several records was read as one
-// sequence, which the description says.
-std::string DepthTrackLine(const RunSummary& run)
+// sequence, which the description says, and so are \p records without a
+// base: one of letters the run dropped alone is a run of depth 0, an empty
+// one has no line (a bedGraph line spans at least one position).
+std::string DepthTrackLine(const RunSummary& run, const std::vector<GenomeRecord>& records)
 {
     std::string fileName = run.genome.fileName;
     for (char& c : fileName)
@@ -101,6 +104,18 @@ std::string DepthTrackLine(const RunSummary& run)
                               std::to_string(run.pSequencer->Seed()) + (run.bCompleted ? "" : ", run aborted");
     if (run.genome.nRecords > 1)
         description += ", its " + std::to_string(run.genome.nRecords) + " records read as one sequence";
+    const auto nEmpty = std::count_if(records.begin(), records.end(),
+                                      [](const GenomeRecord& r) { return r.InputLength() == 0; });
+    const auto nDropped = std::count_if(records.begin(), records.end(), [](const GenomeRecord& r) {
+        return r.nLength == 0 && r.InputLength() > 0;
+    });
+    const auto count = [](std::ptrdiff_t n, const char* pWhat) {
+        return ", " + std::to_string(n) + " record" + (n == 1 ? " " : "s ") + pWhat;
+    };
+    if (nDropped)
+        description += count(nDropped, "without a base (N's alone) at depth 0");
+    if (nEmpty)
+        description += count(nEmpty, "empty, without a line");
     return "track type=bedGraph name=\"depth\" description=\"" + description + "\"";
 }
 
@@ -126,10 +141,11 @@ void WriteResult(CTextOut& out, ResultFile kind, const RunSummary& run)
                                                     'N'));
         }
         break;
-    case ResultFile::Depths:
-        WriteBedGraph(out, DepthTrackLine(run), RecordsOfGenome(run.genome, s.GenomeLength()),
-                      [&s](int q) { return s.Depth(q); });
+    case ResultFile::Depths: {
+        const std::vector<GenomeRecord> records = RecordsOfGenome(run.genome, s.GenomeLength());
+        WriteBedGraph(out, DepthTrackLine(run, records), records, [&s](int q) { return s.Depth(q); });
         break;
+    }
     case ResultFile::Histogram:
         WriteHistogramTsv(out, HistogramUpToMaxDepth(s));
         break;

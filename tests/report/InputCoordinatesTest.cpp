@@ -1,5 +1,6 @@
 // The files of a run on a genome whose records hold letters the run does not
-// keep (N runs, an IUPAC code, a record opening and ending with Ns) and are
+// keep (N runs, an IUPAC code, a record opening and ending with Ns, one of
+// Ns alone), an empty record among them, and are
 // short enough that reads run across their ends: every file speaks in the
 // genome file's own coordinates.
 #include "GenomeInput.h"
@@ -26,15 +27,21 @@ struct InputRecord
     std::string letters;  // the record's sequence as the file holds it
 };
 
-// Three records: chrA with an N run inside, chrB with an IUPAC letter and a
-// run of lower-case n, chrC opening and ending with Ns.
-std::vector<InputRecord> ThreeRecords()
+// Three records of bases: chrA with an N run inside, chrB with an IUPAC
+// letter and a run of lower-case n, chrC opening and ending with Ns; between
+// them records without a base, which tools that match records by their
+// place in the header count too: one of Ns alone and two empty ones, the
+// last at the file's end.
+std::vector<InputRecord> FileRecords()
 {
     uint32_t nSeed = 4242;
     return {
         {"chrA", RandomBases(600, nSeed) + std::string(40, 'N') + RandomBases(400, nSeed)},
+        {"allN", std::string(30, 'N')},
         {"chrB", RandomBases(300, nSeed) + "R" + RandomBases(500, nSeed) + std::string(10, 'n') + RandomBases(200, nSeed)},
+        {"empty", ""},
         {"chrC", std::string(20, 'N') + RandomBases(800, nSeed) + "NNNNN"},
+        {"emptyAtTheEnd", ""},
     };
 }
 
@@ -72,7 +79,7 @@ protected:
     {
         TempFolderTest::SetUp();
         const RunCase& c = GetParam();
-        m_records = ThreeRecords();
+        m_records = FileRecords();
         const std::string text = FastaText(m_records);
         std::string genome;
         CBaseFilter filter;
@@ -140,10 +147,9 @@ TEST_P(InputCoordinates, FastqTruthIsInTheFilesCoordinates)
                 cut += c;
             else
                 bSkipped = true;
-            if (++q == m_records[r].letters.size()) {
-                ++r;
+            // On into the next record with a letter.
+            for (++q; r < m_records.size() && q == m_records[r].letters.size(); ++r)
                 q = 0;
-            }
         }
         nAcrossDropped += bSkipped;
         const std::string placed = strand == "strand=-" ? ReverseComplement(cut) : cut;
@@ -158,7 +164,8 @@ TEST_P(InputCoordinates, FastqTruthIsInTheFilesCoordinates)
     EXPECT_GT(nAcrossDropped, 0) << "some reads were cut across dropped letters";
 }
 
-// The BAM: @SQ lengths are the file's, every alignment walks the file's
+// The BAM: one @SQ per record of the file in its order, at its length in the
+// file (records without a base included), every alignment walks the file's
 // letters (M over bases, D exactly over the letters dropped), NM is the edit
 // distance to them, a read past a record's end goes on in a supplementary
 // record, and the depth of all records (secondaries and supplementaries
@@ -175,9 +182,9 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
     ASSERT_TRUE(fp);
     sam_hdr_t* h = sam_hdr_read(fp);
     ASSERT_TRUE(h);
-    ASSERT_EQ(sam_hdr_nref(h), 3);
+    ASSERT_EQ(sam_hdr_nref(h), static_cast<int>(m_records.size()));
     std::map<std::string, std::vector<int>> depths;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < static_cast<int>(m_records.size()); ++i) {
         const InputRecord& r = m_records[static_cast<size_t>(i)];
         EXPECT_EQ(sam_hdr_tid2name(h, i), r.name);
         EXPECT_EQ(sam_hdr_tid2len(h, i), static_cast<hts_pos_t>(r.letters.size()));
@@ -260,12 +267,17 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
     // where the file has a letter the run dropped.
     std::istringstream fasta(Slurp(Path("c.fa")));
     std::map<std::string, std::string> consensus;
+    std::vector<std::string> names;
     for (std::string current; std::getline(fasta, line);) {
-        if (line[0] == '>')
+        if (line[0] == '>') {
             current = line.substr(1, line.find(' ') - 1);
-        else
+            names.push_back(current);
+        } else
             consensus[current] += line;
     }
+    ASSERT_EQ(names.size(), m_records.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i], m_records[i].name);
     for (const InputRecord& r : m_records) {
         ASSERT_EQ(consensus[r.name].size(), r.letters.size()) << r.name;
         for (size_t q = 0; q < r.letters.size(); ++q)
