@@ -51,6 +51,8 @@ void AppendRunModelKeys(CJsonObject& json, const RunSummary& run)
     const bool bCompleted = run.bCompleted && model.accuracy;
     json.AddRaw("predicted_accuracy",
                 bCompleted && model.predictedAccuracy ? CJsonObject::Number(*model.predictedAccuracy) : "null");
+    json.AddRaw("majority_accuracy",
+                bCompleted && model.majorityAccuracy ? CJsonObject::Number(*model.majorityAccuracy) : "null");
     std::string mismatches = "null";
     if (bCompleted && model.mismatches) {
         mismatches = "[";
@@ -82,12 +84,14 @@ std::string Accuracy(double d)
 }
 
 // The record's name, then what the consensus is: genome file, seed, the
-// whole genome's accuracy.
-std::string ConsensusHeader(const RunSummary& run, const std::string& recordName)
+// whole genome's accuracy, the rule that made each base (CountedBase()) and
+// the accuracy a majority vote on the same counts gives (\p dMajority).
+std::string ConsensusHeader(const RunSummary& run, const std::string& recordName, double dMajority)
 {
     const CSequencer& s = *run.pSequencer;
     return recordName + " consensus of " + run.genome.fileName + ", seed " + std::to_string(s.Seed()) +
-           ", accuracy " + Accuracy(s.Accuracy());
+           ", accuracy " + Accuracy(s.Accuracy()) + "; " + kConsensusRule + " (a majority vote: " +
+           Accuracy(dMajority) + ")";
 }
 
 // A genome browser's track line; a file of several records was read as one
@@ -132,8 +136,9 @@ void WriteResult(CTextOut& out, ResultFile kind, const RunSummary& run)
     case ResultFile::Consensus:
         if (s.IsSolved()) {
             const std::string consensus = s.ConsensusText();
+            const double dMajority = ComputeRunModel(ObserveRun(s)).majorityAccuracy.value_or(0.0);
             for (const GenomeRecord& record : RecordsOfGenome(run.genome, s.GenomeLength()))
-                WriteFastaRecord(out, ConsensusHeader(run, record.name),
+                WriteFastaRecord(out, ConsensusHeader(run, record.name, dMajority),
                                  InInputCoordinates(record,
                                                     std::string_view(consensus).substr(
                                                         static_cast<size_t>(record.nStart),

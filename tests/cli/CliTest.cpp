@@ -413,7 +413,7 @@ TEST(Runner, ErrorFreeConsensusFileIsTheGenome)
     const std::string fasta = Slurp(path);
     fs::remove(path);
     ASSERT_FALSE(fasta.empty());
-    EXPECT_EQ(fasta.rfind(">gi|9626243|ref|NC_001416.1| consensus of lambda_virus.fa, seed 3, accuracy 100.0000%\n", 0),
+    EXPECT_EQ(fasta.rfind(">gi|9626243|ref|NC_001416.1| consensus of lambda_virus.fa, seed 3, accuracy 100.0000%; ", 0),
               0u)
         << fasta.substr(0, 80);
     EXPECT_EQ(fasta.find('\n', fasta.find('\n') + 1) - fasta.find('\n') - 1, 60u) << "60 bases a line";

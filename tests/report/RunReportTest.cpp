@@ -1,3 +1,4 @@
+#include "RunModel.h"
 #include "RunReport.h"
 #include "TempFolder.h"
 
@@ -147,9 +148,12 @@ TEST_F(RunReport, ConsensusFastaNamesGenomeSeedAndAccuracy)
     std::istringstream in(Slurp(path));
     std::string header, line, bases;
     std::getline(in, header);
-    char accuracy[32];
+    char accuracy[32], majority[32];
     std::snprintf(accuracy, sizeof accuracy, "%.4f%%", pSequencer->Accuracy());
-    EXPECT_EQ(header, std::string(">") + kLambdaName + " consensus of lambda_virus.fa, seed 7, accuracy " + accuracy);
+    std::snprintf(majority, sizeof majority, "%.4f%%", *ComputeRunModel(ObserveRun(*pSequencer)).majorityAccuracy);
+    EXPECT_EQ(header, std::string(">") + kLambdaName + " consensus of lambda_virus.fa, seed 7, accuracy " + accuracy +
+                          "; each base the first of C, G, T counted more often than A, else A (a majority vote: " +
+                          majority + ")");
     while (std::getline(in, line)) {
         EXPECT_LE(line.size(), 60u);
         bases += line;
