@@ -46,7 +46,7 @@ bool IsBamPath(const std::string& path);
 /// (RecordsOfGenome(), its length in the file), @RG (ReadGroupId()), @PG
 /// with \p commandLine. One record per verified start: the read's first
 /// start primary, further ones secondary (0x100); a placement of the reverse
-/// complement flagged 0x10 with SEQ as placed; CIGAR M, with D over letters
+/// complement flagged 0x10 with SEQ as placed; CIGAR M, with N (kCigarSkip) over letters
 /// the run dropped; where the read runs past its record's end, S for the
 /// rest and a supplementary record (0x800) for each next record it covers,
 /// linked both ways by SA tags. The primary is the run's start with the

@@ -169,8 +169,7 @@ CPlacementRecords::Alignment CPlacementRecords::Align(const Piece& piece, const 
     for (; it != record.dropped.end() && it->nAt < nKept + piece.nLength; ++it) {
         const auto nRun = static_cast<int>(it->nAt - nKept);
         a.cigar.push_back(CigarOperation(static_cast<uint32_t>(nRun - nMatched), kCigarMatch));
-        a.cigar.push_back(CigarOperation(static_cast<uint32_t>(it->nLength), kCigarDeletion));
-        a.nEdits += static_cast<int>(it->nLength);
+        a.cigar.push_back(CigarOperation(static_cast<uint32_t>(it->nLength), kCigarSkip));
         nMatched = nRun;
     }
     a.cigar.push_back(CigarOperation(static_cast<uint32_t>(piece.nLength - nMatched), kCigarMatch));

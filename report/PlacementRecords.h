@@ -39,7 +39,10 @@ inline constexpr uint16_t kFlagSupplementary = 0x800;
 
 /// CIGAR operations, coded as BAM codes them: length << 4 | operation.
 inline constexpr uint32_t kCigarMatch = 0;
-inline constexpr uint32_t kCigarDeletion = 2;
+/// A run of letters the run dropped (an N run) inside a read is a skip, not a
+/// deletion: the read never had bases there, so NM and tools' error rates
+/// (samtools stats) do not count it, and genome browsers draw a thin line.
+inline constexpr uint32_t kCigarSkip = 3;
 inline constexpr uint32_t kCigarSoftClip = 4;
 constexpr uint32_t CigarOperation(uint32_t nLength, uint32_t nOperation)
 {
@@ -74,7 +77,7 @@ struct PlacementFields
     int64_t nPos = -1;   ///< in the genome file's record
     int nMapq = 0;
     std::vector<uint32_t> cigar;
-    int nEdits = 0;      ///< NM: mismatches against the genome and deleted letters
+    int nEdits = 0;      ///< NM: mismatches against the genome (skipped letters are no edit)
     int nScaffold = 0;   ///< mismatches against the scaffold
     std::string sa;      ///< SA's text, empty when the read is in one record
     std::string xa;      ///< XA's text, empty when none
@@ -117,7 +120,7 @@ private:
     };
     // A piece's alignment: its position in the file's record, its CIGAR (the
     // read's bases outside it soft-clipped, the letters the run dropped
-    // inside it deleted) and its edit distance to the genome.
+    // inside it skipped) and its edit distance to the genome.
     struct Alignment
     {
         int64_t nPos = 0;

@@ -166,7 +166,7 @@ TEST_P(InputCoordinates, FastqTruthIsInTheFilesCoordinates)
 
 // The BAM: one @SQ per record of the file in its order, at its length in the
 // file (records without a base included), every alignment walks the file's
-// letters (M over bases, D exactly over the letters dropped), NM is the edit
+// letters (M over bases, N exactly over the letters dropped), NM is the edit
 // distance to them, a read past a record's end goes on in a supplementary
 // record, and the depth of all records (secondaries and supplementaries
 // included) equals the bedGraph at every position; the consensus has the
@@ -191,7 +191,7 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
         depths[r.name].assign(r.letters.size(), 0);
     }
     bam1_t* b = bam_init1();
-    int nDeletions = 0, nSupplementary = 0;
+    int nSkips = 0, nSupplementary = 0;
     while (sam_read1(fp, h, b) >= 0) {
         if (b->core.flag & BAM_FUNMAP)
             continue;
@@ -220,10 +220,11 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
                     ++depth[static_cast<size_t>(q)];
                 }
                 break;
-            case BAM_CDEL:
-                ++nDeletions;
-                for (int j = 0; j < nLength; ++j, ++q, ++nEdits)
-                    EXPECT_FALSE(IsBase(r.letters[static_cast<size_t>(q)])) << "D over a base at " << q;
+            case BAM_CREF_SKIP:
+                // Letters the read never had: no edit.
+                ++nSkips;
+                for (int j = 0; j < nLength; ++j, ++q)
+                    EXPECT_FALSE(IsBase(r.letters[static_cast<size_t>(q)])) << "N over a base at " << q;
                 break;
             default:
                 ADD_FAILURE() << "unexpected CIGAR operation";
@@ -234,7 +235,7 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
         ASSERT_TRUE(pNm);
         EXPECT_EQ(bam_aux2i(pNm), nEdits);
     }
-    EXPECT_GT(nDeletions, 0) << "reads across the N runs";
+    EXPECT_GT(nSkips, 0) << "reads across the N runs";
     EXPECT_GT(nSupplementary, 0) << "reads across a record's end";
     bam_destroy1(b);
     sam_hdr_destroy(h);
@@ -286,7 +287,7 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
 }
 
 // The browser's SAM text, written without htslib, is htslib's SAM byte for
-// byte on a genome with dropped letters: the deletions in the CIGARs, the
+// byte on a genome with dropped letters: the skips in the CIGARs, the
 // lengths of the records in the file and the pieces past a record's end.
 TEST_P(InputCoordinates, SamTextWithoutHtslibIsHtslibsSam)
 {
@@ -298,16 +299,16 @@ TEST_P(InputCoordinates, SamTextWithoutHtslibIsHtslibsSam)
     ASSERT_FALSE(sam.empty());
     EXPECT_EQ(text, sam);
     // Some record's CIGAR (the sixth field) deletes letters the run dropped.
-    bool bDeletion = false;
+    bool bSkip = false;
     std::istringstream lines(sam);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         std::string field;
         for (int i = 0; i < 6 && std::getline(fields, field, '\t'); ++i) {
         }
-        bDeletion = bDeletion || (line[0] != '@' && field.find('D') != std::string::npos);
+        bSkip = bSkip || (line[0] != '@' && field.find('N') != std::string::npos);
     }
-    EXPECT_TRUE(bDeletion) << "no deletion in the case";
+    EXPECT_TRUE(bSkip) << "no skip in the case";
     EXPECT_NE(sam.find("\tSA:Z:"), std::string::npos) << "no read across a record's end in the case";
 }
 
