@@ -5,7 +5,11 @@
 #include "Version.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -32,56 +36,150 @@ CPlacementRecords::CPlacementRecords(const RunSummary& run)
     Collect(run);
 }
 
+namespace {
+
+// Reads a thread takes at once: the unit of work handed out, and the reads
+// whose records one piece of the output holds.
+constexpr int64_t kBatchReads = 2048;
+
+}  // namespace
+
+// The records of one read, appended to \p out: one per piece of each of its
+// starts (an unplaced read one record), its other starts to \p alternatives.
+void CPlacementRecords::CollectRead(const ReadContext& context, const ReplayedRead& read, ReadScratch& scratch,
+                                    std::vector<PlacementRecord>& out, std::vector<FoundStart>& alternatives) const
+{
+    PlacementRecord p;
+    p.nRead = read.nNumber;
+    p.nCandidates = read.nCandidates;
+    p.nStateBefore = read.nStateBefore;
+    p.bReverse = read.nStrand == 1;
+    if (read.starts.empty()) {
+        out.push_back(p);
+        return;
+    }
+    CPlacementSearch& search = scratch.search;
+    std::vector<int>& own = scratch.own;
+    std::vector<int>& others = scratch.others;
+    ReadStarts& found = scratch.found;
+    own.clear();
+    for (const int nStart : read.starts)
+        own.push_back(search.Mismatches(read.pPlaced, nStart));
+    // The primary: the run's start with the fewest mismatches, the leftmost of equals.
+    size_t nPrimary = 0;
+    for (size_t i = 1; i < own.size(); ++i)
+        if (std::pair(own[i], read.starts[i]) < std::pair(own[nPrimary], read.starts[nPrimary]))
+            nPrimary = i;
+    // A placement chance reaches so often that no start can be sure needs no
+    // further search: every start's MAPQ is 0 whatever else is found.
+    const double dChance = context.chance.Expected(own[nPrimary]);
+    found.others.clear();
+    found.nBestOutside = -1;
+    if (PlacementMapq(own[nPrimary], {}, context.dSpread, dChance) > 0)
+        search.Search(read.pBases, read.nStrand, read.starts, own[nPrimary], found);
+    for (size_t i = 0; i < read.starts.size(); ++i) {
+        others.clear();
+        for (size_t j = 0; j < own.size(); ++j)
+            if (j != i)
+                others.push_back(own[j]);
+        for (const FoundStart& other : found.others)
+            others.push_back(other.nMismatches);
+        if (found.nBestOutside >= 0)
+            others.push_back(found.nBestOutside);
+        p.nStart = read.starts[i];
+        p.bSecondary = i != nPrimary;
+        p.nMapq = static_cast<uint8_t>(PlacementMapq(own[i], others, context.dSpread, context.chance.Expected(own[i])));
+        p.nAltFirst = static_cast<uint32_t>(alternatives.size());
+        p.nAltCount = p.bSecondary ? 0 : static_cast<uint32_t>(found.others.size());
+        for (const Piece& piece : Pieces(p.nStart)) {
+            p.nPieceStart = piece.nGenome;
+            out.push_back(p);
+        }
+    }
+    alternatives.insert(alternatives.end(), found.others.begin(), found.others.end());
+}
+
 // Every placement and unplaced read of the run, in coordinate order: one
 // record per piece of a start (a read running past its record's end goes
-// on as a supplementary record in the next).
+// on as a supplementary record in the next). With more than one thread the
+// reads are drawn here, and batches of them, from the generator's state at
+// each batch's first read, searched on the run's other threads; the batches'
+// records join in read order, so the records are those of one thread.
 void CPlacementRecords::Collect(const RunSummary& run)
 {
-    CPlacementSearch search(m_s);
-    const double dSpread = MismatchSpread(m_s);
-    ReadStarts found;
-    std::vector<int> own, others;
-    m_s.ReplayReads(ReplaySearch::Placements, [&](const ReplayedRead& read) {
-        PlacementRecord p;
-        p.nRead = read.nNumber;
-        p.nCandidates = read.nCandidates;
-        p.nStateBefore = read.nStateBefore;
-        p.bReverse = read.nStrand == 1;
-        if (read.starts.empty()) {
-            m_placements.push_back(p);
+    const std::string scaffold = m_s.ScaffoldText();
+    const ReadContext context{MismatchSpread(m_s), CChanceStarts(m_s, scaffold)};
+    const int nThreads = std::max(1, m_s.Threads());
+    if (nThreads == 1) {
+        ReadScratch scratch{CPlacementSearch(m_s, scaffold)};
+        m_s.ReplayReads(ReplaySearch::Placements, [&](const ReplayedRead& read) {
+            CollectRead(context, read, scratch, m_placements, m_alternatives);
             return !run.GivenUp();
-        }
-        search.Search(read.pBases, read.nStrand, read.starts, found);
-        own.clear();
-        for (const int nStart : read.starts)
-            own.push_back(search.Mismatches(read.pPlaced, nStart));
-        // The primary: the run's start with the fewest mismatches, the leftmost of equals.
-        size_t nPrimary = 0;
-        for (size_t i = 1; i < own.size(); ++i)
-            if (std::pair(own[i], read.starts[i]) < std::pair(own[nPrimary], read.starts[nPrimary]))
-                nPrimary = i;
-        for (size_t i = 0; i < read.starts.size(); ++i) {
-            others.clear();
-            for (size_t j = 0; j < own.size(); ++j)
-                if (j != i)
-                    others.push_back(own[j]);
-            for (const FoundStart& other : found.others)
-                others.push_back(other.nMismatches);
-            if (found.nBestOutside >= 0)
-                others.push_back(found.nBestOutside);
-            p.nStart = read.starts[i];
-            p.bSecondary = i != nPrimary;
-            p.nMapq = static_cast<uint8_t>(PlacementMapq(own[i], others, dSpread));
-            p.nAltFirst = static_cast<uint32_t>(m_alternatives.size());
-            p.nAltCount = p.bSecondary ? 0 : static_cast<uint32_t>(found.others.size());
-            for (const Piece& piece : Pieces(p.nStart)) {
-                p.nPieceStart = piece.nGenome;
-                m_placements.push_back(p);
+        });
+    } else {
+        struct Batch
+        {
+            std::vector<PlacementRecord> records;
+            std::vector<FoundStart> alternatives;
+        };
+        const int64_t nReads = m_s.ReadsRead();
+        std::vector<Batch> batches(static_cast<size_t>((nReads + kBatchReads - 1) / kBatchReads));
+        // The states before each batch's first read, noted as they are drawn.
+        std::vector<uint32_t> states(batches.size());
+        std::mutex mutex;
+        std::condition_variable drawn;
+        size_t nDrawn = 0;
+        bool bStop = false;
+        std::atomic<size_t> nNext{0};
+        const auto work = [&] {
+            ReadScratch scratch{CPlacementSearch(m_s, scaffold)};
+            for (size_t b; (b = nNext.fetch_add(1)) < batches.size();) {
+                uint32_t nState = 0;
+                {
+                    std::unique_lock lock(mutex);
+                    drawn.wait(lock, [&] { return nDrawn > b || bStop; });
+                    if (bStop && nDrawn <= b)
+                        return;
+                    nState = states[b];
+                }
+                const auto nFirst = static_cast<int64_t>(b) * kBatchReads;
+                Batch& batch = batches[b];
+                m_s.ReplayReadsFrom(nFirst, std::min(nReads, nFirst + kBatchReads), nState, ReplaySearch::Placements,
+                                    [&](const ReplayedRead& read) {
+                                        CollectRead(context, read, scratch, batch.records, batch.alternatives);
+                                        return !run.GivenUp();
+                                    });
+                if (run.GivenUp())
+                    return;
             }
+        };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < nThreads; ++t)
+            threads.emplace_back(work);
+        m_s.ReplayReads(ReplaySearch::None, [&](const ReplayedRead& read) {
+            if (read.nNumber % kBatchReads == 0) {
+                const std::lock_guard lock(mutex);
+                states[static_cast<size_t>(read.nNumber / kBatchReads)] = read.nStateBefore;
+                nDrawn = static_cast<size_t>(read.nNumber / kBatchReads) + 1;
+                drawn.notify_all();
+            }
+            return !run.GivenUp();
+        });
+        {
+            const std::lock_guard lock(mutex);
+            bStop = true;
+            drawn.notify_all();
         }
-        m_alternatives.insert(m_alternatives.end(), found.others.begin(), found.others.end());
-        return !run.GivenUp();
-    });
+        for (std::thread& t : threads)
+            t.join();
+        for (Batch& batch : batches) {
+            const auto nAltOffset = static_cast<uint32_t>(m_alternatives.size());
+            for (PlacementRecord& p : batch.records)
+                p.nAltFirst += nAltOffset;
+            m_placements.insert(m_placements.end(), batch.records.begin(), batch.records.end());
+            m_alternatives.insert(m_alternatives.end(), batch.alternatives.begin(), batch.alternatives.end());
+        }
+    }
     // Read order (and a read's starts in the order counted) within a position.
     std::stable_sort(m_placements.begin(), m_placements.end(), [](const PlacementRecord& a, const PlacementRecord& b) {
         return a.nPieceStart < b.nPieceStart;
@@ -128,8 +226,11 @@ PlacementFields CPlacementRecords::Fields(const PlacementRecord& p, const std::s
         } else
             f.sa += SaEntry(piece, a, p.bReverse, f.nMapq);
     }
-    if (!bSupplementary)
-        f.xa = AlternativesTag(p, bases);
+    if (!bSupplementary) {
+        f.nAlternatives = p.nAltCount;
+        if (p.nAltCount <= kMostListed)
+            f.xa = AlternativesTag(p, bases);
+    }
     f.nFlag = static_cast<uint16_t>((bSupplementary ? kFlagSupplementary : 0) | (p.bReverse ? kFlagReverse : 0) |
                                     (p.bSecondary ? kFlagSecondary : 0));
     return f;
@@ -295,6 +396,8 @@ bool WritePlacementsSam(const RunSummary& run, const std::string& commandLine,
             field("SA:Z:" + f.sa);
         if (!f.xa.empty())
             field("XA:Z:" + f.xa);
+        if (f.nAlternatives > 0)
+            field(std::string(kAlternativesTag) + ":i:" + std::to_string(f.nAlternatives));
         field(std::string(kCandidatesTag) + ":i:" + std::to_string(p.nCandidates));
         field("RG:Z:" + placements.ReadGroup());
         text += '\n';

@@ -27,6 +27,16 @@ inline constexpr char kCandidatesTag[] = "ZC";
 /// genome the header names).
 inline constexpr char kScaffoldMismatchesTag[] = "ZS";
 
+/// The tag of a primary record that holds how many other starts within the
+/// budget the carried-on search found for the read (an integer): those XA
+/// lists, or all of them when there are more than kMostListed and XA is left
+/// out.
+inline constexpr char kAlternativesTag[] = "ZA";
+
+/// The most other starts XA lists; a read with more has no XA (as bwa mem
+/// leaves it out past its -h 5), only their count in kAlternativesTag.
+inline constexpr uint32_t kMostListed = 5;
+
 /// The platform named in the read group: reads of a few hundred bases cut at
 /// random from the whole genome, as capillary shotgun sequencing made them.
 inline constexpr char kReadGroupPlatform[] = "CAPILLARY";
@@ -80,16 +90,18 @@ struct PlacementFields
     int nEdits = 0;      ///< NM: mismatches against the genome (skipped letters are no edit)
     int nScaffold = 0;   ///< mismatches against the scaffold
     std::string sa;      ///< SA's text, empty when the read is in one record
-    std::string xa;      ///< XA's text, empty when none
+    std::string xa;      ///< XA's text, empty when none or more than kMostListed
+    uint32_t nAlternatives = 0;  ///< kAlternativesTag: other starts found (primary only)
 };
 
 /// The records of one ended run, collected once.
 class CPlacementRecords
 {
 public:
-    /// Draws and searches every read again; stops early, leaving the
-    /// records partial, once the run's files are given up (RunSummary::
-    /// GivenUp()).
+    /// Draws and searches every read again, on the run's threads
+    /// (CSequencer::Threads()), the records the same for any number; stops
+    /// early, leaving the records partial, once the run's files are given up
+    /// (RunSummary::GivenUp()).
     explicit CPlacementRecords(const RunSummary& run);
 
     /// Every record, by position (read order within one).
@@ -129,7 +141,23 @@ private:
         int nScaffold = 0;
     };
 
+    // What every read's records are weighed with, made once per run.
+    struct ReadContext
+    {
+        double dSpread = 0.0;
+        CChanceStarts chance;
+    };
+    // One thread's scratch for the reads it takes.
+    struct ReadScratch
+    {
+        CPlacementSearch search;
+        std::vector<int> own = {}, others = {};
+        ReadStarts found = {};
+    };
+
     void Collect(const RunSummary& run);
+    void CollectRead(const ReadContext& context, const ReplayedRead& read, ReadScratch& scratch,
+                     std::vector<PlacementRecord>& out, std::vector<FoundStart>& alternatives) const;
     std::vector<Piece> Pieces(int nStart) const;
     Alignment Align(const Piece& piece, const char* pPlaced) const;
     std::string AlternativesTag(const PlacementRecord& p, const std::string& placed) const;
