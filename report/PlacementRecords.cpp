@@ -1,5 +1,6 @@
 #include "PlacementRecords.h"
 
+#include "KmerIndex.h"
 #include "ReadFiles.h"
 #include "ReadSlot.h"
 #include "Version.h"
@@ -109,9 +110,16 @@ void CPlacementRecords::Collect(const RunSummary& run)
 {
     const std::string scaffold = m_s.ScaffoldText();
     const ReadContext context{MismatchSpread(m_s), CChanceStarts(m_s, scaffold)};
+    // Seeds looked up in an index of longer keys where copies still share
+    // enough of them: fewer entries a lookup.
+    const int nKeySize = ReplayIndexKeySize(m_s);
+    CKmerIndex ownIndex;
+    if (nKeySize != m_s.KeySize())
+        ownIndex.Build(scaffold.data(), m_s.GenomeLength(), nKeySize);
+    const CKmerIndex& index = nKeySize != m_s.KeySize() ? ownIndex : m_s.Index();
     const int nThreads = std::max(1, m_s.Threads());
     if (nThreads == 1) {
-        ReadScratch scratch{CPlacementSearch(m_s, scaffold)};
+        ReadScratch scratch{CPlacementSearch(m_s, scaffold, index)};
         m_s.ReplayReads(ReplaySearch::Placements, [&](const ReplayedRead& read) {
             CollectRead(context, read, scratch, m_placements, m_alternatives);
             return !run.GivenUp();
@@ -132,7 +140,7 @@ void CPlacementRecords::Collect(const RunSummary& run)
         bool bStop = false;
         std::atomic<size_t> nNext{0};
         const auto work = [&] {
-            ReadScratch scratch{CPlacementSearch(m_s, scaffold)};
+            ReadScratch scratch{CPlacementSearch(m_s, scaffold, index)};
             for (size_t b; (b = nNext.fetch_add(1)) < batches.size();) {
                 uint32_t nState = 0;
                 {

@@ -38,13 +38,35 @@ int PlacementMapq(int nMismatches, std::span<const int> others, double dSpread, 
     return std::clamp(static_cast<int>(std::lround(-10.0 * std::log10(dWrong))), 0, kTopMapq);
 }
 
-double MismatchSpread(const CSequencer& s)
+namespace {
+
+// The chance that a read's base differs from the scaffold's at its place:
+// where one of them was substituted, unless both were, to the same base.
+double OwnMismatchShare(const CSequencer& s)
 {
     const double e = s.ErrorRate();
-    // A read's base differs from the scaffold's where one of them was
-    // substituted, unless both were, to the same base.
-    const double p = s.ReadHasErrors() ? 2.0 * e - 4.0 / 3.0 * e * e : e;
+    return s.ReadHasErrors() ? 2.0 * e - 4.0 / 3.0 * e * e : e;
+}
+
+}  // namespace
+
+double MismatchSpread(const CSequencer& s)
+{
+    const double p = OwnMismatchShare(s);
     return std::sqrt(2.0 * s.ReadSize() * p * (1.0 - p));
+}
+
+int ReplayIndexKeySize(const CSequencer& s)
+{
+    const int R = s.ReadSize();
+    if (s.GenomeLength() > kMostReplayIndexed)
+        return s.KeySize();
+    const double p = 1.0 - OwnMismatchShare(s);
+    int nKey = s.KeySize();
+    for (int k = s.KeySize() + 1; k <= kMaxKeySize && k < R; ++k)
+        if ((R - k) * (1.0 - p) * std::pow(p, k) >= kSeedRuns || p >= 1.0)
+            nKey = k;
+    return nKey;
 }
 
 CChanceStarts::CChanceStarts(const CSequencer& s, const std::string& scaffold)
@@ -78,8 +100,8 @@ double CChanceStarts::Expected(int nMismatches) const
     return m_expected[std::min(static_cast<size_t>(nMismatches), m_expected.size() - 1)];
 }
 
-CPlacementSearch::CPlacementSearch(const CSequencer& sequencer, const std::string& scaffold)
-    : m_s(sequencer), m_scaffold(scaffold), m_nBudget(sequencer.ReadBudget()),
+CPlacementSearch::CPlacementSearch(const CSequencer& sequencer, const std::string& scaffold, const CKmerIndex& index)
+    : m_s(sequencer), m_scaffold(scaffold), m_index(index), m_nBudget(sequencer.ReadBudget()),
       m_nListedBehind(static_cast<int>(std::ceil(kListedSpreads * MismatchSpread(sequencer))))
 {
 }
@@ -97,7 +119,7 @@ void CPlacementSearch::Search(const char* pRead, int nOwnStrand, std::span<const
                               ReadStarts& found)
 {
     const int R = m_s.ReadSize();
-    const int k = m_s.KeySize();
+    const int k = m_index.KeySize();
     const int nMaxStart = m_s.GenomeLength() - R;
     m_strands[0].assign(pRead, static_cast<size_t>(R));
     m_strands[1].resize(static_cast<size_t>(R));
@@ -116,7 +138,7 @@ void CPlacementSearch::Search(const char* pRead, int nOwnStrand, std::span<const
         for (int o = 0; o < nOffsets; ++o)
             m_offsets.push_back(o);
     found.nLookups = 2 * static_cast<int>(m_offsets.size());
-    const CKmerIndex& index = m_s.Index();
+    const CKmerIndex& index = m_index;
     // The buckets are fetched all together ahead of reading them, since each
     // is likely a cache miss.
     const SearchIndex view = index.View();

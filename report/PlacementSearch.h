@@ -70,6 +70,21 @@ private:
     std::vector<double> m_expected;
 };
 
+/// \brief The key size of the index the carried-on search looks seeds up
+/// in: the largest, so the fewest entries a lookup lists, at which a copy
+/// of a read's place still shares kSeedRuns runs of matching bases a seed
+/// long with the read (with p the chance a base matches, 1 - MismatchSpread()'s
+/// p, about (R - k) (1 - p) p^k of them), and never below the run's own key
+/// size; the run's key size for a genome above kMostReplayIndexed bases,
+/// whose second index would cost too much memory.
+int ReplayIndexKeySize(const CSequencer& sequencer);
+
+/// Runs of matching bases a seed long that a copy of a read's place is
+/// expected to share with it, at the key size ReplayIndexKeySize() picks.
+inline constexpr double kSeedRuns = 4.0;
+/// The longest genome the carried-on search builds an index of its own for.
+inline constexpr int kMostReplayIndexed = 1 << 27;
+
 /// \brief Carries on the search of the reads of an ended run, over the seeds
 /// of both strands a copy as good as the run's placement would share.
 ///
@@ -95,8 +110,10 @@ public:
     /// the weight of an equal one) and are listed with those within it.
     static constexpr double kListedSpreads = 3.0;
 
-    /// \p scaffold: the sequencer's ScaffoldText(), kept by the caller.
-    CPlacementSearch(const CSequencer& sequencer, const std::string& scaffold);
+    /// \p scaffold: the sequencer's ScaffoldText(), and \p index, a k-mer
+    /// index of it (the run's own or ReplayIndexKeySize()'s), both kept by
+    /// the caller.
+    CPlacementSearch(const CSequencer& sequencer, const std::string& scaffold, const CKmerIndex& index);
 
     /// Mismatches of the read's bases \p pPlaced (strand \p nStrand) at
     /// genome position \p nStart.
@@ -110,6 +127,7 @@ public:
 private:
     const CSequencer& m_s;
     const std::string& m_scaffold;
+    const CKmerIndex& m_index;
     const int m_nBudget;
     const int m_nListedBehind;
     std::string m_strands[2];
