@@ -81,7 +81,7 @@ int ReplayIndexKeySize(const CSequencer& sequencer);
 
 /// Runs of matching bases a seed long that a copy of a read's place is
 /// expected to share with it, at the key size ReplayIndexKeySize() picks.
-inline constexpr double kSeedRuns = 4.0;
+inline constexpr double kSeedRuns = 10.0;
 /// The longest genome the carried-on search builds an index of its own for.
 inline constexpr int kMostReplayIndexed = 1 << 27;
 
