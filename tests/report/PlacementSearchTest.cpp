@@ -421,3 +421,39 @@ INSTANTIATE_TEST_SUITE_P(
         // Every placement a chance: the budget is what a random start scores.
         RepeatCase{"RandomGenomeAtChance", 40000, 0, 0.0, 0.6, false, 300, 3, 45, 0.01, false}),
     [](const testing::TestParamInfo<RepeatCase>& info) { return info.param.pName; });
+
+// The placements are searched on the run's threads in batches of reads; the
+// records, and so the file, are those of one thread, over many batches and
+// at a key the search takes longer than the run's.
+TEST(PlacementThreads, RecordsAreTheSameForAnyThreadCount)
+{
+    const std::string bases = [] {
+        uint32_t nSeed = 5;
+        std::string genome = RandomBases(30000, nSeed);
+        // A repeat, so some reads have other starts to list.
+        return genome + genome.substr(1000, 3000) + RandomBases(5000, nSeed);
+    }();
+    std::string texts[2];
+    for (const int nThreads : {1, 4}) {
+        SequencerParams params;
+        params.dErrorRate = 0.02;
+        params.bReadHasErrors = true;
+        params.nReadSize = 400;
+        params.nKeySize = 8;
+        params.nTargetCoverage = 100;
+        params.nThreads = nThreads;
+        params.seed = 12;
+        std::string error;
+        std::unique_ptr<CSequencer> pSeq = CSequencer::CreateFromBases(bases, params, error);
+        ASSERT_TRUE(pSeq) << error;
+        const std::atomic<bool> bRunning{true};
+        ASSERT_EQ(pSeq->Run(bRunning), RunResult::Completed);
+        ASSERT_GT(pSeq->ReadsRead(), 4 * 2048) << "reads for several batches";
+        ASSERT_GT(ReplayIndexKeySize(*pSeq), pSeq->KeySize());
+        const RunSummary run{pSeq.get(), true, 0.0, DescribeGenomeText("g.fa", ">g\n" + bases + "\n")};
+        std::string& text = texts[nThreads == 1 ? 0 : 1];
+        ASSERT_TRUE(WritePlacementsSam(run, "cl", [&text](std::string_view piece) { text += piece; }));
+    }
+    EXPECT_NE(texts[0].find("\tXA:Z:"), std::string::npos);
+    EXPECT_TRUE(texts[0] == texts[1]) << "the files differ";
+}
