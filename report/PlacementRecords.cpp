@@ -92,6 +92,7 @@ void CPlacementRecords::CollectRead(const ReadContext& context, const ReplayedRe
         p.nMapq = static_cast<uint8_t>(PlacementMapq(own[i], others, context.dSpread, context.chance.Expected(own[i])));
         p.nAltFirst = static_cast<uint32_t>(alternatives.size());
         p.nAltCount = p.bSecondary ? 0 : static_cast<uint32_t>(found.others.size());
+        p.nBestOutside = found.nBestOutside;
         for (const Piece& piece : Pieces(p.nStart)) {
             p.nPieceStart = piece.nGenome;
             out.push_back(p);
@@ -188,10 +189,132 @@ void CPlacementRecords::Collect(const RunSummary& run)
             m_alternatives.insert(m_alternatives.end(), batch.alternatives.begin(), batch.alternatives.end());
         }
     }
+    if (!run.GivenUp())
+        AddNeighboursCopies(context, CPlacementSearch(m_s, scaffold, index));
     // Read order (and a read's starts in the order counted) within a position.
     std::stable_sort(m_placements.begin(), m_placements.end(), [](const PlacementRecord& a, const PlacementRecord& b) {
         return a.nPieceStart < b.nPieceStart;
     });
+}
+
+// A copy of a stretch the search found for one read is a copy for the reads
+// placed beside it too, at the same offset (or, for a copy on the other
+// strand, mirrored): the seeds that let the search see it for one read may
+// miss it for another, one time in a dozen against a scaffold of 30 %
+// substitutions. So each placed read is also counted at the copies its
+// neighbours within a read's length found, and those that compete are added
+// to its other starts and its MAPQ weighed again. The copies come from the
+// first search's records alone, so the result does not depend on the order.
+void CPlacementRecords::AddNeighboursCopies(const ReadContext& context, const CPlacementSearch& search)
+{
+    struct Link
+    {
+        int nAt = 0;          // the primary's start
+        bool bSame = false;   // the copy on the primary's strand
+        int64_t nValue = 0;   // the copy's start less the primary's, or their sum
+        bool operator<(const Link& o) const { return nAt < o.nAt; }
+    };
+    std::vector<Link> links;
+    for (const PlacementRecord& p : m_placements)
+        if (p.nStart != INT_MAX && !p.bSecondary && p.nPieceStart == p.nStart)
+            for (uint32_t i = 0; i < p.nAltCount; ++i) {
+                const FoundStart& other = m_alternatives[p.nAltFirst + i];
+                const bool bSame = other.nStrand == (p.bReverse ? 1 : 0);
+                links.push_back({p.nStart, bSame,
+                                 bSame ? int64_t{other.nStart} - p.nStart : int64_t{other.nStart} + p.nStart});
+            }
+    if (links.empty())
+        return;
+    std::sort(links.begin(), links.end());
+    const int R = m_s.ReadSize();
+    const int nMaxStart = m_s.GenomeLength() - R;
+    std::string placed, reversed;
+    std::vector<FoundStart> candidates, added;
+    std::vector<int> own, others;
+    for (size_t nFrom = 0; nFrom < m_placements.size();) {
+        size_t nTo = nFrom;
+        while (nTo < m_placements.size() && m_placements[nTo].nRead == m_placements[nFrom].nRead)
+            ++nTo;
+        const size_t nGroup = nFrom;
+        nFrom = nTo;
+        size_t nPrimary = nGroup;
+        while (nPrimary < nTo && m_placements[nPrimary].bSecondary)
+            ++nPrimary;
+        if (nPrimary == nTo || m_placements[nPrimary].nStart == INT_MAX)
+            continue;
+        const PlacementRecord& primary = m_placements[nPrimary];
+        const int nOwnStrand = primary.bReverse ? 1 : 0;
+        const auto first = std::lower_bound(links.begin(), links.end(), Link{primary.nStart - R, false, 0});
+        candidates.clear();
+        for (auto it = first; it != links.end() && it->nAt <= primary.nStart + R; ++it) {
+            const int64_t q = it->bSame ? primary.nStart + it->nValue : it->nValue - primary.nStart;
+            const int nStrand = it->bSame ? nOwnStrand : 1 - nOwnStrand;
+            if (q < 0 || q > nMaxStart)
+                continue;
+            const FoundStart candidate{static_cast<int>(q), nStrand, 0};
+            const auto same = [&](const FoundStart& f) { return f.nStart == candidate.nStart && f.nStrand == nStrand; };
+            const bool bOwn = nStrand == nOwnStrand && std::any_of(m_placements.begin() + static_cast<std::ptrdiff_t>(nGroup),
+                                                                   m_placements.begin() + static_cast<std::ptrdiff_t>(nTo),
+                                                                   [&](const PlacementRecord& r) { return r.nStart == q; });
+            const auto alts = m_alternatives.begin() + primary.nAltFirst;
+            if (bOwn || std::any_of(alts, alts + primary.nAltCount, same) ||
+                std::any_of(candidates.begin(), candidates.end(), same))
+                continue;
+            candidates.push_back(candidate);
+        }
+        if (candidates.empty())
+            continue;
+        PlacedBases(primary, placed);
+        reversed.resize(placed.size());
+        ReverseComplementInto(placed.data(), R, reversed.data());
+        const auto bases = [&](int nStrand) { return nStrand == nOwnStrand ? placed.data() : reversed.data(); };
+        // The read's own starts, each once, in the order counted.
+        own.clear();
+        std::vector<int> ownStarts;
+        for (size_t r = nGroup; r < nTo; ++r)
+            if (m_placements[r].nPieceStart == m_placements[r].nStart &&
+                std::find(ownStarts.begin(), ownStarts.end(), m_placements[r].nStart) == ownStarts.end()) {
+                ownStarts.push_back(m_placements[r].nStart);
+                own.push_back(search.Mismatches(placed.data(), m_placements[r].nStart));
+            }
+        const int nOwnBest = search.Mismatches(placed.data(), primary.nStart);
+        added.clear();
+        for (FoundStart c : candidates) {
+            c.nMismatches = search.Mismatches(bases(c.nStrand), c.nStart);
+            if (c.nMismatches <= search.CompetingLimit(nOwnBest))
+                added.push_back(c);
+        }
+        if (added.empty())
+            continue;
+        // The read's other starts, old and new, by strand then position.
+        const auto nAltFirst = static_cast<uint32_t>(m_alternatives.size());
+        for (uint32_t i = 0; i < primary.nAltCount; ++i)
+            added.push_back(m_alternatives[primary.nAltFirst + i]);
+        std::sort(added.begin(), added.end(), [](const FoundStart& a, const FoundStart& b) {
+            return std::pair(a.nStrand, a.nStart) < std::pair(b.nStrand, b.nStart);
+        });
+        m_alternatives.insert(m_alternatives.end(), added.begin(), added.end());
+        const int nBestOutside = primary.nBestOutside;
+        for (size_t r = nGroup; r < nTo; ++r) {
+            PlacementRecord& p = m_placements[r];
+            const size_t i = static_cast<size_t>(
+                std::find(ownStarts.begin(), ownStarts.end(), p.nStart) - ownStarts.begin());
+            others.clear();
+            for (size_t j = 0; j < own.size(); ++j)
+                if (j != i)
+                    others.push_back(own[j]);
+            for (const FoundStart& other : added)
+                others.push_back(other.nMismatches);
+            if (nBestOutside >= 0)
+                others.push_back(nBestOutside);
+            p.nMapq = static_cast<uint8_t>(
+                PlacementMapq(own[i], others, context.dSpread, context.chance.Expected(own[i])));
+            if (!p.bSecondary) {
+                p.nAltFirst = nAltFirst;
+                p.nAltCount = static_cast<uint32_t>(added.size());
+            }
+        }
+    }
 }
 
 std::string CPlacementRecords::ReadGroupDescription() const

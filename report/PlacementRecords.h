@@ -74,6 +74,7 @@ struct PlacementRecord
     int nPieceStart = INT_MAX;  ///< genome position of this record's first aligned base; sorted on
     uint32_t nAltFirst = 0;     ///< the read's starts found past the run's (CPlacementRecords::Alternatives())
     uint32_t nAltCount = 0;     ///< (listed on its primary record only)
+    int nBestOutside = -1;      ///< the read's best start beyond those competing (ReadStarts)
     uint8_t nMapq = 0;
     bool bReverse = false;
     bool bSecondary = false;
@@ -158,6 +159,7 @@ private:
     void Collect(const RunSummary& run);
     void CollectRead(const ReadContext& context, const ReplayedRead& read, ReadScratch& scratch,
                      std::vector<PlacementRecord>& out, std::vector<FoundStart>& alternatives) const;
+    void AddNeighboursCopies(const ReadContext& context, const CPlacementSearch& search);
     std::vector<Piece> Pieces(int nStart) const;
     Alignment Align(const Piece& piece, const char* pPlaced) const;
     std::string AlternativesTag(const PlacementRecord& p, const std::string& placed) const;

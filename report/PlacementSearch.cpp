@@ -196,7 +196,7 @@ void CPlacementSearch::Search(const char* pRead, int nOwnStrand, std::span<const
         }
     found.others.clear();
     found.nBestOutside = -1;
-    const int nCompeting = std::max(m_nBudget, nOwnBest + m_nListedBehind);
+    const int nCompeting = CompetingLimit(nOwnBest);
     for (const uint32_t i : m_used) {
         const Slot& slot = m_slots[i];
         const auto nStrand = static_cast<int>(slot.nKey >> 32);

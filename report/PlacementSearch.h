@@ -6,6 +6,7 @@
 // and what chance alone would give a read at any start.
 #include "Sequencer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -118,6 +119,9 @@ public:
     /// Mismatches of the read's bases \p pPlaced (strand \p nStrand) at
     /// genome position \p nStart.
     int Mismatches(const char* pPlaced, int nStart) const;
+    /// The most mismatches of a start that competes with a run's best start
+    /// of \p nOwnBest: the budget, or kListedSpreads spreads behind it.
+    int CompetingLimit(int nOwnBest) const { return std::max(m_nBudget, nOwnBest + m_nListedBehind); }
 
     /// \brief The starts of the read \p pRead (as read) beside \p ownStarts,
     /// the run's starts of it on strand \p nOwnStrand, the best of which has

@@ -414,8 +414,10 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatCase{"ExactRepeat", 800, 2, 0.0, 0.05, true, 150, 8, 41, 0.01, true},
         // Copies 0.5 % apart: a few bases, fewer than the noise.
         RepeatCase{"NearRepeat", 800, 2, 0.005, 0.05, true, 150, 8, 42, 0.01, true},
-        // A long duplication 0.5 % apart, read with the defaults' read size.
-        RepeatCase{"SegmentalDuplication", 6000, 2, 0.005, 0.1, false, 500, 6, 43, 0.01, true},
+        // A long duplication 0.5 % apart at the defaults' error rate and read
+        // size, where seeds alone miss a copy for one read in a dozen.
+        RepeatCase{"SegmentalDuplication", 6000, 2, 0.005, 0.3, false, 500, 6, 43, 0.01, true},
+        RepeatCase{"SegmentalDuplicationFewerErrors", 6000, 2, 0.005, 0.1, false, 500, 6, 43, 0.01, true},
         // Twelve exact copies: more other starts than XA lists.
         RepeatCase{"ManyCopies", 400, 12, 0.0, 0.02, true, 150, 4, 44, 0.01, true},
         // Every placement a chance: the budget is what a random start scores.
