@@ -245,23 +245,31 @@ void CPlacementRecords::AddNeighboursCopies(const ReadContext& context, const CP
         const PlacementRecord& primary = m_placements[nPrimary];
         const int nOwnStrand = primary.bReverse ? 1 : 0;
         const auto first = std::lower_bound(links.begin(), links.end(), Link{primary.nStart - R, false, 0});
+        // The copies named, each once, but the read's own starts and those
+        // it has already (both by strand, then position).
+        const auto byPlace = [](const FoundStart& a, const FoundStart& b) {
+            return std::pair(a.nStrand, a.nStart) < std::pair(b.nStrand, b.nStart);
+        };
         candidates.clear();
         for (auto it = first; it != links.end() && it->nAt <= primary.nStart + R; ++it) {
             const int64_t q = it->bSame ? primary.nStart + it->nValue : it->nValue - primary.nStart;
-            const int nStrand = it->bSame ? nOwnStrand : 1 - nOwnStrand;
-            if (q < 0 || q > nMaxStart)
-                continue;
-            const FoundStart candidate{static_cast<int>(q), nStrand, 0};
-            const auto same = [&](const FoundStart& f) { return f.nStart == candidate.nStart && f.nStrand == nStrand; };
-            const bool bOwn = nStrand == nOwnStrand && std::any_of(m_placements.begin() + static_cast<std::ptrdiff_t>(nGroup),
-                                                                   m_placements.begin() + static_cast<std::ptrdiff_t>(nTo),
-                                                                   [&](const PlacementRecord& r) { return r.nStart == q; });
-            const auto alts = m_alternatives.begin() + primary.nAltFirst;
-            if (bOwn || std::any_of(alts, alts + primary.nAltCount, same) ||
-                std::any_of(candidates.begin(), candidates.end(), same))
-                continue;
-            candidates.push_back(candidate);
+            if (q >= 0 && q <= nMaxStart)
+                candidates.push_back({static_cast<int>(q), it->bSame ? nOwnStrand : 1 - nOwnStrand, 0});
         }
+        std::sort(candidates.begin(), candidates.end(), byPlace);
+        candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                                     [&](const FoundStart& a, const FoundStart& b) {
+                                         return !byPlace(a, b) && !byPlace(b, a);
+                                     }),
+                         candidates.end());
+        const auto alts = m_alternatives.begin() + primary.nAltFirst;
+        std::erase_if(candidates, [&](const FoundStart& c) {
+            const bool bOwn =
+                c.nStrand == nOwnStrand && std::any_of(m_placements.begin() + static_cast<std::ptrdiff_t>(nGroup),
+                                                       m_placements.begin() + static_cast<std::ptrdiff_t>(nTo),
+                                                       [&](const PlacementRecord& r) { return r.nStart == c.nStart; });
+            return bOwn || std::binary_search(alts, alts + primary.nAltCount, c, byPlace);
+        });
         if (candidates.empty())
             continue;
         PlacedBases(primary, placed);
@@ -290,9 +298,7 @@ void CPlacementRecords::AddNeighboursCopies(const ReadContext& context, const CP
         const auto nAltFirst = static_cast<uint32_t>(m_alternatives.size());
         for (uint32_t i = 0; i < primary.nAltCount; ++i)
             added.push_back(m_alternatives[primary.nAltFirst + i]);
-        std::sort(added.begin(), added.end(), [](const FoundStart& a, const FoundStart& b) {
-            return std::pair(a.nStrand, a.nStart) < std::pair(b.nStrand, b.nStart);
-        });
+        std::sort(added.begin(), added.end(), byPlace);
         m_alternatives.insert(m_alternatives.end(), added.begin(), added.end());
         const int nBestOutside = primary.nBestOutside;
         for (size_t r = nGroup; r < nTo; ++r) {
