@@ -124,19 +124,23 @@ void CPlacementSearch::Search(const char* pRead, int nOwnStrand, std::span<const
     m_strands[0].assign(pRead, static_cast<size_t>(R));
     m_strands[1].resize(static_cast<size_t>(R));
     ReverseComplementInto(pRead, R, m_strands[1].data());
-    // The offsets: enough, spread evenly and apart by k at least, that a
-    // copy as good as the run's start shares kSeedHits seeds; else all.
+    // The offsets, every d-th: the widest spacing at which a copy as good as
+    // the run's start still shares kSeedHits seeds that count (a seed d
+    // after another overlaps it when d < k, and counts only when a base
+    // between them differs: 1 - p^d); every offset when none reaches it.
     const int nOffsets = R - k;
-    const double q = std::pow(1.0 - static_cast<double>(std::clamp(nOwnBest, 0, R)) / R, k);
-    const double dWanted = q > 0.0 ? std::ceil(kSeedHits / q) : INFINITY;
+    const double p = 1.0 - static_cast<double>(std::clamp(nOwnBest, 0, R)) / R;
+    const double q = std::pow(p, k);
+    int nSpacing = 1;
+    for (int d = 2; d <= nOffsets; ++d) {
+        const double dCounted = static_cast<double>((nOffsets + d - 1) / d) * q * (d < k ? 1.0 - std::pow(p, d) : 1.0);
+        if (dCounted < kSeedHits)
+            break;
+        nSpacing = d;
+    }
     m_offsets.clear();
-    if (dWanted * k <= nOffsets) {
-        const auto nWanted = static_cast<int64_t>(dWanted);
-        for (int64_t j = 0; j < nWanted; ++j)
-            m_offsets.push_back(static_cast<int>(j * nOffsets / nWanted));
-    } else
-        for (int o = 0; o < nOffsets; ++o)
-            m_offsets.push_back(o);
+    for (int o = 0; o < nOffsets; o += nSpacing)
+        m_offsets.push_back(o);
     found.nLookups = 2 * static_cast<int>(m_offsets.size());
     const CKmerIndex& index = m_index;
     // The buckets are fetched all together ahead of reading them, since each

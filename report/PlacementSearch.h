@@ -91,9 +91,10 @@ inline constexpr int kMostReplayIndexed = 1 << 27;
 ///
 /// A copy of the read's place as good as the run's start (m mismatches of R)
 /// matches a seed of k bases with q = (1 - m / R)^k; the search looks up
-/// enough seed offsets, spread evenly over the read and never overlapping,
-/// that such a copy is expected to share kSeedHits of them, or every offset
-/// when that many would overlap. A start listed by at least two seeds that do
+/// every d-th seed offset, d the widest spacing at which such a copy is
+/// expected to share kSeedHits seeds that count (one d after another
+/// overlaps it when d < k and counts only where a base between differs),
+/// or every offset when no spacing reaches that. A start listed by at least two seeds that do
 /// not overlap is counted against the scaffold over the whole read; the
 /// run's own starts are always counted. So the cost follows what must be
 /// found: few lookups where reads match the scaffold well, all of them where
