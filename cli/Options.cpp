@@ -324,15 +324,11 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
                                    &options.summaryPath,   &options.readsPath, &options.placementsPath};
     // --json prints the report, which goes to stderr when an output takes
     // standard output.
+    // Two outputs naming one file are refused with the other paths' checks
+    // (CheckRunnerOutputs()), under any of its names alike.
     int nToStdout = 0;
-    for (size_t a = 0; a < std::size(pPaths); ++a) {
-        nToStdout += *pPaths[a] == "-";
-        for (size_t b = a + 1; b < std::size(pPaths); ++b)
-            if (!pPaths[a]->empty() && *pPaths[a] != "-" && *pPaths[a] == *pPaths[b]) {
-                error = "two outputs name the same file '" + *pPaths[a] + "'";
-                return false;
-            }
-    }
+    for (const std::string* pPath : pPaths)
+        nToStdout += *pPath == "-";
     if (nToStdout > 1) {
         error = "standard output takes one output at most ('-')";
         return false;

@@ -152,6 +152,7 @@ const RunColumn kColumns[] = {
     {"reads_mapped", "Reads mapped", SEQ_INTEGER(nReadsMapped), true},
     {"coverage", "Coverage", SEQ_NUMBER(dCoverage), true},
     {"accuracy", "Accuracy %", SEQ_OPTIONAL(accuracy), true},
+    {"majority_accuracy", "Majority vote %", SEQ_OPTIONAL(majorityAccuracy), false},
     {"predicted_accuracy", "Predicted %", SEQ_OPTIONAL(predictedAccuracy), false},
     {"islands", "Islands", SEQ_INTEGER(nIslands), false},
     {"gaps", "Gaps", SEQ_INTEGER(nGaps), false},

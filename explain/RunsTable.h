@@ -28,6 +28,7 @@ struct RunRow
     int64_t nReadsMapped = 0;         // reads_mapped
     double dCoverage = 0.0;           // coverage: bases placed / genome length
     std::optional<double> accuracy;   // accuracy, percent; none when the run did not complete
+    std::optional<double> majorityAccuracy;   // majority_accuracy: a majority vote on the same counts
     std::optional<double> predictedAccuracy;  // predicted_accuracy
     int64_t nIslands = 0;             // islands
     int64_t nGaps = 0;                // gaps

@@ -396,6 +396,8 @@ emscripten::val Model()
         out.set("accuracy", *m.accuracy);
     if (m.predictedAccuracy)
         out.set("predictedAccuracy", *m.predictedAccuracy);
+    if (m.majorityAccuracy)
+        out.set("majorityAccuracy", *m.majorityAccuracy);
     if (m.mismatches) {
         emscripten::val mismatches = emscripten::val::array();
         for (const int64_t n : *m.mismatches)

@@ -418,7 +418,7 @@ TEST(Runner, ErrorFreeConsensusFileIsTheGenome)
     const std::string fasta = Slurp(path);
     fs::remove(path);
     ASSERT_FALSE(fasta.empty());
-    EXPECT_EQ(fasta.rfind(">gi|9626243|ref|NC_001416.1| consensus of lambda_virus.fa, seed 3, accuracy 100.0000%\n", 0),
+    EXPECT_EQ(fasta.rfind(">gi|9626243|ref|NC_001416.1| consensus of lambda_virus.fa, seed 3, accuracy 100.0000%; ", 0),
               0u)
         << fasta.substr(0, 80);
     EXPECT_EQ(fasta.find('\n', fasta.find('\n') + 1) - fasta.find('\n') - 1, 60u) << "60 bases a line";
@@ -808,6 +808,8 @@ TEST_P(BadOutputPath, IsRefusedBeforeTheRun)
     EXPECT_EQ(r.nStatus, 1);
     std::string message = c.pMessage;
     message.replace(message.find("PATH"), 4, path);
+    if (const size_t nGenome = message.find("GENOME"); nGenome != std::string::npos)
+        message.replace(nGenome, 6, Genome());
     EXPECT_EQ(r.err, "sequencer-cli: " + message + "\n");
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_EQ(Slurp(Genome()), Slurp(SamplePath()));
@@ -837,6 +839,12 @@ INSTANTIATE_TEST_SUITE_P(
         // before the genome is read, so its place is checked too.
         OutputPathCase{"PlacementsCsiIndexInTheWay", "--placements", "folder/long.bam",
                        "cannot write 'PATH.csi': Is a directory"},
+        // The indexes samtools and htslib keep beside the genome.
+        OutputPathCase{"PlacementsOverTheGenomesFastaIndex", "--placements", "genome.fa.fai",
+                       "option --placements names 'PATH', the index tools keep beside 'GENOME'; it would be "
+                       "overwritten"},
+        OutputPathCase{"DepthOverTheGenomesBlockIndex", "--depth", "genome.fa.gzi",
+                       "option --depth names 'PATH', the index tools keep beside 'GENOME'; it would be overwritten"},
         // 251 + 4 bytes: the longest name a file may have, so its index's is too long.
         OutputPathCase{"PlacementsIndexNameTooLong", "--placements", kLongestBamName,
                        "cannot write 'PATH.bai': File name too long"}),
@@ -850,9 +858,38 @@ TEST(Runner, StandardOutputTakesOneOutput)
         EXPECT_EQ(r.nStatus, 2);
         EXPECT_NE(r.err.find("standard output takes one output at most"), std::string::npos) << r.err;
     }
-    const CliResult same = RunCli({"--depth", "x.bed", "--histogram", "x.bed"});
-    EXPECT_EQ(same.nStatus, 2);
-    EXPECT_NE(same.err.find("two outputs name the same file 'x.bed'"), std::string::npos) << same.err;
+}
+
+// An output named as the index of another output or of a file that is
+// there would leave a tool reading it as that file's index; one named as the
+// index of no file is a file like any other.
+TEST_F(RunnerOutputs, AnIndexOfAnotherFileIsRefused)
+{
+    std::ofstream(In("old.bam")) << "not really a BAM";
+    const std::vector<std::vector<std::string>> cases{
+        {"--summary", "old.bam.bai"},
+        {"--histogram", "old.bai"},
+        {"--depth", "old.bam.csi"},
+        {"--placements", "p.sam", "--depth", "p.sam.csi"},
+        {"--reads", "r.fq.gz", "--summary", "r.fq.gz.gzi"},
+    };
+    for (const std::vector<std::string>& options : cases) {
+        SCOPED_TRACE(options.back());
+        CliRun run;
+        run.args = {Genome(), "--seed", "3"};
+        run.args.insert(run.args.end(), options.begin(), options.end());
+        run.workDir = m_dir.string();
+        const CliResult r = RunCli(run);
+        EXPECT_EQ(r.nStatus, 1);
+        EXPECT_NE(r.err.find("names '" + options.back() + "', the index tools keep beside"), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(In(options.back().c_str())));
+    }
+    CliRun alone;
+    alone.args = {Genome(), "--seed", "3", "--coverage", "1", "--summary", "nothing.bam.bai"};
+    alone.workDir = m_dir.string();
+    EXPECT_EQ(RunCli(alone).nStatus, 0);
+    EXPECT_TRUE(fs::exists(In("nothing.bam.bai")));
 }
 
 // One run's files: the summary file is the --json object, the histogram TSV
@@ -960,6 +997,8 @@ TEST_F(RunnerOutputs, TwoNamesOfOneFileAreRefused)
     };
     std::ofstream(In("old.fq")) << "@r1\nA\n+\nI\n";
     const std::vector<Case> cases{
+        {"--depth", "x.json", "--summary", "x.json"},
+        {"--depth", "./x.json", "--summary", "x.json"},
         {"--reads", "x.fq", "--depth", "folder/../x.fq"},
         {"--reads", "same.bam", "--placements", "./same.bam"},
         {"--reads", "./e.bam.bai", "--placements", "e.bam"},

@@ -35,8 +35,10 @@ RunRow SampleRow(int n)
     row.nReadsRead = 100000 + n;
     row.nReadsMapped = 99999;
     row.dCoverage = 5.0000123 + n;
-    if (n % 3 != 0)
+    if (n % 3 != 0) {
         row.accuracy = 99.87654321;
+        row.majorityAccuracy = 99.9 + 1e-4 * n;
+    }
     row.predictedAccuracy = n % 5 == 0 ? std::nullopt : std::optional<double>(0.1 + n);
     row.nIslands = n;
     row.nGaps = n + 1;

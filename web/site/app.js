@@ -794,6 +794,7 @@ function detailsRows(m, started) {
   add('Reads placed at more than one start', m && f(m.repeatPlacements, 0), undefined);
   const accuracy = (a) => (a === undefined ? undefined : f(a, 3) + '%');
   add('Accuracy', m && accuracy(m.accuracy), m && accuracy(m.predictedAccuracy));
+  add('Majority-vote accuracy', m && accuracy(m.majorityAccuracy), undefined);
   for (let d = 0; d < 6; ++d)
     add(`Mismatches at depth ${d}${d === 5 ? '+' : ''}`, m && m.mismatches ? f(m.mismatches[d], 0) : undefined,
         d === 0 && m && m.mismatches ? f(m.expectedDepth0Mismatches, 1) : undefined);
