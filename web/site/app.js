@@ -259,6 +259,10 @@ function updateControls() {
   const editable = view.state === STATE_NO_GENOME && view.loadingPercent === null;
   for (const get of Object.values(boxes)) get().disabled = !editable;
   for (const b of document.querySelectorAll('.sample')) b.disabled = !editable;
+  // A control disabled under the focus (a sample pressed from the keyboard)
+  // hands it to the Main Button rather than to nothing.
+  const focused = document.activeElement;
+  if (focused && focused !== button && focused.disabled && $('IDD_MAIN_DIALOG').contains(focused)) button.focus();
 }
 
 // ---- Scaling to the browser's window. ----
@@ -434,8 +438,8 @@ async function loadGenome(source) {
   showProgress();
   view.loadingPercent = null;
   view.busy = false;
-  // A sample pressed from the keyboard was disabled while it loaded: the
-  // focus goes on to the Main Button rather than to nothing.
+  // A sample pressed from the keyboard was disabled while it loaded: if the
+  // focus fell to nothing, it goes on to the Main Button.
   if (!document.activeElement || document.activeElement === document.body) $('IDC_MAIN_BUTTON').focus();
   if (error) {
     schedulePaint();
