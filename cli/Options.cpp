@@ -2,6 +2,7 @@
 
 #include "GenomeInput.h"
 #include "ParameterRules.h"
+#include "RunLink.h"
 
 #include <charconv>
 #include <cmath>
@@ -55,12 +56,12 @@ const OptionRule kOptions[] = {
     {"--json", nullptr, [](const std::string&, RunnerOptions& o) { return o.bJson = true; }},
     {"--version", nullptr, [](const std::string&, RunnerOptions& o) { return o.bVersion = true; }},
     {"--limits", nullptr, [](const std::string&, RunnerOptions& o) { return o.bLimits = true; }},
-    {"--errors", "yes or no",
+    {"--errors", kErrorsTakes,
      [](const std::string& v, RunnerOptions& o) {
          o.params.bReadHasErrors = v == "yes";
          return v == "yes" || v == "no";
      }},
-    {"--seed", "a whole number from 0 to 4294967295",
+    {"--seed", kSeedTakes,
      [](const std::string& v, RunnerOptions& o) {
          uint32_t nSeed = 0;
          if (!ParseWhole(v, nSeed))
@@ -76,7 +77,7 @@ const OptionRule kOptions[] = {
          o.params.nThreads = n;
          return true;
      }},
-    {"--max-reads", "a whole number above 0",
+    {"--max-reads", kMaxReadsTakes,
      [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nMaxReads) && o.nMaxReads > 0; }},
     {"--explain", "a read number, 0 or more",
      [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nExplainRead) && o.nExplainRead >= 0; }},

@@ -14,10 +14,11 @@
 
 namespace {
 
+// Binary units, as the browser's refusals count a genome's text (MiB, GiB).
 std::string FormatGigabytes(double dBytes)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f GB", dBytes / 1e9);
+    std::snprintf(text, sizeof text, "%.1f GiB", dBytes / (1024.0 * 1024.0 * 1024.0));
     return text;
 }
 
@@ -104,6 +105,8 @@ void ReportShare(const SequencerParams& params, int nPercent)
 {
     if (params.pPercentDone)
         params.pPercentDone->store(nPercent, std::memory_order_relaxed);
+    if (params.pfnPercentDone)
+        params.pfnPercentDone(nPercent);
 }
 
 const char* const kLoadCancelled = "the load was cancelled";
@@ -272,7 +275,8 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         }
 
         s.m_nKeySize = params.nKeySize;
-        if (!s.m_index.Build(pScaffold.get(), nLength, params.nKeySize, params.pCancel, params.pPercentDone)) {
+        if (!s.m_index.Build(pScaffold.get(), nLength, params.nKeySize, params.pCancel, params.pPercentDone,
+                               params.pfnPercentDone)) {
             error = kLoadCancelled;
             return nullptr;
         }

@@ -42,6 +42,9 @@ struct SequencerParams
     const std::atomic<bool>* pCancel = nullptr;
     /// Optional: the load's share done, 0..100, stored as it goes.
     std::atomic<int>* pPercentDone = nullptr;
+    /// Optional: called on the loading thread with each share stored (a
+    /// single-threaded caller, the browser's, cannot look at pPercentDone).
+    void (*pfnPercentDone)(int nPercent) = nullptr;
     /// The memory a load may take, in bytes; negative: what the system has
     /// available (RAM and free swap). The browser sets its heap's room.
     double dMemoryBytes = -1.0;

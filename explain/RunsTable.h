@@ -75,6 +75,11 @@ std::span<const RunColumn> RunColumns();
 /// absent figure (null) as an empty cell.
 std::string RunCell(const RunRow& row, const RunColumn& column);
 
+/// \brief A cell as the window's and the page's tables show it: the genome
+/// by its file's name, a fraction to six significant digits ("%.6g"; the
+/// TSV keeps it whole), anything else as RunCell() gives it.
+std::string ShownRunCell(const RunRow& row, const RunColumn& column);
+
 /// \brief A row from a run summary's JSON (the runner's --json, the
 /// window's and the page's Save Summary) or a line of the runs file. Nothing,
 /// with the reason in \p error, when the text is not an object or lacks a

@@ -18,6 +18,7 @@
 #include "WebRun.h"
 
 #include <emscripten/bind.h>
+#include <emscripten/em_asm.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
@@ -94,6 +95,13 @@ std::string CheckBoxes(const emscripten::val& boxes)
     return error;
 }
 
+// The load's share done as it goes, to the module's onLoadPercent when its
+// caller set one (the Worker posts it to the page, which is not blocked).
+void CallLoadPercent(int nPercent)
+{
+    EM_ASM({ if (Module['onLoadPercent']) Module['onLoadPercent']($0); }, nPercent);
+}
+
 // Loads the genome at \p path with the boxes' texts; "" when loaded, else
 // the refusal. The file's text stays in the heap beside the engine's tables.
 std::string Load(const std::string& path, const emscripten::val& boxes, uint32_t nSeed, double dTextBytes)
@@ -109,6 +117,7 @@ std::string Load(const std::string& path, const emscripten::val& boxes, uint32_t
     params.seed = nSeed;
     params.nThreads = 1;
     params.dMemoryBytes = BrowserLoadMemoryBytes(dTextBytes);
+    params.pfnPercentDone = &CallLoadPercent;
     g_run.pSequencer = CSequencer::Create(params, error);
     if (!g_run.pSequencer)
         return error.empty() ? std::string("the genome could not be loaded") : error;

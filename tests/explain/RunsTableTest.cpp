@@ -3,6 +3,7 @@
 #include "JsonField.h"
 #include "RunReport.h"
 #include "TempFolder.h"
+#include "TsvRows.h"
 
 #include <gtest/gtest.h>
 
@@ -270,4 +271,21 @@ TEST(RunsTsv, CellsAreTheRunnersSummaryFigures)
     }
     // The figures a lesson compares differ between the two runs.
     EXPECT_NE(cells[1][7], cells[2][7]);
+}
+
+// The cells the window's table (and the page's, RunCells.tsv is read by its
+// test too) shows for a stored run: fractions rounded, the genome by name.
+TEST(RunsTableCells, ShowTheRunAsTheWindowDoes)
+{
+    const std::vector<std::vector<std::string>> table = ReadTsvRows(SEQ_RUN_CELLS, 2);
+    ASSERT_EQ(table.front()[0], "line");
+    std::string error;
+    const std::optional<RunRow> row = ReadRunRow(table.front()[1], error);
+    ASSERT_TRUE(row) << error;
+    const std::span<const RunColumn> columns = RunColumns();
+    ASSERT_EQ(table.size(), columns.size() + 1);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        EXPECT_EQ(table[c + 1][0], columns[c].pKey);
+        EXPECT_EQ(ShownRunCell(*row, columns[c]), table[c + 1][1]) << columns[c].pKey;
+    }
 }

@@ -312,7 +312,8 @@ test('bad input is refused with the desktop\'s messages', async (t) => {
   }
   // A value the boxes cannot hold at all.
   const page = await openPage('?seed=-3');
-  assert.strictEqual(await takeMessage(page), 'The genome was not loaded: seed -3 is outside the allowed range 0..4294967295');
+  assert.strictEqual(await takeMessage(page),
+                     'The genome was not loaded: link key seed takes a whole number from 0 to 4294967295, not \'-3\'');
   await page.close();
 });
 

@@ -78,7 +78,8 @@ test('the comparison names what differs and gives each run its colour', async ()
   const lines = [];
   for (const p of cases) lines.push((await ranModule(p)).runRow());
   const module = await ranModule(cases[0]);
-  const comparison = module.compareRuns(lines.join('\n'), [1, 2]);
+  const text = lines.join('\n');
+  const comparison = module.compareRuns(text, module.runsCells(text).ids);
   assert.strictEqual(comparison.runs.length, 2);
   assert.strictEqual(comparison.points, 11);
   assert.match(comparison.runs[0].legend, /^#1 error rate 0\.3, key size 8, coverage 3, read size 500, errors no, seed 11$/);
@@ -154,15 +155,18 @@ test('each row\'s link reads back as its run; deleting rows keeps the others', a
     assert.strictEqual(link.errors, cases[1].errors);
     assert.strictEqual(link.maxReads, r.maxReads, `row ${i + 1}`);
   });
-  // Row numbers count the rows the table shows: a damaged line is none, and goes.
+  // Rows go by their identities (here of rows numbered as the table shows
+  // them: a damaged line is none, and goes); two equal lines are two runs.
   const three = [JSON.stringify(done), '{"seed":', JSON.stringify(stopped), JSON.stringify(done)].join('\n');
+  const ids = module.runsCells(three).ids;
+  assert.strictEqual(new Set(ids).size, 3);
   for (const { numbers, kept } of [
     { numbers: [2], kept: [done, done] },
     { numbers: [1, 3], kept: [stopped] },
     { numbers: [], kept: [done, stopped, done] },
     { numbers: [4, 0], kept: [done, stopped, done] },
   ]) {
-    const left = module.runsWithout(three, numbers);
+    const left = module.runsWithout(three, numbers.map((n) => ids[n - 1] || `no run ${n}`));
     assert.deepStrictEqual(left.split('\n').filter((l) => l).map((l) => JSON.parse(l)), kept, `without ${numbers}`);
     assert.deepStrictEqual(module.runsCells(left).notes, []);
   }
@@ -175,7 +179,7 @@ test('a lesson link lists its runs, each with the shared keys; a bad run is refu
                          [[lambda, 4, '1', undefined], [lambda, 4, '3', true]]);
   assert.deepStrictEqual(module.parseLessonLink(`?genome=${lambda}&seed=4`).runs, []);
   assert.strictEqual(module.parseLessonLink(`?genome=${lambda}&runs=coverage:1;seed:x`).error,
-                     'run 2: seed x is outside the allowed range 0..4294967295');
+                     'run 2: link key seed takes a whole number from 0 to 4294967295, not \'x\'');
 });
 
 test('a lesson in the page: its runs into the table and compared; Run Again, Delete and Clear', () => inPage(async (page, url) => {

@@ -89,8 +89,9 @@ function serveSite(siteDir) {
 }
 
 // A fresh profile each time (Playwright passes it as --user-data-dir);
-// deviceScaleFactor 2 stands for a high-density screen.
-async function launchChromium(deviceScaleFactor = 1) {
+// deviceScaleFactor 2 stands for a high-density screen; \p emulation adds
+// Playwright's context options (a phone: isMobile, hasTouch, viewport).
+async function launchChromium(deviceScaleFactor = 1, emulation = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'seq-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.SEQ_CHROMIUM || '/usr/bin/chromium',
@@ -98,6 +99,7 @@ async function launchChromium(deviceScaleFactor = 1) {
     acceptDownloads: true,
     viewport: { width: 1366, height: 768 },
     deviceScaleFactor,
+    ...emulation,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
