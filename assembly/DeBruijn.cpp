@@ -1,0 +1,462 @@
+// The reads' k-mers counted in one table, their edges found, and the
+// unitigs walked: the first half of the assembly, for each width of k-mer.
+#include "DeBruijn.h"
+
+#include "Kmer.h"
+#include "Parallel.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace {
+
+// A slot holds one canonical k-mer (the lesser of it and its reverse
+// complement) as a reference into the reads: bits 63..40 the top of its
+// hash (most probes end there), bits 39..1 the base where a read holds it,
+// bit 0 set when the k-mer is the reverse complement of those bases.
+constexpr uint64_t kEmpty = ~uint64_t{0};
+constexpr int kTagShift = 40;
+constexpr uint64_t kPositionLimit = uint64_t{1} << 38;
+// The table is grown before a batch could take it past this share.
+constexpr double kMaxLoad = 0.7;
+// Reads counted between two looks at the table's load.
+constexpr int64_t kReadsPerBatch = 2048;
+constexpr int64_t kReadsPerChunk = 64;
+constexpr int64_t kSlotsPerChunk = 1 << 14;
+
+// Edge bits of a slot, for its canonical k-mer x: bit b (0..3) when x
+// followed by base b is a kept k-mer, bit 4 + b when b followed by x is.
+constexpr int kInShift = 4;
+
+int CountBits(unsigned v)
+{
+    return __builtin_popcount(v);
+}
+
+int OnlyBase(unsigned v)
+{
+    return __builtin_ctz(v);
+}
+
+template <int W>
+class CKmerTable
+{
+public:
+    CKmerTable(const CReadStore& reads, int k) : m_reads(reads), m_ops(k) { Allocate(size_t{1} << 16); }
+
+    const CKmerOps<W>& Ops() const { return m_ops; }
+    size_t Capacity() const { return m_nCapacity; }
+    int64_t Distinct() const { return m_nDistinct.load(std::memory_order_relaxed); }
+
+    /// Makes room for \p nMore new k-mers at most.
+    void Reserve(int64_t nMore)
+    {
+        const double dNeeded = static_cast<double>(Distinct() + nMore);
+        size_t nCapacity = m_nCapacity;
+        while (dNeeded > kMaxLoad * static_cast<double>(nCapacity))
+            nCapacity *= 2;
+        if (nCapacity != m_nCapacity)
+            Rehash(nCapacity);
+    }
+
+    /// Counts one sighting of canonical \p x held at reference \p nRef;
+    /// safe from many threads at once.
+    void Add(const Kmer<W>& x, uint64_t nRef)
+    {
+        const uint64_t h = CKmerOps<W>::Hash(x);
+        const uint64_t nTag = h >> kTagShift;
+        const uint64_t nMine = (nTag << kTagShift) | nRef;
+        for (size_t i = h & m_nMask;; i = (i + 1) & m_nMask) {
+            uint64_t r = m_refs[i].load(std::memory_order_acquire);
+            if (r == kEmpty) {
+                if (m_refs[i].compare_exchange_strong(r, nMine, std::memory_order_acq_rel)) {
+                    m_counts[i].fetch_add(1, std::memory_order_relaxed);
+                    m_nDistinct.fetch_add(1, std::memory_order_relaxed);
+                    return;
+                }
+            }
+            if ((r >> kTagShift) == nTag && KmerOf(r) == x) {
+                m_counts[i].fetch_add(1, std::memory_order_relaxed);
+                return;
+            }
+        }
+    }
+
+    /// The slot of canonical \p x, or -1 when the reads never held it.
+    int64_t Find(const Kmer<W>& x) const
+    {
+        const uint64_t h = CKmerOps<W>::Hash(x);
+        const uint64_t nTag = h >> kTagShift;
+        for (size_t i = h & m_nMask;; i = (i + 1) & m_nMask) {
+            const uint64_t r = m_refs[i].load(std::memory_order_relaxed);
+            if (r == kEmpty)
+                return -1;
+            if ((r >> kTagShift) == nTag && KmerOf(r) == x)
+                return static_cast<int64_t>(i);
+        }
+    }
+
+    bool Used(size_t i) const { return m_refs[i].load(std::memory_order_relaxed) != kEmpty; }
+    uint32_t Count(size_t i) const { return m_counts[i].load(std::memory_order_relaxed); }
+    Kmer<W> At(size_t i) const { return KmerOf(m_refs[i].load(std::memory_order_relaxed)); }
+
+private:
+    Kmer<W> KmerOf(uint64_t nRef) const
+    {
+        const uint64_t nPosition = (nRef & ((uint64_t{1} << kTagShift) - 1)) >> 1;
+        const Kmer<W> x = m_ops.Extract(m_reads.Packed(), nPosition);
+        return nRef & 1 ? m_ops.ReverseComplement(x) : x;
+    }
+
+    void Allocate(size_t nCapacity)
+    {
+        m_nCapacity = nCapacity;
+        m_nMask = nCapacity - 1;
+        m_refs = std::make_unique<std::atomic<uint64_t>[]>(nCapacity);
+        m_counts = std::make_unique<std::atomic<uint32_t>[]>(nCapacity);
+        for (size_t i = 0; i < nCapacity; ++i) {
+            m_refs[i].store(kEmpty, std::memory_order_relaxed);
+            m_counts[i].store(0, std::memory_order_relaxed);
+        }
+    }
+
+    void Rehash(size_t nCapacity)
+    {
+        std::unique_ptr<std::atomic<uint64_t>[]> refs = std::move(m_refs);
+        std::unique_ptr<std::atomic<uint32_t>[]> counts = std::move(m_counts);
+        const size_t nOld = m_nCapacity;
+        Allocate(nCapacity);
+        for (size_t j = 0; j < nOld; ++j) {
+            const uint64_t r = refs[j].load(std::memory_order_relaxed);
+            if (r == kEmpty)
+                continue;
+            const uint64_t h = CKmerOps<W>::Hash(KmerOf(r));
+            size_t i = h & m_nMask;
+            while (m_refs[i].load(std::memory_order_relaxed) != kEmpty)
+                i = (i + 1) & m_nMask;
+            m_refs[i].store(r, std::memory_order_relaxed);
+            m_counts[i].store(counts[j].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        }
+    }
+
+    const CReadStore& m_reads;
+    CKmerOps<W> m_ops;
+    size_t m_nCapacity = 0;
+    size_t m_nMask = 0;
+    std::unique_ptr<std::atomic<uint64_t>[]> m_refs;
+    std::unique_ptr<std::atomic<uint32_t>[]> m_counts;
+    std::atomic<int64_t> m_nDistinct{0};
+};
+
+int PackedBase(const uint64_t* pPacked, uint64_t nPos)
+{
+    return static_cast<int>(pPacked[nPos >> 5] >> (62 - 2 * (nPos & 31))) & 3;
+}
+
+template <int W>
+class CUnitigBuilder
+{
+public:
+    CUnitigBuilder(const CReadStore& reads, int k, int nMinCount, int nThreads, const std::atomic<bool>* pCancel)
+        : m_reads(reads), m_table(reads, k), m_ops(m_table.Ops()), m_nMinCount(static_cast<uint32_t>(nMinCount)),
+          m_nThreads(nThreads), m_pCancel(pCancel)
+    {
+    }
+
+    bool Build(CSegmentGraph& graph, KmerCounts& counts)
+    {
+        if (!Count())
+            return false;
+        counts.nDistinct = m_table.Distinct();
+        FindEdges();
+        counts.nSolid = 0;
+        for (size_t i = 0; i < m_table.Capacity(); ++i)
+            counts.nSolid += Solid(i);
+        if (Cancelled())
+            return false;
+        Walk(graph);
+        return !Cancelled();
+    }
+
+private:
+    struct Oriented
+    {
+        Kmer<W> x;   // as read along the path
+        Kmer<W> rc;  // its reverse complement
+        const Kmer<W>& Canonical() const { return rc < x ? rc : x; }
+        bool IsCanonical() const { return !(rc < x); }
+    };
+
+    bool Cancelled() const { return m_pCancel && m_pCancel->load(std::memory_order_relaxed); }
+    bool Solid(size_t i) const { return m_table.Used(i) && m_table.Count(i) >= m_nMinCount; }
+
+    bool Count()
+    {
+        const int k = m_ops.K();
+        const uint64_t* pPacked = m_reads.Packed();
+        for (int64_t nFirst = 0; nFirst < m_reads.Reads(); nFirst += kReadsPerBatch) {
+            if (Cancelled())
+                return false;
+            const int64_t nEnd = std::min(m_reads.Reads(), nFirst + kReadsPerBatch);
+            int64_t nKmers = 0;
+            for (int64_t r = nFirst; r < nEnd; ++r)
+                nKmers += std::max(0, m_reads.Length(r) - k + 1);
+            m_table.Reserve(nKmers);
+            ParallelChunks(m_nThreads, nEnd - nFirst, kReadsPerChunk, [&](int64_t b, int64_t e) {
+                for (int64_t r = nFirst + b; r < nFirst + e; ++r) {
+                    const int nLength = m_reads.Length(r);
+                    if (nLength < k)
+                        continue;
+                    const uint64_t nStart = m_reads.Start(r);
+                    Kmer<W> x = m_ops.Extract(pPacked, nStart);
+                    Kmer<W> rc = m_ops.ReverseComplement(x);
+                    for (int j = 0;; ++j) {
+                        const uint64_t nPos = nStart + static_cast<uint64_t>(j);
+                        if (rc < x)
+                            m_table.Add(rc, nPos << 1 | 1);
+                        else
+                            m_table.Add(x, nPos << 1);
+                        if (j + k >= nLength)
+                            break;
+                        const int b = PackedBase(pPacked, nPos + static_cast<uint64_t>(k));
+                        x = m_ops.PushBack(x, b);
+                        rc = m_ops.PushFront(rc, 3 - b);
+                    }
+                }
+            });
+        }
+        return true;
+    }
+
+    int64_t FindSolid(const Kmer<W>& canonical) const
+    {
+        const int64_t i = m_table.Find(canonical);
+        return i >= 0 && m_table.Count(static_cast<size_t>(i)) >= m_nMinCount ? i : -1;
+    }
+
+    void FindEdges()
+    {
+        m_edges.assign(m_table.Capacity(), 0);
+        ParallelChunks(m_nThreads, static_cast<int64_t>(m_table.Capacity()), kSlotsPerChunk,
+                       [&](int64_t b, int64_t e) {
+                           for (int64_t i = b; i < e; ++i) {
+                               if (!Solid(static_cast<size_t>(i)))
+                                   continue;
+                               const Kmer<W> x = m_table.At(static_cast<size_t>(i));
+                               const Kmer<W> rc = m_ops.ReverseComplement(x);
+                               unsigned edges = 0;
+                               for (int base = 0; base < 4; ++base) {
+                                   const Oriented next{m_ops.PushBack(x, base), m_ops.PushFront(rc, 3 - base)};
+                                   const Oriented back{m_ops.PushFront(x, base), m_ops.PushBack(rc, 3 - base)};
+                                   edges |= static_cast<unsigned>(FindSolid(next.Canonical()) >= 0) << base;
+                                   edges |= static_cast<unsigned>(FindSolid(back.Canonical()) >= 0)
+                                            << (kInShift + base);
+                               }
+                               m_edges[static_cast<size_t>(i)] = static_cast<uint8_t>(edges);
+                           }
+                       });
+    }
+
+    // The bases that may follow \p k-mer o (in its reading), as bits.
+    unsigned Out(const Oriented& o, size_t nSlot) const
+    {
+        const unsigned e = m_edges[nSlot];
+        if (o.IsCanonical())
+            return e & 15;
+        // After the reverse complement comes b where b' came before x.
+        unsigned v = 0;
+        for (int b = 0; b < 4; ++b)
+            v |= ((e >> (kInShift + 3 - b)) & 1u) << b;
+        return v;
+    }
+    unsigned In(const Oriented& o, size_t nSlot) const
+    {
+        const unsigned e = m_edges[nSlot];
+        if (o.IsCanonical())
+            return e >> kInShift;
+        unsigned v = 0;
+        for (int b = 0; b < 4; ++b)
+            v |= ((e >> (3 - b)) & 1u) << b;
+        return v;
+    }
+
+    Oriented Flip(const Oriented& o) const { return {o.rc, o.x}; }
+
+    // Extends the path ending with \p o (at slot \p nSlot) while it cannot
+    // branch, appending each base to \p bases and its count to \p nCount;
+    // true when it came back to \p o itself (a cycle).
+    bool Extend(Oriented o, size_t nSlot, std::string& bases, int64_t& nCount)
+    {
+        const Kmer<W> start = o.x;
+        for (;;) {
+            const unsigned out = Out(o, nSlot);
+            if (CountBits(out) != 1)
+                return false;
+            const int b = OnlyBase(out);
+            const Oriented next{m_ops.PushBack(o.x, b), m_ops.PushFront(o.rc, 3 - b)};
+            const auto nNext = static_cast<size_t>(FindSolid(next.Canonical()));
+            if (CountBits(In(next, nNext)) != 1)
+                return false;
+            if (next.x == start)
+                return true;
+            if (m_visited[nNext])
+                return false;
+            m_visited[nNext] = 1;
+            bases.push_back(BaseLetter(b));
+            nCount += m_table.Count(nNext);
+            o = next;
+            nSlot = nNext;
+        }
+    }
+
+    // The oriented k-mers at both ends of each unitig, to link them.
+    struct End
+    {
+        size_t nSlot;
+        bool bCanonical;
+        bool operator==(const End&) const = default;
+    };
+    struct EndHash
+    {
+        size_t operator()(const End& e) const { return e.nSlot * 2 + e.bCanonical; }
+    };
+
+    Oriented OrientedOf(size_t nSlot) const
+    {
+        const Kmer<W> x = m_table.At(nSlot);
+        return {x, m_ops.ReverseComplement(x)};
+    }
+
+    void Walk(CSegmentGraph& graph)
+    {
+        m_visited.assign(m_table.Capacity(), 0);
+        // Side 2n is entered by reading n's first k-mer; side 2n + 1 by
+        // reading the reverse complement of its last.
+        std::unordered_map<End, int, EndHash> entries;
+        std::vector<std::pair<Oriented, Oriented>> ends;  // first and last k-mer of each unitig
+        for (size_t i = 0; i < m_table.Capacity(); ++i) {
+            if (!Solid(i) || m_visited[i])
+                continue;
+            m_visited[i] = 1;
+            Oriented start = OrientedOf(i);
+            std::string right;
+            int64_t nCount = m_table.Count(i);
+            std::string bases;
+            if (Extend(start, i, right, nCount)) {
+                // A cycle: begun again at its least k-mer, so that where
+                // the table happened to hold it does not matter.
+                size_t nLeast = i;
+                Kmer<W> least = start.x;
+                Oriented o = start;
+                for (const char c : right) {
+                    const int b = CountIndex(c);
+                    o = {m_ops.PushBack(o.x, b), m_ops.PushFront(o.rc, 3 - b)};
+                    if (o.Canonical() < least) {
+                        least = o.Canonical();
+                        nLeast = static_cast<size_t>(FindSolid(least));
+                    }
+                }
+                start = OrientedOf(nLeast);
+                right.clear();
+                nCount = m_table.Count(nLeast);
+                m_visited[nLeast] = 1;
+                ExtendCycle(start, nLeast, right, nCount);
+                m_ops.AppendText(start.x, bases);
+                bases += right;
+            } else {
+                std::string left;
+                Extend(Flip(start), i, left, nCount);
+                // left holds the bases before the start, reverse complemented.
+                bases = ReverseComplementText(left);
+                m_ops.AppendText(start.x, bases);
+                bases += right;
+            }
+            const Oriented first{m_ops.FromText(bases.data()),
+                                 m_ops.ReverseComplement(m_ops.FromText(bases.data()))};
+            const Kmer<W> lastX = m_ops.FromText(bases.data() + bases.size() - static_cast<size_t>(m_ops.K()));
+            const Oriented last{lastX, m_ops.ReverseComplement(lastX)};
+            const int n = graph.AddSegment({std::move(bases), nCount});
+            entries[{static_cast<size_t>(FindSolid(first.Canonical())), first.IsCanonical()}] = 2 * n;
+            entries[{static_cast<size_t>(FindSolid(last.Canonical())), !last.IsCanonical()}] = 2 * n + 1;
+            ends.push_back({first, last});
+        }
+        for (int n = 0; n < static_cast<int>(ends.size()); ++n) {
+            // Leaving by the end: what follows the last k-mer; by the start:
+            // what follows the first one's reverse complement.
+            const Oriented leaving[2] = {Flip(ends[static_cast<size_t>(n)].first), ends[static_cast<size_t>(n)].second};
+            for (int s = 0; s < 2; ++s) {
+                const Oriented& o = leaving[s];
+                const auto nSlot = static_cast<size_t>(FindSolid(o.Canonical()));
+                const unsigned out = Out(o, nSlot);
+                for (int b = 0; b < 4; ++b) {
+                    if (!(out >> b & 1))
+                        continue;
+                    const Oriented next{m_ops.PushBack(o.x, b), m_ops.PushFront(o.rc, 3 - b)};
+                    const End key{static_cast<size_t>(FindSolid(next.Canonical())), next.IsCanonical()};
+                    const auto found = entries.find(key);
+                    if (found == entries.end())
+                        throw std::logic_error("a k-mer's successor starts no unitig");
+                    graph.AddLink(2 * n + s, found->second);
+                }
+            }
+        }
+    }
+
+    // Walks the cycle from \p start once round, appending its bases.
+    void ExtendCycle(Oriented o, size_t nSlot, std::string& bases, int64_t& nCount)
+    {
+        const size_t nStart = nSlot;
+        for (;;) {
+            const int b = OnlyBase(Out(o, nSlot));
+            const Oriented next{m_ops.PushBack(o.x, b), m_ops.PushFront(o.rc, 3 - b)};
+            const auto nNext = static_cast<size_t>(FindSolid(next.Canonical()));
+            if (nNext == nStart)
+                return;
+            m_visited[nNext] = 1;
+            bases.push_back(BaseLetter(b));
+            nCount += m_table.Count(nNext);
+            o = next;
+            nSlot = nNext;
+        }
+    }
+
+    const CReadStore& m_reads;
+    CKmerTable<W> m_table;
+    const CKmerOps<W>& m_ops;
+    uint32_t m_nMinCount;
+    int m_nThreads;
+    const std::atomic<bool>* m_pCancel;
+    std::vector<uint8_t> m_edges;
+    std::vector<uint8_t> m_visited;
+};
+
+template <int W>
+bool BuildWith(const CReadStore& reads, int k, int nMinCount, int nThreads, const std::atomic<bool>* pCancel,
+               CSegmentGraph& graph, KmerCounts& counts)
+{
+    CUnitigBuilder<W> builder(reads, k, nMinCount, nThreads, pCancel);
+    return builder.Build(graph, counts);
+}
+
+}  // namespace
+
+bool BuildUnitigs(const CReadStore& reads, int k, int nMinCount, int nThreads, const std::atomic<bool>* pCancel,
+                  CSegmentGraph& graph, KmerCounts& counts)
+{
+    if (k < 1 || k > kMaxAssemblyK || k % 2 == 0)
+        throw std::invalid_argument("k must be odd and at most " + std::to_string(kMaxAssemblyK));
+    if (reads.Bases() >= kPositionLimit)
+        throw std::length_error("too many read bases to assemble");
+    switch ((k + 31) / 32) {
+    case 1: return BuildWith<1>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
+    case 2: return BuildWith<2>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
+    case 3: return BuildWith<3>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
+    case 4: return BuildWith<4>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
+    case 5: return BuildWith<5>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
+    case 6: return BuildWith<6>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
+    case 7: return BuildWith<7>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
+    default: return BuildWith<8>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// The reads' de Bruijn graph compacted into unitigs.
+#include "SegmentGraph.h"
+
+#include <atomic>
+
+struct KmerCounts
+{
+    int64_t nDistinct = 0;  ///< canonical k-mers the reads hold
+    int64_t nSolid = 0;     ///< of them seen at least the threshold's times
+};
+
+/// \brief Counts the canonical \p k-mers of \p reads (k odd, so none is its
+/// own reverse complement), keeps those seen at least \p nMinCount times,
+/// and adds to \p graph each maximal path of them that does not branch, with
+/// the links between the paths. The unitigs are exactly those of the kept
+/// k-mers whatever the thread count; their order in \p graph is not (take
+/// CSegmentGraph::Canonical()). False when \p pCancel was found set.
+bool BuildUnitigs(const CReadStore& reads, int k, int nMinCount, int nThreads, const std::atomic<bool>* pCancel,
+                  CSegmentGraph& graph, KmerCounts& counts);
