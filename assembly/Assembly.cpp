@@ -89,7 +89,7 @@ bool Assemble(const CReadStore& reads, const AssemblyParams& params, Assembly& o
         cleaned.AddSegment(std::move(segment));
     for (const AssemblyLink& link : out.unitigs.links)
         cleaned.AddLink(2 * link.nFrom + !link.bFromReverse, 2 * link.nTo + link.bToReverse);
-    for (int nRound = 0; nRound < kMaxCleaningRounds; ++nRound) {
+    for (int nRound = 0; params.bClean && nRound < kMaxCleaningRounds; ++nRound) {
         const int nTips = cleaned.RemoveTips();
         const int nBubbles = cleaned.RemoveBubbles();
         out.nTipsRemoved += nTips;
@@ -113,6 +113,7 @@ bool AssembleRun(const CSequencer& sequencer, AssemblyParams params, Assembly& o
         params.nK = ChooseAssemblyK(nReadSize, dCoverage, dErrorRate);
     if (params.nMinCount <= 0)
         params.nMinCount = ChooseMinCount(params.nK, nReadSize, dCoverage, dErrorRate);
+    params.bClean = dErrorRate > 0.0;
     CReadStore reads;
     const bool bDrawn = sequencer.ReplayReads(ReplaySearch::None, [&](const ReplayedRead& read) {
         reads.Add(read.pBases, nReadSize);

@@ -22,6 +22,10 @@ struct AssemblyParams
     int nK = 0;         ///< odd, kMinAssemblyK..kMaxAssemblyK and at most the read size
     int nMinCount = 0;  ///< k-mers seen fewer times are left out as read errors
     int nThreads = 1;   ///< never changes a result; 1 on a build without threads
+    /// Removes tips and bubbles; error-free reads make none, so a run of
+    /// them leaves its graph as the reads made it (a bubble there is two
+    /// copies of a repeat that differ).
+    bool bClean = true;
     /// Optional: found set, the assembly gives up (AssembleRun() returns false).
     const std::atomic<bool>* pCancel = nullptr;
 };
