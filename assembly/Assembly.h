@@ -116,8 +116,8 @@ struct Assembly
 };
 
 /// \brief Assembles \p reads. The same reads give the same assembly for
-/// every thread count. Costs about 13 bytes per distinct k-mer beside the
-/// reads (a table kept at most 70 % full) and a pass over every k-mer of
+/// every thread count. Costs 14 bytes a slot of a k-mer table kept at most
+/// 70 % full beside the packed reads and a pass over every k-mer of
 /// every read; false only when params.pCancel was found set.
 bool Assemble(const CReadStore& reads, const AssemblyParams& params, Assembly& out);
 

@@ -21,6 +21,13 @@ constexpr int kTagShift = 40;
 constexpr uint64_t kPositionLimit = uint64_t{1} << 38;
 // The table is grown before a batch could take it past this share.
 constexpr double kMaxLoad = 0.7;
+// A counting pass whose table would grow past this many slots (200 MB) is
+// started again as twice as many passes, each counting the k-mers of one
+// share of the hashes: reads with errors hold several times as many
+// distinct k-mers as the genome, most of them seen once and dropped.
+constexpr size_t kMaxPassSlots = size_t{1} << 24;
+// Past this many passes the table grows as it must.
+constexpr int kMaxPasses = 64;
 // Reads counted between two looks at the table's load.
 constexpr int64_t kReadsPerBatch = 2048;
 constexpr int64_t kReadsPerChunk = 64;
@@ -50,25 +57,37 @@ public:
     size_t Capacity() const { return m_nCapacity; }
     int64_t Distinct() const { return m_nDistinct.load(std::memory_order_relaxed); }
 
-    /// Makes room for \p nMore new k-mers at most.
-    void Reserve(int64_t nMore)
+    /// Makes room for \p nMore new k-mers at most; false, changing
+    /// nothing, when that takes more than \p nMaxSlots slots.
+    bool Reserve(int64_t nMore, size_t nMaxSlots = ~size_t{0})
     {
         const double dNeeded = static_cast<double>(Distinct() + nMore);
         size_t nCapacity = m_nCapacity;
         while (dNeeded > kMaxLoad * static_cast<double>(nCapacity))
             nCapacity *= 2;
+        if (nCapacity > nMaxSlots)
+            return false;
         if (nCapacity != m_nCapacity)
             Rehash(nCapacity);
+        return true;
     }
 
-    /// Counts one sighting of canonical \p x held at reference \p nRef;
-    /// safe from many threads at once.
-    void Add(const Kmer<W>& x, uint64_t nRef)
+    /// Empties the table.
+    void Reset()
     {
-        const uint64_t h = CKmerOps<W>::Hash(x);
+        Allocate(size_t{1} << 16);
+        m_nDistinct.store(0, std::memory_order_relaxed);
+    }
+
+    /// Counts one sighting of canonical \p x (hash \p h, reverse complement
+    /// \p rc) held at reference \p nRef; safe from many threads at once.
+    void Add(const Kmer<W>& x, const Kmer<W>& rc, uint64_t h, uint64_t nRef)
+    {
         const uint64_t nTag = h >> kTagShift;
         const uint64_t nMine = (nTag << kTagShift) | nRef;
-        for (size_t i = h & m_nMask;; i = (i + 1) & m_nMask) {
+        for (size_t i = h & m_nMask, nProbes = 0;; i = (i + 1) & m_nMask) {
+            if (++nProbes > m_nCapacity)
+                throw std::length_error("the k-mer table is full");
             uint64_t r = m_refs[i].load(std::memory_order_acquire);
             if (r == kEmpty) {
                 if (m_refs[i].compare_exchange_strong(r, nMine, std::memory_order_acq_rel)) {
@@ -77,15 +96,16 @@ public:
                     return;
                 }
             }
-            if ((r >> kTagShift) == nTag && KmerOf(r) == x) {
+            if ((r >> kTagShift) == nTag && Holds(r, x, rc)) {
                 m_counts[i].fetch_add(1, std::memory_order_relaxed);
                 return;
             }
         }
     }
 
-    /// The slot of canonical \p x, or -1 when the reads never held it.
-    int64_t Find(const Kmer<W>& x) const
+    /// The slot of canonical \p x (reverse complement \p rc), or -1 when
+    /// the reads never held it.
+    int64_t Find(const Kmer<W>& x, const Kmer<W>& rc) const
     {
         const uint64_t h = CKmerOps<W>::Hash(x);
         const uint64_t nTag = h >> kTagShift;
@@ -93,9 +113,28 @@ public:
             const uint64_t r = m_refs[i].load(std::memory_order_relaxed);
             if (r == kEmpty)
                 return -1;
-            if ((r >> kTagShift) == nTag && KmerOf(r) == x)
+            if ((r >> kTagShift) == nTag && Holds(r, x, rc))
                 return static_cast<int64_t>(i);
         }
+    }
+
+    /// Puts canonical \p x, not in the table yet, with reference \p nRef
+    /// and count \p nCount; one thread, room reserved.
+    void Insert(const Kmer<W>& x, uint64_t nRef, uint32_t nCount)
+    {
+        const uint64_t h = CKmerOps<W>::Hash(x);
+        size_t i = h & m_nMask;
+        while (m_refs[i].load(std::memory_order_relaxed) != kEmpty)
+            i = (i + 1) & m_nMask;
+        m_refs[i].store(((h >> kTagShift) << kTagShift) | nRef, std::memory_order_relaxed);
+        m_counts[i].store(nCount, std::memory_order_relaxed);
+        m_nDistinct.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    /// Where slot \p i's k-mer is held (its reference without the tag).
+    uint64_t RefAt(size_t i) const
+    {
+        return m_refs[i].load(std::memory_order_relaxed) & ((uint64_t{1} << kTagShift) - 1);
     }
 
     bool Used(size_t i) const { return m_refs[i].load(std::memory_order_relaxed) != kEmpty; }
@@ -103,6 +142,14 @@ public:
     Kmer<W> At(size_t i) const { return KmerOf(m_refs[i].load(std::memory_order_relaxed)); }
 
 private:
+    // Whether reference \p nRef holds canonical \p x: the bases there are x,
+    // or its reverse complement \p rc, as the strand bit says.
+    bool Holds(uint64_t nRef, const Kmer<W>& x, const Kmer<W>& rc) const
+    {
+        const uint64_t nPosition = (nRef & ((uint64_t{1} << kTagShift) - 1)) >> 1;
+        return m_ops.Extract(m_reads.Packed(), nPosition) == (nRef & 1 ? rc : x);
+    }
+
     Kmer<W> KmerOf(uint64_t nRef) const
     {
         const uint64_t nPosition = (nRef & ((uint64_t{1} << kTagShift) - 1)) >> 1;
@@ -160,16 +207,15 @@ class CUnitigBuilder
 {
 public:
     CUnitigBuilder(const CReadStore& reads, int k, int nMinCount, int nThreads, const std::atomic<bool>* pCancel)
-        : m_reads(reads), m_table(reads, k), m_ops(m_table.Ops()), m_nMinCount(static_cast<uint32_t>(nMinCount)),
+        : m_reads(reads), m_table(reads, k), m_ops(k), m_nMinCount(static_cast<uint32_t>(nMinCount)),
           m_nThreads(nThreads), m_pCancel(pCancel)
     {
     }
 
     bool Build(CSegmentGraph& graph, KmerCounts& counts)
     {
-        if (!Count())
+        if (!Count(counts.nDistinct))
             return false;
-        counts.nDistinct = m_table.Distinct();
         FindEdges();
         counts.nSolid = 0;
         for (size_t i = 0; i < m_table.Capacity(); ++i)
@@ -192,18 +238,72 @@ private:
     bool Cancelled() const { return m_pCancel && m_pCancel->load(std::memory_order_relaxed); }
     bool Solid(size_t i) const { return m_table.Used(i) && m_table.Count(i) >= m_nMinCount; }
 
-    bool Count()
+    enum class Passes
+    {
+        Done,
+        TooLarge,
+        Cancelled,
+    };
+
+    // Counts the k-mers into m_table in as few passes as keep each pass's
+    // table within kMaxPassSlots; the kept k-mers and their counts are the
+    // same for any number of passes.
+    bool Count(int64_t& nDistinct)
+    {
+        for (int nPasses = 1;; nPasses *= 2) {
+            const Passes result = CountInPasses(nPasses, nDistinct);
+            if (result != Passes::TooLarge)
+                return result == Passes::Done;
+        }
+    }
+
+    Passes CountInPasses(int nPasses, int64_t& nDistinct)
+    {
+        const size_t nMaxSlots = nPasses >= kMaxPasses ? ~size_t{0} : kMaxPassSlots;
+        m_table.Reset();
+        if (nPasses == 1) {
+            const Passes result = CountPass(m_table, 0, 1, nMaxSlots);
+            nDistinct = m_table.Distinct();
+            return result;
+        }
+        nDistinct = 0;
+        for (int nPass = 0; nPass < nPasses; ++nPass) {
+            CKmerTable<W> pass(m_reads, m_ops.K());
+            const Passes result = CountPass(pass, nPass, nPasses, nMaxSlots);
+            if (result != Passes::Done)
+                return result;
+            nDistinct += pass.Distinct();
+            // Only the kept k-mers go on.
+            int64_t nKept = 0;
+            for (size_t i = 0; i < pass.Capacity(); ++i)
+                nKept += pass.Used(i) && pass.Count(i) >= m_nMinCount;
+            m_table.Reserve(nKept);
+            for (size_t i = 0; i < pass.Capacity(); ++i)
+                if (pass.Used(i) && pass.Count(i) >= m_nMinCount)
+                    m_table.Insert(pass.At(i), pass.RefAt(i), pass.Count(i));
+        }
+        return Passes::Done;
+    }
+
+    // Counts into \p table the k-mers whose hash falls in share \p nPass of
+    // \p nPasses (a power of two).
+    Passes CountPass(CKmerTable<W>& table, int nPass, int nPasses, size_t nMaxSlots)
     {
         const int k = m_ops.K();
         const uint64_t* pPacked = m_reads.Packed();
+        const auto nShare = static_cast<uint64_t>(nPass);
+        const auto nShareMask = static_cast<uint64_t>(nPasses - 1);
         for (int64_t nFirst = 0; nFirst < m_reads.Reads(); nFirst += kReadsPerBatch) {
             if (Cancelled())
-                return false;
+                return Passes::Cancelled;
             const int64_t nEnd = std::min(m_reads.Reads(), nFirst + kReadsPerBatch);
             int64_t nKmers = 0;
             for (int64_t r = nFirst; r < nEnd; ++r)
                 nKmers += std::max(0, m_reads.Length(r) - k + 1);
-            m_table.Reserve(nKmers);
+            // A share holds about 1 / nPasses of a batch's k-mers: twice that
+            // is reserved, with the table's 30 % of slack beyond.
+            if (!table.Reserve(nPasses == 1 ? nKmers : 2 * nKmers / nPasses + 1024, nMaxSlots))
+                return Passes::TooLarge;
             ParallelChunks(m_nThreads, nEnd - nFirst, kReadsPerChunk, [&](int64_t b, int64_t e) {
                 for (int64_t r = nFirst + b; r < nFirst + e; ++r) {
                     const int nLength = m_reads.Length(r);
@@ -214,10 +314,13 @@ private:
                     Kmer<W> rc = m_ops.ReverseComplement(x);
                     for (int j = 0;; ++j) {
                         const uint64_t nPos = nStart + static_cast<uint64_t>(j);
-                        if (rc < x)
-                            m_table.Add(rc, nPos << 1 | 1);
-                        else
-                            m_table.Add(x, nPos << 1);
+                        const bool bReverse = rc < x;
+                        const Kmer<W>& canonical = bReverse ? rc : x;
+                        const uint64_t h = CKmerOps<W>::Hash(canonical);
+                        // Bits 32 on choose the share: neither the slot (low
+                        // bits) nor the tag (bits 40 on) is made of them.
+                        if (((h >> 32) & nShareMask) == nShare)
+                            table.Add(canonical, bReverse ? x : rc, h, nPos << 1 | static_cast<uint64_t>(bReverse));
                         if (j + k >= nLength)
                             break;
                         const int b = PackedBase(pPacked, nPos + static_cast<uint64_t>(k));
@@ -227,12 +330,12 @@ private:
                 }
             });
         }
-        return true;
+        return Passes::Done;
     }
 
-    int64_t FindSolid(const Kmer<W>& canonical) const
+    int64_t FindSolid(const Oriented& o) const
     {
-        const int64_t i = m_table.Find(canonical);
+        const int64_t i = o.IsCanonical() ? m_table.Find(o.x, o.rc) : m_table.Find(o.rc, o.x);
         return i >= 0 && m_table.Count(static_cast<size_t>(i)) >= m_nMinCount ? i : -1;
     }
 
@@ -250,8 +353,8 @@ private:
                                for (int base = 0; base < 4; ++base) {
                                    const Oriented next{m_ops.PushBack(x, base), m_ops.PushFront(rc, 3 - base)};
                                    const Oriented back{m_ops.PushFront(x, base), m_ops.PushBack(rc, 3 - base)};
-                                   edges |= static_cast<unsigned>(FindSolid(next.Canonical()) >= 0) << base;
-                                   edges |= static_cast<unsigned>(FindSolid(back.Canonical()) >= 0)
+                                   edges |= static_cast<unsigned>(FindSolid(next) >= 0) << base;
+                                   edges |= static_cast<unsigned>(FindSolid(back) >= 0)
                                             << (kInShift + base);
                                }
                                m_edges[static_cast<size_t>(i)] = static_cast<uint8_t>(edges);
@@ -296,7 +399,7 @@ private:
                 return false;
             const int b = OnlyBase(out);
             const Oriented next{m_ops.PushBack(o.x, b), m_ops.PushFront(o.rc, 3 - b)};
-            const auto nNext = static_cast<size_t>(FindSolid(next.Canonical()));
+            const auto nNext = static_cast<size_t>(FindSolid(next));
             if (CountBits(In(next, nNext)) != 1)
                 return false;
             if (next.x == start)
@@ -355,7 +458,7 @@ private:
                     o = {m_ops.PushBack(o.x, b), m_ops.PushFront(o.rc, 3 - b)};
                     if (o.Canonical() < least) {
                         least = o.Canonical();
-                        nLeast = static_cast<size_t>(FindSolid(least));
+                        nLeast = static_cast<size_t>(FindSolid(o));
                     }
                 }
                 start = OrientedOf(nLeast);
@@ -378,8 +481,8 @@ private:
             const Kmer<W> lastX = m_ops.FromText(bases.data() + bases.size() - static_cast<size_t>(m_ops.K()));
             const Oriented last{lastX, m_ops.ReverseComplement(lastX)};
             const int n = graph.AddSegment({std::move(bases), nCount});
-            entries[{static_cast<size_t>(FindSolid(first.Canonical())), first.IsCanonical()}] = 2 * n;
-            entries[{static_cast<size_t>(FindSolid(last.Canonical())), !last.IsCanonical()}] = 2 * n + 1;
+            entries[{static_cast<size_t>(FindSolid(first)), first.IsCanonical()}] = 2 * n;
+            entries[{static_cast<size_t>(FindSolid(last)), !last.IsCanonical()}] = 2 * n + 1;
             ends.push_back({first, last});
         }
         for (int n = 0; n < static_cast<int>(ends.size()); ++n) {
@@ -388,13 +491,13 @@ private:
             const Oriented leaving[2] = {Flip(ends[static_cast<size_t>(n)].first), ends[static_cast<size_t>(n)].second};
             for (int s = 0; s < 2; ++s) {
                 const Oriented& o = leaving[s];
-                const auto nSlot = static_cast<size_t>(FindSolid(o.Canonical()));
+                const auto nSlot = static_cast<size_t>(FindSolid(o));
                 const unsigned out = Out(o, nSlot);
                 for (int b = 0; b < 4; ++b) {
                     if (!(out >> b & 1))
                         continue;
                     const Oriented next{m_ops.PushBack(o.x, b), m_ops.PushFront(o.rc, 3 - b)};
-                    const End key{static_cast<size_t>(FindSolid(next.Canonical())), next.IsCanonical()};
+                    const End key{static_cast<size_t>(FindSolid(next)), next.IsCanonical()};
                     const auto found = entries.find(key);
                     if (found == entries.end())
                         throw std::logic_error("a k-mer's successor starts no unitig");
@@ -411,7 +514,7 @@ private:
         for (;;) {
             const int b = OnlyBase(Out(o, nSlot));
             const Oriented next{m_ops.PushBack(o.x, b), m_ops.PushFront(o.rc, 3 - b)};
-            const auto nNext = static_cast<size_t>(FindSolid(next.Canonical()));
+            const auto nNext = static_cast<size_t>(FindSolid(next));
             if (nNext == nStart)
                 return;
             m_visited[nNext] = 1;
@@ -424,7 +527,7 @@ private:
 
     const CReadStore& m_reads;
     CKmerTable<W> m_table;
-    const CKmerOps<W>& m_ops;
+    CKmerOps<W> m_ops;
     uint32_t m_nMinCount;
     int m_nThreads;
     const std::atomic<bool>* m_pCancel;
