@@ -77,7 +77,9 @@ bool Assemble(const CReadStore& reads, const AssemblyParams& params, Assembly& o
         out.nReadSize = std::max(out.nReadSize, reads.Length(r));
     CSegmentGraph graph(out.nK);
     KmerCounts counts;
-    if (!BuildUnitigs(reads, out.nK, out.nMinCount, params.nThreads, params.pCancel, graph, counts))
+    AssemblyParams used = params;
+    used.nMinCount = out.nMinCount;
+    if (!BuildUnitigs(reads, used, graph, counts))
         return false;
     out.nDistinctKmers = counts.nDistinct;
     out.nSolidKmers = counts.nSolid;

@@ -4,6 +4,7 @@
 // compacted into unitigs, cleaned of the tips and bubbles read errors make,
 // and compacted again into contigs. No scaffold, no truth: only the reads.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ struct AssemblyParams
     /// them leaves its graph as the reads made it (a bubble there is two
     /// copies of a repeat that differ).
     bool bClean = true;
+    /// The most slots the k-mer table of one counting pass may take (14
+    /// bytes each); more k-mers are counted in more passes, each over a
+    /// share of them, to the same result. 0: 2^24.
+    size_t nMaxPassSlots = 0;
     /// Optional: found set, the assembly gives up (AssembleRun() returns false).
     const std::atomic<bool>* pCancel = nullptr;
 };

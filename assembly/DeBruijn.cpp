@@ -206,9 +206,10 @@ template <int W>
 class CUnitigBuilder
 {
 public:
-    CUnitigBuilder(const CReadStore& reads, int k, int nMinCount, int nThreads, const std::atomic<bool>* pCancel)
-        : m_reads(reads), m_table(reads, k), m_ops(k), m_nMinCount(static_cast<uint32_t>(nMinCount)),
-          m_nThreads(nThreads), m_pCancel(pCancel)
+    CUnitigBuilder(const CReadStore& reads, const AssemblyParams& params)
+        : m_reads(reads), m_table(reads, params.nK), m_ops(params.nK),
+          m_nMinCount(static_cast<uint32_t>(params.nMinCount)), m_nThreads(params.nThreads),
+          m_nMaxPassSlots(params.nMaxPassSlots ? params.nMaxPassSlots : kMaxPassSlots), m_pCancel(params.pCancel)
     {
     }
 
@@ -259,7 +260,7 @@ private:
 
     Passes CountInPasses(int nPasses, int64_t& nDistinct)
     {
-        const size_t nMaxSlots = nPasses >= kMaxPasses ? ~size_t{0} : kMaxPassSlots;
+        const size_t nMaxSlots = nPasses >= kMaxPasses ? ~size_t{0} : m_nMaxPassSlots;
         m_table.Reset();
         if (nPasses == 1) {
             const Passes result = CountPass(m_table, 0, 1, nMaxSlots);
@@ -530,36 +531,36 @@ private:
     CKmerOps<W> m_ops;
     uint32_t m_nMinCount;
     int m_nThreads;
+    size_t m_nMaxPassSlots;
     const std::atomic<bool>* m_pCancel;
     std::vector<uint8_t> m_edges;
     std::vector<uint8_t> m_visited;
 };
 
 template <int W>
-bool BuildWith(const CReadStore& reads, int k, int nMinCount, int nThreads, const std::atomic<bool>* pCancel,
-               CSegmentGraph& graph, KmerCounts& counts)
+bool BuildWith(const CReadStore& reads, const AssemblyParams& params, CSegmentGraph& graph, KmerCounts& counts)
 {
-    CUnitigBuilder<W> builder(reads, k, nMinCount, nThreads, pCancel);
+    CUnitigBuilder<W> builder(reads, params);
     return builder.Build(graph, counts);
 }
 
 }  // namespace
 
-bool BuildUnitigs(const CReadStore& reads, int k, int nMinCount, int nThreads, const std::atomic<bool>* pCancel,
-                  CSegmentGraph& graph, KmerCounts& counts)
+bool BuildUnitigs(const CReadStore& reads, const AssemblyParams& params, CSegmentGraph& graph, KmerCounts& counts)
 {
+    const int k = params.nK;
     if (k < 1 || k > kMaxAssemblyK || k % 2 == 0)
         throw std::invalid_argument("k must be odd and at most " + std::to_string(kMaxAssemblyK));
     if (reads.Bases() >= kPositionLimit)
         throw std::length_error("too many read bases to assemble");
     switch ((k + 31) / 32) {
-    case 1: return BuildWith<1>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
-    case 2: return BuildWith<2>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
-    case 3: return BuildWith<3>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
-    case 4: return BuildWith<4>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
-    case 5: return BuildWith<5>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
-    case 6: return BuildWith<6>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
-    case 7: return BuildWith<7>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
-    default: return BuildWith<8>(reads, k, nMinCount, nThreads, pCancel, graph, counts);
+    case 1: return BuildWith<1>(reads, params, graph, counts);
+    case 2: return BuildWith<2>(reads, params, graph, counts);
+    case 3: return BuildWith<3>(reads, params, graph, counts);
+    case 4: return BuildWith<4>(reads, params, graph, counts);
+    case 5: return BuildWith<5>(reads, params, graph, counts);
+    case 6: return BuildWith<6>(reads, params, graph, counts);
+    case 7: return BuildWith<7>(reads, params, graph, counts);
+    default: return BuildWith<8>(reads, params, graph, counts);
     }
 }

@@ -11,11 +11,10 @@ struct KmerCounts
     int64_t nSolid = 0;     ///< of them seen at least the threshold's times
 };
 
-/// \brief Counts the canonical \p k-mers of \p reads (k odd, so none is its
-/// own reverse complement), keeps those seen at least \p nMinCount times,
+/// \brief Counts the canonical k-mers of \p reads (params.nK odd, so none is
+/// its own reverse complement), keeps those seen at least params.nMinCount times,
 /// and adds to \p graph each maximal path of them that does not branch, with
 /// the links between the paths. The unitigs are exactly those of the kept
 /// k-mers whatever the thread count; their order in \p graph is not (take
-/// CSegmentGraph::Canonical()). False when \p pCancel was found set.
-bool BuildUnitigs(const CReadStore& reads, int k, int nMinCount, int nThreads, const std::atomic<bool>* pCancel,
-                  CSegmentGraph& graph, KmerCounts& counts);
+/// CSegmentGraph::Canonical()). False when params.pCancel was found set.
+bool BuildUnitigs(const CReadStore& reads, const AssemblyParams& params, CSegmentGraph& graph, KmerCounts& counts);

@@ -297,6 +297,18 @@ TEST(ChosenK, FollowsTheReadSizeCoverageAndErrors)
     EXPECT_EQ(ChooseMinCount(21, 100, 60, 0.01), 3);
 }
 
+// The same unitigs' links, contigs (bases and counts) and contigs' links.
+void ExpectSameAssembly(const Assembly& a, const Assembly& b)
+{
+    EXPECT_EQ(a.unitigs.links, b.unitigs.links);
+    ASSERT_EQ(a.contigs.segments.size(), b.contigs.segments.size());
+    for (size_t i = 0; i < a.contigs.segments.size(); ++i) {
+        EXPECT_EQ(a.contigs.segments[i].bases, b.contigs.segments[i].bases);
+        EXPECT_EQ(a.contigs.segments[i].nKmerCount, b.contigs.segments[i].nKmerCount);
+    }
+    EXPECT_EQ(a.contigs.links, b.contigs.links);
+}
+
 // A run's own reads, drawn again from its seed, with errors: the same
 // assembly on one thread and on eight.
 class RunAssembly : public testing::Test
@@ -321,7 +333,7 @@ protected:
     }
 };
 
-TEST_F(RunAssembly, TheSameContigsForOneAndEightThreads)
+TEST_F(RunAssembly, TheSameContigsForOneAndEightThreadsAndAnyPasses)
 {
     const std::unique_ptr<CSequencer> p = Ran(true, 30);
     Assembly one, eight;
@@ -330,13 +342,14 @@ TEST_F(RunAssembly, TheSameContigsForOneAndEightThreads)
     EXPECT_EQ(one.nK, ChooseAssemblyK(500, static_cast<double>(p->ReadsRead()) * 500 / p->GenomeLength(), 0.01));
     EXPECT_EQ(one.nDistinctKmers, eight.nDistinctKmers);
     EXPECT_EQ(one.nSolidKmers, eight.nSolidKmers);
-    EXPECT_EQ(one.unitigs.links, eight.unitigs.links);
-    ASSERT_EQ(one.contigs.segments.size(), eight.contigs.segments.size());
-    for (size_t i = 0; i < one.contigs.segments.size(); ++i) {
-        EXPECT_EQ(one.contigs.segments[i].bases, eight.contigs.segments[i].bases);
-        EXPECT_EQ(one.contigs.segments[i].nKmerCount, eight.contigs.segments[i].nKmerCount);
-    }
-    EXPECT_EQ(one.contigs.links, eight.contigs.links);
+    ExpectSameAssembly(one, eight);
+    // A table bounded far below the k-mers counts them in many passes.
+    AssemblyParams bounded{0, 0, 3};
+    bounded.nMaxPassSlots = size_t{1} << 16;
+    Assembly passes;
+    ASSERT_TRUE(AssembleRun(*p, bounded, passes));
+    EXPECT_EQ(passes.nDistinctKmers, one.nDistinctKmers);
+    ExpectSameAssembly(one, passes);
 }
 
 TEST_F(RunAssembly, ErrorFreeReadsGiveExactContigsCoveringTheGenome)
