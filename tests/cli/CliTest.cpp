@@ -899,6 +899,10 @@ TEST_F(RunnerOutputs, WritesTheAssemblyOfTheReads)
     EXPECT_GT(std::stod(JsonField(r.out, "genome_fraction")), 95.0);
     const CliResult plain = RunCli({Genome(), "--seed", "3", "--coverage", "20", "--json"});
     EXPECT_EQ(plain.out.find("\"assembly\""), std::string::npos);
+    const CliResult text = RunCli({Genome(), "--seed", "3", "--coverage", "20", "--contigs", In("t.fa")});
+    EXPECT_NE(text.out.find("\nAssembly:      " + JsonField(r.out, "contigs") + " contigs of 500 bases or more ("),
+              std::string::npos)
+        << text.out;
 }
 
 TEST_F(RunnerOutputs, DashSendsOneFileToStandardOutputAndTheReportToStderr)
