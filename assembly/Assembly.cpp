@@ -2,6 +2,7 @@
 
 #include "DeBruijn.h"
 #include "Kmer.h"
+#include "Threading.h"
 #include "ReadSlot.h"
 #include "Sequencer.h"
 
@@ -102,6 +103,8 @@ bool Assemble(const CReadStore& reads, const AssemblyParams& params, Assembly& o
         // Compaction keeps the order of the segments it starts from, which
         // is fixed by their bases.
     }
+    if (params.bResolveRepeats)
+        out.nRepeatsResolved = ResolveRepeatsByReads(cleaned, reads, params.nThreads);
     out.contigs = cleaned.Canonical();
     return !(params.pCancel && params.pCancel->load(std::memory_order_relaxed));
 }

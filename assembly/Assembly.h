@@ -2,7 +2,8 @@
 
 // De novo assembly of a run's reads: a de Bruijn graph of their k-mers,
 // compacted into unitigs, cleaned of the tips and bubbles read errors make,
-// and compacted again into contigs. No scaffold, no truth: only the reads.
+// its repeats shorter than the reads split by the reads that cross them, and
+// compacted again into contigs. No scaffold, no truth: only the reads.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,8 @@ struct AssemblyParams
     /// them leaves its graph as the reads made it (a bubble there is two
     /// copies of a repeat that differ).
     bool bClean = true;
+    /// Splits the repeats the reads cross whole (ResolveRepeatsByReads()).
+    bool bResolveRepeats = true;
     /// The most slots the k-mer table of one counting pass may take (14
     /// bytes each); more k-mers are counted in more passes, each over a
     /// share of them, to the same result. 0: 2^24.
@@ -115,8 +118,10 @@ struct Assembly
     AssemblyGraph unitigs;
     int nTipsRemoved = 0;
     int nBubblesRemoved = 0;
-    /// The cleaned graph compacted again: its segments are the contigs,
-    /// longest first (equal lengths by their bases).
+    int nRepeatsResolved = 0;  ///< repeats split by the reads that cross them
+    /// The cleaned graph with the repeats the reads cross split, compacted
+    /// again: its segments are the contigs, longest first (equal lengths by
+    /// their bases).
     AssemblyGraph contigs;
 };
 

@@ -151,6 +151,18 @@ int CSegmentGraph::RemoveBubbles()
     return static_cast<int>(weaker.size());
 }
 
+void CSegmentGraph::SplitRepeat(int n, const std::vector<std::pair<int, int>>& pairs)
+{
+    const AssemblySegment repeat = Segment(n);
+    const auto nCopies = static_cast<int64_t>(pairs.size());
+    Remove(n);
+    for (const auto& [nAtStart, nAtEnd] : pairs) {
+        const int c = AddSegment({repeat.bases, repeat.nKmerCount / nCopies});
+        AddLink(nAtStart, 2 * c);
+        AddLink(2 * c + 1, nAtEnd);
+    }
+}
+
 AssemblyGraph CSegmentGraph::Canonical() const
 {
     AssemblyGraph graph;

@@ -37,6 +37,13 @@ public:
     /// most 1 / kErrorDepthRatio of the deeper's depth. Returns how many.
     int RemoveBubbles();
 
+    /// \brief Replaces segment \p n by one copy for each of \p pairs, copy i
+    /// joined to pairs[i].first at its start and to pairs[i].second at its
+    /// end, each with an equal share of n's k-mer count.
+    void SplitRepeat(int n, const std::vector<std::pair<int, int>>& pairs);
+
+    bool Removed(int n) const { return m_removed[static_cast<size_t>(n)] != 0; }
+
     /// \brief The graph as the files show it: each segment oriented so that
     /// its bases are not above their reverse complement, longest first
     /// (equal lengths by their bases), each link once, in order.

@@ -104,6 +104,14 @@ void AddTiledReads(const std::string& genome, size_t nFrom, size_t nTo, int nRea
     }
 }
 
+// k, the count threshold, one thread; the repeats split only when asked.
+AssemblyParams Params(int k, int nMinCount, bool bResolveRepeats = false)
+{
+    AssemblyParams params{k, nMinCount, 1};
+    params.bResolveRepeats = bResolveRepeats;
+    return params;
+}
+
 bool IsInGenome(const std::string& s, const std::string& genome)
 {
     return genome.find(s) != std::string::npos || genome.find(ReverseComplementText(s)) != std::string::npos;
@@ -120,10 +128,20 @@ struct TinyGenome
     std::vector<std::pair<size_t, size_t>> stretches = {};
 };
 
-std::string WithRepeat(size_t nRepeat, uint32_t nSeed)
+// Flanks of 400 bases around \p nCopies (at most 4) copies of a repeat,
+// each copy's neighbouring bases unlike the other copies' (random ones
+// would often agree, making the repeat a base longer at some copies).
+std::string WithRepeat(size_t nRepeat, uint32_t nSeed, int nCopies = 2)
 {
-    const std::string r = RandomBases(nRepeat, nSeed + 1);
-    return RandomBases(400, nSeed) + r + RandomBases(400, nSeed + 2) + r + RandomBases(400, nSeed + 3);
+    const std::string r = RandomBases(nRepeat, nSeed + 1000);
+    std::string s = RandomBases(400, nSeed);
+    for (int i = 1; i <= nCopies; ++i) {
+        s.back() = "ACGT"[i - 1];
+        std::string flank = RandomBases(400, nSeed + static_cast<uint32_t>(i));
+        flank.front() = "TGCA"[i - 1];
+        s += r + flank;
+    }
+    return s;
 }
 
 std::string WithTandem(int nCopies)
@@ -182,10 +200,11 @@ TEST_P(TinyAssembly, MatchesTheBruteForceAndTheGenome)
     for (const std::string& read : reads)
         store.Add(read.data(), static_cast<int>(read.size()));
     Assembly assembly;
-    ASSERT_TRUE(Assemble(store, {g.k, 1, 1}, assembly));
+    ASSERT_TRUE(Assemble(store, Params(g.k, 1), assembly));
     const std::vector<std::string> expected = BruteForceUnitigs(reads, g.k);
     EXPECT_EQ(SortedBases(assembly.unitigs), expected);
-    // Error-free reads leave nothing to clean: the contigs are the unitigs.
+    // Error-free reads leave nothing to clean: the contigs are the unitigs
+    // (their repeats left unsplit).
     EXPECT_EQ(SortedBases(assembly.contigs), expected);
     for (const AssemblySegment& contig : assembly.contigs.segments)
         EXPECT_TRUE(IsInGenome(contig.bases, g.genome)) << contig.bases;
@@ -214,13 +233,54 @@ TEST(TinyAssemblyShape, ARepeatCrossedByKLeavesOneContigAndAShorterOneBranches)
     for (const std::string& read : reads)
         store.Add(read.data(), 100);
     Assembly crossed, branched;
-    ASSERT_TRUE(Assemble(store, {71, 1, 1}, crossed));
-    ASSERT_TRUE(Assemble(store, {31, 1, 1}, branched));
+    ASSERT_TRUE(Assemble(store, Params(71, 1), crossed));
+    ASSERT_TRUE(Assemble(store, Params(31, 1), branched));
     ASSERT_EQ(crossed.contigs.segments.size(), 1u);
     EXPECT_EQ(crossed.contigs.segments[0].bases, Canonical(genome));
     // X R Y R Z: four flanks and the repeat between them.
     EXPECT_EQ(branched.contigs.segments.size(), 4u);
     EXPECT_EQ(branched.contigs.links.size(), 4u);
+}
+
+// A repeat the reads cross whole is split by them, one copy per place; one
+// longer than the reads, or a tandem array, is left as it is.
+TEST(RepeatsByReads, SplitWhereTheReadsCrossThemWhole)
+{
+    struct Case
+    {
+        const char* pName;
+        std::string genome;
+        int nContigs;
+        int nResolved;
+    };
+    const Case cases[] = {
+        {"ShorterThanReads", WithRepeat(60, 11), 1, 1},
+        {"ThreeCopies", WithRepeat(70, 14, 3), 1, 1},
+        {"LongerThanReads", WithRepeat(300, 13), 4, 0},
+        {"Tandem", WithTandem(12), 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> reads;
+        AddTiledReads(c.genome, 0, c.genome.size(), 100, reads);
+        CReadStore store;
+        for (const std::string& read : reads)
+            store.Add(read.data(), 100);
+        Assembly split, unsplit;
+        ASSERT_TRUE(Assemble(store, Params(31, 1, true), split)) << c.pName;
+        ASSERT_TRUE(Assemble(store, Params(31, 1, false), unsplit)) << c.pName;
+        EXPECT_EQ(split.nRepeatsResolved, c.nResolved) << c.pName;
+        if (c.nContigs) {
+            EXPECT_EQ(static_cast<int>(split.contigs.segments.size()), c.nContigs) << c.pName;
+        }
+        if (c.nResolved == 0) {
+            EXPECT_EQ(SortedBases(split.contigs), SortedBases(unsplit.contigs)) << c.pName;
+        }
+        if (c.nContigs == 1) {
+            EXPECT_EQ(split.contigs.segments[0].bases, Canonical(c.genome)) << c.pName;
+        }
+        for (const AssemblySegment& contig : split.contigs.segments)
+            EXPECT_TRUE(IsInGenome(contig.bases, c.genome)) << c.pName;
+    }
 }
 
 // Reads with a substitution: a bubble where the error lies inside a read, a
@@ -244,8 +304,8 @@ TEST(ErrorCleaning, RemovesTheTipsAndBubblesOfReadErrors)
         noisy.Add(read.data(), 100);
     }
     Assembly expected, cleaned;
-    ASSERT_TRUE(Assemble(clean, {41, 1, 1}, expected));
-    ASSERT_TRUE(Assemble(noisy, {41, 1, 1}, cleaned));
+    ASSERT_TRUE(Assemble(clean, Params(41, 1), expected));
+    ASSERT_TRUE(Assemble(noisy, Params(41, 1), cleaned));
     EXPECT_GT(cleaned.unitigs.segments.size(), expected.unitigs.segments.size());
     EXPECT_GT(cleaned.nBubblesRemoved, 0);
     EXPECT_GT(cleaned.nTipsRemoved, 0);
@@ -267,7 +327,7 @@ TEST(ErrorCleaning, TheCountThresholdDropsErrorsSeenOnce)
         noisy.Add(read.data(), 100);
     }
     Assembly assembly;
-    ASSERT_TRUE(Assemble(noisy, {31, 2, 1}, assembly));
+    ASSERT_TRUE(Assemble(noisy, Params(31, 2), assembly));
     EXPECT_LT(assembly.nSolidKmers, assembly.nDistinctKmers);
     // The genome's first and last k-mers are in one read each: seen once too.
     ASSERT_EQ(assembly.unitigs.segments.size(), 1u);
