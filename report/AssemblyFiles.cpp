@@ -68,6 +68,7 @@ void AppendAssemblyKeys(CJsonObject& json, const RunSummary& run)
     o.AddInteger("unitigs", static_cast<int64_t>(a.unitigs.segments.size()));
     o.AddInteger("tips_removed", a.nTipsRemoved);
     o.AddInteger("bubbles_removed", a.nBubblesRemoved);
+    o.AddInteger("repeats_resolved", a.nRepeatsResolved);
     o.AddInteger("links", static_cast<int64_t>(a.contigs.links.size()));
     o.AddInteger("min_contig_length", f.nMinLength);
     o.AddInteger("contigs", f.nContigs);

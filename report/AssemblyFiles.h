@@ -33,7 +33,8 @@ double ExpectedContigs(int64_t nReads, int nReadSize, int64_t nGenomeLength, int
 
 /// \brief The summary's `assembly` key, when the run was assembled
 /// (RunSummary::pAssembly): `k`, `min_count`, `distinct_kmers`,
-/// `solid_kmers`, `unitigs`, `tips_removed`, `bubbles_removed`, `links`,
+/// `solid_kmers`, `unitigs`, `tips_removed`, `bubbles_removed`,
+/// `repeats_resolved`, `links`,
 /// then over the contigs of at least `min_contig_length` bases: `contigs`,
 /// `expected_contigs`, `total_length`, `longest`, `n50`, `ng50`,
 /// `genome_fraction` (percent), `misassemblies`, `repeat_contigs`,
