@@ -412,6 +412,16 @@ TEST_F(RunAssembly, TheSameContigsForOneAndEightThreadsAndAnyPasses)
     ExpectSameAssembly(one, passes);
 }
 
+TEST_F(RunAssembly, AFlagFoundSetGivesUp)
+{
+    const std::unique_ptr<CSequencer> p = Ran(false, 5);
+    const std::atomic<bool> bCancel{true};
+    AssemblyParams params{0, 0, 2};
+    params.pCancel = &bCancel;
+    Assembly assembly;
+    EXPECT_FALSE(AssembleRun(*p, params, assembly));
+}
+
 TEST_F(RunAssembly, ErrorFreeReadsGiveExactContigsCoveringTheGenome)
 {
     const std::unique_ptr<CSequencer> p = Ran(false, 20);
