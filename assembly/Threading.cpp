@@ -21,6 +21,8 @@ constexpr int kMinCrossingReads = 2;
 // Rounds of splitting and compacting.
 constexpr int kRounds = 4;
 constexpr int64_t kReadsPerChunk = 256;
+constexpr int kFilterBits = 20;
+constexpr int kFilterShift = 64 - kFilterBits;
 // The rolling hash's base (odd, so invertible modulo 2^64).
 constexpr uint64_t kHashBase = 0x9E3779B97F4A7C15ull;
 
@@ -91,8 +93,11 @@ public:
             if (graph.Removed(n))
                 continue;
             const std::string& b = graph.Segment(n).bases;
-            m_ends[HashOf(b.data(), m_k)].push_back({n, false});
-            m_ends[HashOf(b.data() + b.size() - static_cast<size_t>(m_k), m_k)].push_back({n, true});
+            for (const bool bLast : {false, true}) {
+                const uint64_t h = HashOf(b.data() + (bLast ? b.size() - static_cast<size_t>(m_k) : 0), m_k);
+                m_ends[h].push_back({n, bLast});
+                m_filter[static_cast<size_t>(h >> kFilterShift) / 64] |= uint64_t{1} << ((h >> kFilterShift) % 64);
+            }
         }
     }
 
@@ -150,6 +155,8 @@ private:
     // reverse complement when \p bReverse).
     void Look(uint64_t h, const char* p, bool bReverse, int i, std::vector<Event>& events) const
     {
+        if (!(m_filter[static_cast<size_t>(h >> kFilterShift) / 64] >> ((h >> kFilterShift) % 64) & 1))
+            return;
         const auto found = m_ends.find(h);
         if (found == m_ends.end())
             return;
@@ -176,6 +183,9 @@ private:
     uint64_t m_nTop;
     uint64_t m_nInverse;
     std::unordered_map<uint64_t, std::vector<EndKmer>> m_ends;
+    // One bit per value of a hash's top kFilterBits bits: set for the ends'
+    // hashes, so that nearly every k-mer of a read is passed over at once.
+    std::vector<uint64_t> m_filter = std::vector<uint64_t>((size_t{1} << kFilterBits) / 64, 0);
 };
 
 Crossings CountCrossings(const CSegmentGraph& graph, const CReadStore& reads, int nThreads)
