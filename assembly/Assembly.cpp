@@ -22,6 +22,12 @@ constexpr double kTargetKmerCoverage = 12.0;
 // tips (a branch left bare), rarely more than two deep.
 constexpr int kMaxCleaningRounds = 8;
 
+// A 31-mer seen fewer times is an error's when reads are corrected; at
+// coverage 20 a genome's 31-mer is seen about 14 times.
+constexpr int kCorrectionMinCount = 3;
+// The share of the reads' errors taken to be left after their correction.
+constexpr double kErrorsLeftByCorrection = 0.1;
+
 // Above this mean count of an error-free k-mer a k-mer seen twice is likely
 // an error seen twice.
 constexpr double kTwiceIsErrorCoverage = 20.0;
@@ -68,9 +74,14 @@ std::string ReverseComplementText(const std::string& bases)
     return out;
 }
 
-bool Assemble(const CReadStore& reads, const AssemblyParams& params, Assembly& out)
+bool Assemble(const CReadStore& given, const AssemblyParams& params, Assembly& out)
 {
     out = Assembly{};
+    CReadStore corrected;
+    if (params.bCorrectReads &&
+        !CorrectReads(given, kCorrectionMinCount, params.nThreads, params.pCancel, corrected, out.nBasesCorrected))
+        return false;
+    const CReadStore& reads = params.bCorrectReads ? corrected : given;
     out.nK = params.nK;
     out.nMinCount = std::max(1, params.nMinCount);
     out.nReads = reads.Reads();
@@ -114,10 +125,13 @@ bool AssembleRun(const CSequencer& sequencer, AssemblyParams params, Assembly& o
     const int nReadSize = sequencer.ReadSize();
     const double dCoverage = static_cast<double>(sequencer.ReadsRead()) * nReadSize / sequencer.GenomeLength();
     const double dErrorRate = sequencer.ReadHasErrors() ? sequencer.ErrorRate() : 0.0;
+    // Corrected reads keep about a tenth of their errors: k is chosen for those.
+    params.bCorrectReads = dErrorRate > 0.0;
+    const double dLeft = dErrorRate * kErrorsLeftByCorrection;
     if (params.nK <= 0)
-        params.nK = ChooseAssemblyK(nReadSize, dCoverage, dErrorRate);
+        params.nK = ChooseAssemblyK(nReadSize, dCoverage, dLeft);
     if (params.nMinCount <= 0)
-        params.nMinCount = ChooseMinCount(params.nK, nReadSize, dCoverage, dErrorRate);
+        params.nMinCount = ChooseMinCount(params.nK, nReadSize, dCoverage, dLeft);
     params.bClean = dErrorRate > 0.0;
     CReadStore reads;
     const bool bDrawn = sequencer.ReplayReads(ReplaySearch::None, [&](const ReplayedRead& read) {

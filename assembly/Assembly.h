@@ -28,6 +28,9 @@ struct AssemblyParams
     /// them leaves its graph as the reads made it (a bubble there is two
     /// copies of a repeat that differ).
     bool bClean = true;
+    /// Corrects the reads' substitutions by their solid 31-mers first
+    /// (CorrectReads()).
+    bool bCorrectReads = false;
     /// Splits the repeats the reads cross whole (ResolveRepeatsByReads()).
     bool bResolveRepeats = true;
     /// The most slots the k-mer table of one counting pass may take (14
@@ -119,6 +122,7 @@ struct Assembly
     int nTipsRemoved = 0;
     int nBubblesRemoved = 0;
     int nRepeatsResolved = 0;  ///< repeats split by the reads that cross them
+    int64_t nBasesCorrected = 0;  ///< read bases changed by the correction
     /// The cleaned graph with the repeats the reads cross split, compacted
     /// again: its segments are the contigs, longest first (equal lengths by
     /// their bases).

@@ -32,6 +32,8 @@ constexpr int kMaxPasses = 64;
 constexpr int64_t kReadsPerBatch = 2048;
 constexpr int64_t kReadsPerChunk = 64;
 constexpr int64_t kSlotsPerChunk = 1 << 14;
+// Bases a read's correction changes at most.
+constexpr int kMaxFixesPerRead = 32;
 
 // Edge bits of a slot, for its canonical k-mer x: bit b (0..3) when x
 // followed by base b is a kept k-mer, bit 4 + b when b followed by x is.
@@ -211,6 +213,92 @@ public:
           m_nMinCount(static_cast<uint32_t>(params.nMinCount)), m_nThreads(params.nThreads),
           m_nMaxPassSlots(params.nMaxPassSlots ? params.nMaxPassSlots : kMaxPassSlots), m_pCancel(params.pCancel)
     {
+    }
+
+    /// \brief Corrects the substitutions of \p reads into \p out (read by
+    /// read, in order): where a read's k-mers turn weak (seen fewer than the
+    /// threshold's times), the base that first enters them (or, at the
+    /// read's start, last leaves them) is changed to the one base that
+    /// makes every k-mer over it solid; a read with a weak stretch no single
+    /// base mends is kept as it stands from there. False when cancelled.
+    bool Correct(CReadStore& out, int64_t& nChanged)
+    {
+        int64_t nDistinct = 0;
+        if (!Count(nDistinct))
+            return false;
+        const int k = m_ops.K();
+        std::vector<std::string> corrected(static_cast<size_t>(m_reads.Reads()));
+        std::atomic<int64_t> nBases{0};
+        ParallelChunks(m_nThreads, m_reads.Reads(), kReadsPerChunk, [&](int64_t b, int64_t e) {
+            std::vector<char> weak;
+            for (int64_t r = b; r < e; ++r) {
+                const int nLength = m_reads.Length(r);
+                std::string& text = corrected[static_cast<size_t>(r)];
+                text.resize(static_cast<size_t>(nLength));
+                for (int i = 0; i < nLength; ++i)
+                    text[static_cast<size_t>(i)] = BaseLetter(PackedBase(m_reads.Packed(), m_reads.Start(r) + static_cast<uint64_t>(i)));
+                if (nLength < k)
+                    continue;
+                const int nKmers = nLength - k + 1;
+                const auto solidAt = [&](int i) {
+                    const Kmer<W> x = m_ops.FromText(text.data() + i);
+                    return FindSolid({x, m_ops.ReverseComplement(x)}) >= 0;
+                };
+                weak.assign(static_cast<size_t>(nKmers), 0);
+                for (int i = 0; i < nKmers; ++i)
+                    weak[static_cast<size_t>(i)] = !solidAt(i);
+                int nFixed = 0;
+                for (int i = 0; i < nKmers && nFixed < kMaxFixesPerRead;) {
+                    if (!weak[static_cast<size_t>(i)]) {
+                        ++i;
+                        continue;
+                    }
+                    // The base that first enters the weak k-mers, and the
+                    // k-mer it ends; at the read's start, the base that last
+                    // leaves them, and the k-mer it begins.
+                    int p = i + k - 1;
+                    int nJudged = i;
+                    int nPast = i + 1;  // where to go on when nothing mends it
+                    while (nPast < nKmers && weak[static_cast<size_t>(nPast)])
+                        ++nPast;
+                    if (i == 0) {
+                        if (nPast == nKmers)
+                            break;
+                        p = nPast - 1;
+                        nJudged = nPast - 1;
+                    }
+                    const char cWas = text[static_cast<size_t>(p)];
+                    char cFix = 0;
+                    int nFixes = 0;
+                    for (const char c : {'A', 'C', 'G', 'T'}) {
+                        if (c == cWas)
+                            continue;
+                        text[static_cast<size_t>(p)] = c;
+                        if (solidAt(nJudged)) {
+                            cFix = c;
+                            ++nFixes;
+                        }
+                    }
+                    text[static_cast<size_t>(p)] = nFixes == 1 ? cFix : cWas;
+                    if (nFixes != 1) {
+                        i = nPast;
+                        continue;
+                    }
+                    ++nFixed;
+                    nBases.fetch_add(1, std::memory_order_relaxed);
+                    for (int q = std::max(0, p - k + 1); q <= std::min(p, nKmers - 1); ++q)
+                        weak[static_cast<size_t>(q)] = !solidAt(q);
+                    if (i > 0)
+                        ++i;
+                }
+            }
+        });
+        if (Cancelled())
+            return false;
+        for (const std::string& text : corrected)
+            out.Add(text.data(), static_cast<int>(text.size()));
+        nChanged = nBases.load();
+        return true;
     }
 
     bool Build(CSegmentGraph& graph, KmerCounts& counts)
@@ -545,6 +633,19 @@ bool BuildWith(const CReadStore& reads, const AssemblyParams& params, CSegmentGr
 }
 
 }  // namespace
+
+bool CorrectReads(const CReadStore& reads, int nSolid, int nThreads, const std::atomic<bool>* pCancel,
+                  CReadStore& out, int64_t& nChanged)
+{
+    static_assert(kCorrectionK <= 32);
+    AssemblyParams params;
+    params.nK = kCorrectionK;
+    params.nMinCount = nSolid;
+    params.nThreads = nThreads;
+    params.pCancel = pCancel;
+    CUnitigBuilder<1> builder(reads, params);
+    return builder.Correct(out, nChanged);
+}
 
 bool BuildUnitigs(const CReadStore& reads, const AssemblyParams& params, CSegmentGraph& graph, KmerCounts& counts)
 {

@@ -18,3 +18,13 @@ struct KmerCounts
 /// k-mers whatever the thread count; their order in \p graph is not (take
 /// CSegmentGraph::Canonical()). False when params.pCancel was found set.
 bool BuildUnitigs(const CReadStore& reads, const AssemblyParams& params, CSegmentGraph& graph, KmerCounts& counts);
+
+/// The k of the k-mers that read correction judges bases by.
+inline constexpr int kCorrectionK = 31;
+
+/// \brief Corrects the substitutions of \p reads into \p out, in order, by
+/// their kCorrectionK-mers seen at least \p nSolid times (CUnitigBuilder's
+/// table; the same result for any thread count); \p nChanged the bases
+/// changed. False when \p pCancel was found set.
+bool CorrectReads(const CReadStore& reads, int nSolid, int nThreads, const std::atomic<bool>* pCancel,
+                  CReadStore& out, int64_t& nChanged);

@@ -1,6 +1,7 @@
 // The assembler against a brute-force assembly of tiny genomes, and on a
 // run's own reads.
 #include "Assembly.h"
+#include "BaseCodes.h"
 #include "Sequencer.h"
 #include "Truth.h"
 #include "RandomBases.h"
@@ -314,6 +315,43 @@ TEST(ErrorCleaning, RemovesTheTipsAndBubblesOfReadErrors)
     EXPECT_EQ(cleaned.contigs.segments[0].bases, Canonical(genome));
 }
 
+// Substitutions at random over reads of a genome covered 100 times (a
+// quarter of the reads with one, some with a second within a 31-mer of it):
+// each is found by the 31-mers it leaves weak and changed back.
+TEST(ErrorCleaning, CorrectionChangesTheSubstitutedBasesBack)
+{
+    const std::string genome = RandomBases(4000, 63);
+    std::vector<std::string> reads;
+    AddTiledReads(genome, 0, genome.size(), 100, reads);
+    std::mt19937 random(64);
+    const auto substitute = [&](std::string& read, size_t nAt) {
+        read[nAt] = "ACGT"[(CountIndex(read[nAt]) + 1 + random() % 3) % 4];
+    };
+    CReadStore noisy;
+    int nSubstituted = 0;
+    for (std::string read : reads) {
+        if (random() % 4 == 0) {
+            const size_t nAt = random() % 100;
+            substitute(read, nAt);
+            ++nSubstituted;
+            if (random() % 3 == 0) {
+                substitute(read, (nAt + 5 + random() % 20) % 100);
+                ++nSubstituted;
+            }
+        }
+        noisy.Add(read.data(), 100);
+    }
+    AssemblyParams params = Params(41, 2);
+    params.bCorrectReads = true;
+    Assembly assembly;
+    ASSERT_TRUE(Assemble(noisy, params, assembly));
+    EXPECT_GT(assembly.nBasesCorrected, nSubstituted * 9 / 10);
+    EXPECT_LE(assembly.nBasesCorrected, nSubstituted);
+    // The genome's first and last k-mers, in one read each, fall below 2.
+    ASSERT_EQ(assembly.contigs.segments.size(), 1u);
+    EXPECT_EQ(assembly.contigs.segments[0].bases, Canonical(genome.substr(1, genome.size() - 2)));
+}
+
 TEST(ErrorCleaning, TheCountThresholdDropsErrorsSeenOnce)
 {
     const std::string genome = RandomBases(2000, 62);
@@ -399,7 +437,10 @@ TEST_F(RunAssembly, TheSameContigsForOneAndEightThreadsAndAnyPasses)
     Assembly one, eight;
     ASSERT_TRUE(AssembleRun(*p, {0, 0, 1}, one));
     ASSERT_TRUE(AssembleRun(*p, {0, 0, 8}, eight));
-    EXPECT_EQ(one.nK, ChooseAssemblyK(500, static_cast<double>(p->ReadsRead()) * 500 / p->GenomeLength(), 0.01));
+    // Corrected first, the reads are taken to keep a tenth of their errors.
+    EXPECT_EQ(one.nK, ChooseAssemblyK(500, static_cast<double>(p->ReadsRead()) * 500 / p->GenomeLength(), 0.001));
+    EXPECT_GT(one.nBasesCorrected, 0);
+    EXPECT_EQ(one.nBasesCorrected, eight.nBasesCorrected);
     EXPECT_EQ(one.nDistinctKmers, eight.nDistinctKmers);
     EXPECT_EQ(one.nSolidKmers, eight.nSolidKmers);
     ExpectSameAssembly(one, eight);
