@@ -63,6 +63,7 @@ void AppendAssemblyKeys(CJsonObject& json, const RunSummary& run)
     CJsonObject o;
     o.AddInteger("k", a.nK);
     o.AddInteger("min_count", a.nMinCount);
+    o.AddInteger("bases_corrected", a.nBasesCorrected);
     o.AddInteger("distinct_kmers", a.nDistinctKmers);
     o.AddInteger("solid_kmers", a.nSolidKmers);
     o.AddInteger("unitigs", static_cast<int64_t>(a.unitigs.segments.size()));

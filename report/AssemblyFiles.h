@@ -32,7 +32,7 @@ bool AssembleRunAndJudge(const CSequencer& sequencer, int nThreads, const std::a
 double ExpectedContigs(int64_t nReads, int nReadSize, int64_t nGenomeLength, int nK);
 
 /// \brief The summary's `assembly` key, when the run was assembled
-/// (RunSummary::pAssembly): `k`, `min_count`, `distinct_kmers`,
+/// (RunSummary::pAssembly): `k`, `min_count`, `bases_corrected`, `distinct_kmers`,
 /// `solid_kmers`, `unitigs`, `tips_removed`, `bubbles_removed`,
 /// `repeats_resolved`, `links`,
 /// then over the contigs of at least `min_contig_length` bases: `contigs`,
