@@ -92,6 +92,8 @@ const OptionRule kOptions[] = {
     {"--summary", "a file name", TakeFileName<&RunnerOptions::summaryPath>},
     {"--reads", "a file name", TakeFileName<&RunnerOptions::readsPath>},
     {"--placements", "a file name", TakeFileName<&RunnerOptions::placementsPath>},
+    {"--contigs", "a file name", TakeFileName<&RunnerOptions::contigsPath>},
+    {"--assembly-graph", "a file name", TakeFileName<&RunnerOptions::assemblyGraphPath>},
 };
 
 }  // namespace
@@ -201,6 +203,10 @@ std::string RunnerUsage()
           "  --placements FILE write the reads' placements as SAM, or as BAM sorted by\n"
           "                    coordinate with its index FILE.bai (FILE.csi for a record\n"
           "                    of 2^29 bases or more) when FILE ends in .bam\n"
+          "  --contigs FILE    assemble the reads de novo (no scaffold) and write the\n"
+          "                    contigs as FASTA, longest first; the JSON object gains\n"
+          "                    `assembly`: N50, genome fraction, misassemblies, ...\n"
+          "  --assembly-graph FILE  write the assembly's graph as GFA 1 (Bandage opens it)\n"
           "                    FILE '-' is standard output, for one of them at most;\n"
           "                    every file is written whole or not at all\n"
           "  --limits          print the parameters' ranges and defaults and the genome\n"
@@ -320,8 +326,9 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
     options.params.nReadSize = read.nReadSize;
 
     // Standard output takes one thing: one "-" output, or the report (--json).
-    const std::string* pPaths[] = {&options.consensusPath, &options.depthPath,  &options.histogramPath,
-                                   &options.summaryPath,   &options.readsPath, &options.placementsPath};
+    const std::string* pPaths[] = {&options.consensusPath, &options.depthPath,    &options.histogramPath,
+                                   &options.summaryPath,   &options.readsPath,    &options.placementsPath,
+                                   &options.contigsPath,   &options.assemblyGraphPath};
     // --json prints the report, which goes to stderr when an output takes
     // standard output.
     // Two outputs naming one file are refused with the other paths' checks

@@ -24,6 +24,8 @@ struct RunnerOptions
     std::string summaryPath;    // JSON
     std::string readsPath;      // FASTQ, gzip when it ends in .gz
     std::string placementsPath; // SAM, or BAM with its index when it ends in .bam
+    std::string contigsPath;    // FASTA of the reads' de novo assembly
+    std::string assemblyGraphPath;  // GFA 1 of its graph
     int64_t nMaxReads = 0;  // 0: no read limit
     int64_t nExplainRead = -1;  // -1: no read's story asked for
     std::string region;         // "FROM-TO", 1-based inclusive; empty: none asked for

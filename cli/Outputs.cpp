@@ -1,5 +1,6 @@
 #include "Outputs.h"
 
+#include "AssemblyFiles.h"
 #include "PlacementFile.h"
 #include "ReadFiles.h"
 
@@ -129,9 +130,13 @@ bool WriteRunnerOutputs(const std::vector<RunnerOutput>& outputs, const RunSumma
     std::stable_partition(ordered.begin(), ordered.end(), [](const RunnerOutput* p) { return p->path != "-"; });
     for (const RunnerOutput* pOutput : ordered) {
         if (const ReadsFile* pReads = std::get_if<ReadsFile>(&pOutput->kind)) {
-            const bool bSaved = *pReads == ReadsFile::Fastq
-                                    ? SaveReadsFastq(pOutput->path, run, error)
-                                    : SavePlacements(pOutput->path, run, commandLine, error);
+            bool bSaved = false;
+            switch (*pReads) {
+            case ReadsFile::Fastq: bSaved = SaveReadsFastq(pOutput->path, run, error); break;
+            case ReadsFile::Placements: bSaved = SavePlacements(pOutput->path, run, commandLine, error); break;
+            case ReadsFile::Contigs: bSaved = SaveContigs(pOutput->path, run, error); break;
+            case ReadsFile::AssemblyGraph: bSaved = SaveAssemblyGraph(pOutput->path, run, error); break;
+            }
             if (!bSaved)
                 return false;
             continue;

@@ -9,8 +9,10 @@
 /// The files made by drawing the run's reads again.
 enum class ReadsFile
 {
-    Fastq,       // --reads
-    Placements,  // --placements: SAM, or BAM and its index
+    Fastq,          // --reads
+    Placements,     // --placements: SAM, or BAM and its index
+    Contigs,        // --contigs: the reads' assembly as FASTA
+    AssemblyGraph,  // --assembly-graph: its graph as GFA
 };
 
 /// One file the command line asks for: which, and where ("-": standard output).

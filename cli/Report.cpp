@@ -1,8 +1,18 @@
 #include "Report.h"
 
+#include "AssemblyFiles.h"
+
 #include <cstdio>
 
 namespace {
+
+// Three significant digits: an expected count may be far below one.
+std::string Significant(double d)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3g", d);
+    return text;
+}
 
 std::string Fixed(double d, int nDecimals)
 {
@@ -35,4 +45,12 @@ void WriteTextReport(std::ostream& out, const RunSummary& summary, const std::st
         out << "The Genome Was Solved: " << Fixed(s.Accuracy(), 2) << "% Accurate.\n";
     else
         out << "The Genome Was Not Solved. Sequencing Aborted.\n";
+    if (summary.pAssembly) {
+        const AssemblyFigures& f = summary.pAssembly->truth.figures;
+        const Assembly& a = summary.pAssembly->assembly;
+        out << "Assembly:      " << f.nContigs << " contigs of " << f.nMinLength << " bases or more ("
+            << Significant(ExpectedContigs(a.nReads, a.nReadSize, s.GenomeLength(), a.nK)) << " expected), k " << a.nK
+            << ", N50 " << f.nN50 << ", longest " << f.nLongest << ", genome fraction "
+            << Fixed(f.dGenomeFraction, 2) << "%, " << f.nMisassemblies << " misassembled\n";
+    }
 }

@@ -1,4 +1,5 @@
 // sequencer-cli: one sequencing run of the engine without a window.
+#include "AssemblyFiles.h"
 #include "DataDir.h"
 #include "Options.h"
 #include "Outputs.h"
@@ -286,7 +287,9 @@ int RunMain(int argc, char** argv)
           std::tuple{Kind(ResultFile::Summary), "--summary", &options.summaryPath},
           std::tuple{Kind(ResultFile::Consensus), "--consensus", &options.consensusPath},
           std::tuple{Kind(ReadsFile::Fastq), "--reads", &options.readsPath},
-          std::tuple{Kind(ReadsFile::Placements), "--placements", &options.placementsPath}})
+          std::tuple{Kind(ReadsFile::Placements), "--placements", &options.placementsPath},
+          std::tuple{Kind(ReadsFile::Contigs), "--contigs", &options.contigsPath},
+          std::tuple{Kind(ReadsFile::AssemblyGraph), "--assembly-graph", &options.assemblyGraphPath}})
         if (!path->empty())
             outputs.push_back({kind, pOption, *path});
     if (!CheckRunnerOutputs(outputs, options.params.path, error))
@@ -323,6 +326,13 @@ int RunMain(int argc, char** argv)
     // gives up the file being written and the ones after it.
     g_bInterrupted.store(false);
     summary.pGiveUp = &g_bInterrupted;
+    // The assembly's figures go into the summary, so it comes before every file.
+    RunAssembly assembly;
+    if (!options.contigsPath.empty() || !options.assemblyGraphPath.empty()) {
+        if (!AssembleRunAndJudge(*pSequencer, pSequencer->Threads(), &g_bInterrupted, assembly))
+            return Fail("interrupted while assembling the reads; no file was written", kExitInterrupted);
+        summary.pAssembly = &assembly;
+    }
     const bool bWritten = WriteRunnerOutputs(outputs, summary, CommandLine(argc, argv), error);
     if (!bWritten && g_bInterrupted)
         return Fail("interrupted while writing the files: " + error + "; it and the files after it were not written",

@@ -1,5 +1,6 @@
 #include "RunReport.h"
 
+#include "AssemblyFiles.h"
 #include "RunModel.h"
 #include "Version.h"
 
@@ -71,6 +72,7 @@ std::string SummaryJson(const RunSummary& run)
     CJsonObject json;
     AppendRunKeys(json, run);
     AppendRunModelKeys(json, run);
+    AppendAssemblyKeys(json, run);
     return json.Text();
 }
 

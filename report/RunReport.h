@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct RunAssembly;
+
 /// The figures of one finished or aborted run, as the output files report them.
 struct RunSummary
 {
@@ -22,6 +24,8 @@ struct RunSummary
     /// Set (by a signal handler or another thread) while files of the run are
     /// written: the one being written is given up, leaving nothing. Null: never.
     const std::atomic<bool>* pGiveUp = nullptr;
+    /// The run's reads assembled de novo (AssemblyFiles.h); null: not asked for.
+    const RunAssembly* pAssembly = nullptr;
 
     /// True once the files being written are to be given up.
     bool GivenUp() const { return pGiveUp && pGiveUp->load(std::memory_order_relaxed); }
@@ -45,7 +49,8 @@ void AppendRunKeys(CJsonObject& json, const RunSummary& run);
 /// Costs one pass over the depths.
 void AppendRunModelKeys(CJsonObject& json, const RunSummary& run);
 
-/// The run summary as one JSON object on one line.
+/// The run summary as one JSON object on one line; last, when the run was
+/// assembled, `assembly` (AppendAssemblyKeys()).
 std::string SummaryJson(const RunSummary& run);
 
 /// The consensus rule in words, as the consensus FASTA's header says it.

@@ -917,6 +917,36 @@ TEST_F(RunnerOutputs, WritesEveryFileOfTheRun)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 7) << "no temporary file left";
 }
 
+// The reads assembled: the contigs and the graph name the same contigs, and
+// the summary gains the assembly's figures only when it was asked for.
+TEST_F(RunnerOutputs, WritesTheAssemblyOfTheReads)
+{
+    const CliResult r = RunCli({Genome(), "--seed", "3", "--coverage", "20", "--json", "--contigs", In("c.fa"),
+                                "--assembly-graph", In("g.gfa"), "--summary", In("s.json")});
+    ASSERT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(Slurp(In("s.json")), r.out);
+    const std::string contigs = Slurp(In("c.fa"));
+    const std::string graph = Slurp(In("g.gfa"));
+    EXPECT_EQ(contigs.rfind(">contig1 length=", 0), 0u) << contigs.substr(0, 80);
+    EXPECT_EQ(graph.rfind("H\tVN:Z:1.0\nS\tcontig1\t", 0), 0u) << graph.substr(0, 80);
+    const auto count = [](const std::string& text, const std::string& opening) {
+        long n = 0;
+        for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1))
+            n += at == 0 || text[at - 1] == '\n';
+        return n;
+    };
+    EXPECT_EQ(count(contigs, ">contig"), count(graph, "S\tcontig"));
+    EXPECT_EQ(JsonField(r.out, "misassemblies"), "0");
+    EXPECT_GE(std::stoi(JsonField(r.out, "contigs")), 1);
+    EXPECT_GT(std::stod(JsonField(r.out, "genome_fraction")), 95.0);
+    const CliResult plain = RunCli({Genome(), "--seed", "3", "--coverage", "20", "--json"});
+    EXPECT_EQ(plain.out.find("\"assembly\""), std::string::npos);
+    const CliResult text = RunCli({Genome(), "--seed", "3", "--coverage", "20", "--contigs", In("t.fa")});
+    EXPECT_NE(text.out.find("\nAssembly:      " + JsonField(r.out, "contigs") + " contigs of 500 bases or more ("),
+              std::string::npos)
+        << text.out;
+}
+
 TEST_F(RunnerOutputs, DashSendsOneFileToStandardOutputAndTheReportToStderr)
 {
     const CliResult r = RunCli({Genome(), "--seed", "3", "--depth", "-"});

@@ -3,6 +3,7 @@
 // without write permission is no obstacle): the write says which file and
 // why, and leaves no file, no index and no temporary file behind. This
 // executable links both the report's writers and the runs table's.
+#include "AssemblyFiles.h"
 #include "PlacementFile.h"
 #include "ReadFileTestSupport.h"
 #include "ReadFiles.h"
@@ -28,6 +29,7 @@ struct SampleRun
     std::unique_ptr<CSequencer> pSequencer;
     RunSummary run;
     std::vector<RunRow> rows;
+    std::unique_ptr<RunAssembly> pAssembly;  // where run.pAssembly points
 };
 
 const SampleRun& Sample()
@@ -49,6 +51,10 @@ const SampleRun& Sample()
         s.run = RunSummary{s.pSequencer.get(), bCompleted, 0.5,
                            DescribeLoadedGenome(params.path, s.pSequencer->GenomeRecords())};
         s.rows = {MakeRunRow(s.run, "2026-12-17T07:03:41Z")};
+        s.pAssembly = std::make_unique<RunAssembly>();
+        if (!AssembleRunAndJudge(*s.pSequencer, 1, nullptr, *s.pAssembly))
+            ADD_FAILURE() << "the sample run's reads were not assembled";
+        s.run.pAssembly = s.pAssembly.get();
         return s;
     }();
     return sample;
@@ -81,6 +87,9 @@ const WriterCase kWriters[] = {
      [](const std::string& p, std::string& e) { return SavePlacements(p, Sample().run, "cl", e); }, false, true},
     {"PlacementsBam", "p.bam",
      [](const std::string& p, std::string& e) { return SavePlacements(p, Sample().run, "cl", e); }, true, true},
+    {"Contigs", "contigs.fa", [](const std::string& p, std::string& e) { return SaveContigs(p, Sample().run, e); }},
+    {"AssemblyGraph", "graph.gfa",
+     [](const std::string& p, std::string& e) { return SaveAssemblyGraph(p, Sample().run, e); }},
     {"RunsFile", "runs.jsonl", [](const std::string& p, std::string& e) { return WriteRunsFile(p, Sample().rows, e); }},
     {"RunsTsv", "runs.tsv", [](const std::string& p, std::string& e) { return SaveRunsTsv(p, Sample().rows, e); }},
 };
