@@ -34,7 +34,7 @@ public:
     /// The starts a slot holds: a read whose first verified lookup has more
     /// is searched and counted a part at a time, so that no slot grows with
     /// the genome's largest bucket.
-    static constexpr int kStartRoom = 4 * SearchBlocks::kBlockRoom;
+    static constexpr int kStartRoom = SearchBlocks::kBlockRoom;
 
     SearchRead m_read;
     SearchResult m_result;

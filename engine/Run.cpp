@@ -40,13 +40,13 @@ public:
           m_readDraws(CRandom::Then(CRandom::JumpOf(2), CRandom::Then(s.m_readJump, CRandom::JumpOf(1)))),
           m_nBatch(s.m_nThreads == 1 ? 1 : kBatch)
     {
-        const int nSlots = s.m_nThreads == 1 ? 1 : kSlotsPerThread * s.m_nThreads;
-        for (int i = 0; i < nSlots; ++i)
-            m_slots.push_back(s.MakeSlot(s.m_nReadSize));
         // The checks a one-read-at-a-time run makes before its first read.
         CheckEnd();
         if (Done(std::memory_order_relaxed))
             return;
+        const int nSlots = s.m_nThreads == 1 ? 1 : kSlotsPerThread * s.m_nThreads;
+        for (int i = 0; i < nSlots; ++i)
+            m_slots.push_back(s.MakeSlot(s.m_nReadSize));
         const int nHelpers = s.m_nThreads - 1;
         m_helpers.reserve(static_cast<size_t>(nHelpers));
         try {
