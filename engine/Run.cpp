@@ -49,13 +49,20 @@ public:
             m_slots.push_back(s.MakeSlot(s.m_nReadSize));
         const int nHelpers = s.m_nThreads - 1;
         m_helpers.reserve(static_cast<size_t>(nHelpers));
+        // The helpers set to work only once all of them exist, so that a
+        // run that cannot start them all has counted nothing.
         try {
             for (int i = 0; i < nHelpers; ++i)
-                m_helpers.emplace_back([this] { Work(); });
+                m_helpers.emplace_back([this] {
+                    m_bStarted.wait(false, std::memory_order_acquire);
+                    Work();
+                });
+            Start();
         } catch (const std::system_error& e) {
             // The helpers already started must end before their handles go;
             // a thread the system has no room for is a lack of memory.
             Finish(RunResult::Aborted);
+            Start();
             JoinHelpers();
             if (e.code() == std::errc::resource_unavailable_try_again || e.code() == std::errc::not_enough_memory)
                 throw std::bad_alloc();
@@ -103,6 +110,12 @@ private:
         random.Seed(m_nFirstState);
         random.Apply(CRandom::Times(m_readDraws, static_cast<uint64_t>(n)));
         return random.State();
+    }
+
+    void Start()
+    {
+        m_bStarted.store(true, std::memory_order_release);
+        m_bStarted.notify_all();
     }
 
     void JoinHelpers()
@@ -248,6 +261,7 @@ private:
     const int m_nBatch;
     std::vector<std::unique_ptr<CReadSlot>> m_slots;
     std::vector<std::thread> m_helpers;
+    std::atomic<bool> m_bStarted{false};  // every helper exists
     std::mutex m_drawLock;
     int64_t m_nDrawn = 0;  // under m_drawLock: reads drawn by the generator itself
     std::atomic<int64_t> m_nClaimed{0};
