@@ -5,7 +5,10 @@
 # cores; then the peak memory on a genome of 64 Mb of one letter (every key
 # in one bucket, 20 reads at most) at 1 thread, the cores and 4 x the cores,
 # once each. Each figure is the median of REPS runs of the runner's JSON
-# `seconds`, with the largest maximum resident set (GNU time) of them.
+# `seconds`, with the median CPU time of the whole process (user + system:
+# what idle threads that wake for nothing cost shows here even when a busy
+# machine hides it in the wall time) and the largest maximum resident set
+# (GNU time) of them.
 #
 #   bench/threads.sh [REPS] [CLI...]
 #
@@ -40,17 +43,18 @@ median() { sort -g | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v
 # The run's result as text: the JSON without its time and thread count.
 result() { sed -E 's/"seconds":[0-9.e+-]*//; s/"threads":[0-9]+//'; }
 
-# run CLI GENOME THREADS ARGS...: sets $secs_run and $rss_run (KB), leaves
-# the result in $dir/last.
+# run CLI GENOME THREADS ARGS...: sets $secs_run, $cpu_run (user + system
+# seconds) and $rss_run (KB), leaves the result in $dir/last.
 run() {
     local cli="$1" file="$2" threads="$3"
     shift 3
     local out
-    out="$( { /usr/bin/time -f 'maxrss=%M' "$cli" "$file" --seed 7 --threads "$threads" --json "$@"; } 2>&1 )" || {
+    out="$( { /usr/bin/time -f 'maxrss=%M cpu=%U %S' "$cli" "$file" --seed 7 --threads "$threads" --json "$@"; } 2>&1 )" || {
         # The read limit ends a run with status 4; anything else is a failure.
         [[ $? -eq 4 ]] || { echo "$cli failed: $out" >&2; exit 1; }
     }
     grep -v '^maxrss=' <<<"$out" | result >"$dir/last"
+    cpu_run="$(grep -o 'cpu=[0-9.]* [0-9.]*' <<<"$out" | cut -d= -f2 | awk '{print $1 + $2}')"
     secs_run="$(grep -o '"seconds":[0-9.e+-]*' <<<"$out" | cut -d: -f2)"
     rss_run="$(grep -o 'maxrss=[0-9]*' <<<"$out" | cut -d= -f2)"
 }
@@ -62,26 +66,28 @@ sweep() {
     local expected="$dir/expected-$name"
     run "${clis[0]}" "$file" 1 "$@"
     mv "$dir/last" "$expected"
-    printf '\n%s (median of %d; seconds, peak MB)\n' "$name" "$reps"
-    printf '| threads |'; for cli in "${clis[@]}"; do printf ' %s s | MB |' "$(basename "$cli")"; done; echo
-    printf '|---|'; for _ in "${clis[@]}"; do printf -- '---|---|'; done; echo
+    printf '\n%s (median of %d; run seconds, process CPU seconds, peak MB)\n' "$name" "$reps"
+    printf '| threads |'; for cli in "${clis[@]}"; do printf ' %s s | CPU s | MB |' "$(basename "$cli")"; done; echo
+    printf '|---|'; for _ in "${clis[@]}"; do printf -- '---|---|---|'; done; echo
     for t in $threads_list; do
-        declare -A secs=() peaks=()
+        declare -A secs=() cpus=() peaks=()
         for ((i = 0; i < reps; i++)); do
             for c in "${!clis[@]}"; do
                 run "${clis[$c]}" "$file" "$t" "$@"
                 cmp -s "$dir/last" "$expected" ||
                     { echo "${clis[$c]} at $t threads ($name) gives another result than 1 thread" >&2; exit 1; }
                 secs[$c]+="$secs_run "
+                cpus[$c]+="$cpu_run "
                 if (( rss_run > ${peaks[$c]:-0} )); then peaks[$c]=$rss_run; fi
             done
         done
         printf '| %d |' "$t"
         for c in "${!clis[@]}"; do
-            printf ' %.3f | %d |' "$(tr ' ' '\n' <<<"${secs[$c]}" | grep . | median)" "$((peaks[$c] / 1024))"
+            printf ' %.3f | %.2f | %d |' "$(tr ' ' '\n' <<<"${secs[$c]}" | grep . | median)" \
+                "$(tr ' ' '\n' <<<"${cpus[$c]}" | grep . | median)" "$((peaks[$c] / 1024))"
         done
         echo
-        unset secs peaks
+        unset secs cpus peaks
     done
 }
 

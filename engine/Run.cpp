@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -19,8 +18,9 @@
 /// of slots or more past the next one to count, so a slot is drawn again only
 /// after its read was counted. Reads that are never substituted take the
 /// same draws each, so a thread finds read n's generator state by a jump and
-/// claims by an atomic counter alone; other reads are drawn in order under a
-/// lock. Counting is one thread at a time, in read order, by whichever thread
+/// claims by an atomic counter alone; other reads are drawn in order, a few
+/// batches a thread ahead of the claims, by one thread at a time that no
+/// other waits for. Counting is one thread at a time, in read order, by whichever thread
 /// holds the count token: it counts every searched read at the front, and
 /// checks the running flag, the target and the read limit right after each
 /// read exactly where a one-read-at-a-time run checks them, so the outcome is
@@ -38,7 +38,8 @@ public:
           m_bUnsubstituted(CSequencer::ReadsUnsubstituted(dErrorScale)),
           m_nFirstState(s.m_random.State()),
           m_readDraws(CRandom::Then(CRandom::JumpOf(2), CRandom::Then(s.m_readJump, CRandom::JumpOf(1)))),
-          m_nBatch(s.m_nThreads == 1 ? 1 : kBatch)
+          m_nBatch(s.m_nThreads == 1 ? 1 : kBatch),
+          m_nAhead(2 * static_cast<int64_t>(m_nBatch) * s.m_nThreads)
     {
         // The checks a one-read-at-a-time run makes before its first read.
         CheckEnd();
@@ -79,7 +80,7 @@ public:
         const int64_t nCounted = m_nCounted.load(std::memory_order_relaxed);
         if (m_bUnsubstituted)
             m_s.m_random.Seed(StateOfRead(nCounted));
-        else if (m_nDrawn > nCounted)
+        else if (m_nDrawn.load(std::memory_order_relaxed) > nCounted)
             m_s.m_random.Seed(Slot(nCounted).m_nRandomStateBefore);
     }
 
@@ -173,18 +174,20 @@ private:
         }
     }
 
-    // One sleeper for each whole batch of slots free to claim.
-    void WakeForRoom()
+    // One sleeper for each whole batch of \p nReads reads now free to claim.
+    void Wake(int64_t nReads)
     {
         m_nWake.fetch_add(1, std::memory_order_seq_cst);
         const int nSleepers = m_nSleepers.load(std::memory_order_seq_cst);
-        if (nSleepers == 0)
-            return;
-        const int64_t nRoom = m_nCounted.load(std::memory_order_relaxed) + Window() -
-                              m_nClaimed.load(std::memory_order_relaxed);
-        const int64_t nWakes = std::min<int64_t>(nSleepers, nRoom / m_nBatch);
+        const int64_t nWakes = std::min<int64_t>(nSleepers, nReads / m_nBatch);
         for (int64_t i = 0; i < nWakes; ++i)
             m_nWake.notify_one();
+    }
+
+    // After a count: the slots it freed may be claimed (or drawn).
+    void WakeForRoom()
+    {
+        Wake(m_nCounted.load(std::memory_order_relaxed) + Window() - m_nClaimed.load(std::memory_order_relaxed));
     }
 
     // Claims up to a batch of reads and readies their slots: [first, first + n).
@@ -206,16 +209,47 @@ private:
                 Draw(random, nFirst + i);
             return true;
         }
-        const std::lock_guard<std::mutex> lock(m_drawLock);
-        const int64_t nEnd = std::min(m_nDrawn + m_nBatch, m_nCounted.load(std::memory_order_acquire) + Window());
-        if (nEnd <= m_nDrawn)
+        for (;;) {
+            int64_t nClaimed = m_nClaimed.load(std::memory_order_relaxed);
+            const int64_t nDrawn = m_nDrawn.load(std::memory_order_acquire);
+            if (nClaimed < nDrawn) {
+                const int64_t nEnd = std::min(nClaimed + m_nBatch, nDrawn);
+                if (!m_nClaimed.compare_exchange_weak(nClaimed, nEnd, std::memory_order_relaxed))
+                    continue;
+                nFirst = nClaimed;
+                n = static_cast<int>(nEnd - nClaimed);
+                // Fewer than a batch a thread left drawn: draw more first.
+                if (nDrawn - nEnd < m_nAhead / 2)
+                    DrawAhead();
+                return true;
+            }
+            if (!DrawAhead())
+                return false;
+        }
+    }
+
+    // Draws reads in order, up to m_nAhead past the claimed ones and within
+    // the window, each claimable as soon as it is drawn; false, drawing
+    // nothing, when another thread is drawing or the window is full. Only
+    // one thread draws at a time, and none waits for it: a thread finding
+    // no drawn read sleeps until the drawer wakes it.
+    bool DrawAhead()
+    {
+        bool bFree = false;
+        if (!m_bDrawing.compare_exchange_strong(bFree, true, std::memory_order_acquire))
             return false;
-        nFirst = m_nDrawn;
-        n = static_cast<int>(nEnd - m_nDrawn);
-        for (int i = 0; i < n; ++i)
-            Draw(m_s.m_random, nFirst + i);
-        m_nDrawn = nEnd;
-        m_nClaimed.store(nEnd, std::memory_order_relaxed);
+        int64_t n = m_nDrawn.load(std::memory_order_relaxed);
+        const int64_t nFirst = n;
+        const int64_t nEnd = std::min(m_nClaimed.load(std::memory_order_relaxed) + m_nAhead,
+                                      m_nCounted.load(std::memory_order_acquire) + Window());
+        for (; n < nEnd && !Done(std::memory_order_relaxed); ++n) {
+            Draw(m_s.m_random, n);
+            m_nDrawn.store(n + 1, std::memory_order_release);
+        }
+        m_bDrawing.store(false, std::memory_order_release);
+        if (n == nFirst)
+            return false;
+        Wake(n - nFirst);
         return true;
     }
 
@@ -262,8 +296,9 @@ private:
     std::vector<std::unique_ptr<CReadSlot>> m_slots;
     std::vector<std::thread> m_helpers;
     std::atomic<bool> m_bStarted{false};  // every helper exists
-    std::mutex m_drawLock;
-    int64_t m_nDrawn = 0;  // under m_drawLock: reads drawn by the generator itself
+    const int64_t m_nAhead;  // reads drawn ahead of the claimed ones: two batches a thread
+    std::atomic<bool> m_bDrawing{false};  // a thread draws reads with the generator itself
+    std::atomic<int64_t> m_nDrawn{0};
     std::atomic<int64_t> m_nClaimed{0};
     std::atomic<int64_t> m_nCounted{0};
     std::atomic<bool> m_bCounting{false};
