@@ -24,8 +24,9 @@
 /// holds the count token: it counts every searched read at the front, and
 /// checks the running flag, the target and the read limit right after each
 /// read exactly where a one-read-at-a-time run checks them, so the outcome is
-/// the same for every thread count. A thread with nothing to claim sleeps
-/// until the count frees a batch of slots; each freed batch wakes one sleeper.
+/// the same for every thread count. A thread with nothing to claim sleeps;
+/// one is woken when half the window is free (or reads were drawn), and each
+/// that then claims a batch wakes the next while there is room.
 class CRunPipeline
 {
 public:
@@ -174,20 +175,30 @@ private:
         }
     }
 
-    // One sleeper for each whole batch of \p nReads reads now free to claim.
-    void Wake(int64_t nReads)
+    // Slots free to claim (or to draw into).
+    int64_t Room() const
+    {
+        return m_nCounted.load(std::memory_order_relaxed) + Window() - m_nClaimed.load(std::memory_order_relaxed);
+    }
+
+    // Wakes one sleeper, if any; each woken thread that claims a batch wakes
+    // the next while there is room (Work), so that the thread counting, whose
+    // time every other thread waits for when counting is what limits the run,
+    // makes one wake-up call at most per pass.
+    void WakeOne()
     {
         m_nWake.fetch_add(1, std::memory_order_seq_cst);
-        const int nSleepers = m_nSleepers.load(std::memory_order_seq_cst);
-        const int64_t nWakes = std::min<int64_t>(nSleepers, nReads / m_nBatch);
-        for (int64_t i = 0; i < nWakes; ++i)
+        if (m_nSleepers.load(std::memory_order_seq_cst) > 0)
             m_nWake.notify_one();
     }
 
-    // After a count: the slots it freed may be claimed (or drawn).
+    // After a count: sleepers are woken once half the window is free, not for
+    // every batch, so that a run limited by its counting spends no time of
+    // the counting thread on wake-ups read after read.
     void WakeForRoom()
     {
-        Wake(m_nCounted.load(std::memory_order_relaxed) + Window() - m_nClaimed.load(std::memory_order_relaxed));
+        if (Room() >= std::max<int64_t>(m_nBatch, Window() / 2))
+            WakeOne();
     }
 
     // Claims up to a batch of reads and readies their slots: [first, first + n).
@@ -249,7 +260,7 @@ private:
         m_bDrawing.store(false, std::memory_order_release);
         if (n == nFirst)
             return false;
-        Wake(n - nFirst);
+        WakeOne();
         return true;
     }
 
@@ -274,6 +285,8 @@ private:
                 m_nSleepers.fetch_sub(1, std::memory_order_relaxed);
                 continue;
             }
+            if (m_nSleepers.load(std::memory_order_relaxed) > 0 && Room() >= m_nBatch)
+                WakeOne();
             for (int i = 0; i < n && !Done(std::memory_order_relaxed); ++i) {
                 CReadSlot& slot = Slot(nFirst + i);
                 slot.Prepare();
