@@ -20,11 +20,11 @@
 /// same draws each, so a thread finds read n's generator state by a jump and
 /// claims by an atomic counter alone; other reads are drawn in order, a few
 /// batches a thread ahead of the claims, by one thread at a time that no
-/// other waits for. Counting is one thread at a time, in read order, by whichever thread
-/// holds the count token: it counts every searched read at the front, and
-/// checks the running flag, the target and the read limit right after each
-/// read exactly where a one-read-at-a-time run checks them, so the outcome is
-/// the same for every thread count. A thread with nothing to claim sleeps;
+/// other waits for. Counting is one thread at a time, in read order, by
+/// whichever thread holds the count token: it counts every searched read at
+/// the front, and checks the running flag, the target and the read limit
+/// right after each read exactly where a one-read-at-a-time run checks them,
+/// so the outcome is the same for every thread count. A thread with nothing to claim sleeps;
 /// one is woken when half the window is free (or reads were drawn), and each
 /// that then claims a batch wakes the next while there is room.
 class CRunPipeline
