@@ -256,11 +256,15 @@ private:
         for (; n < nEnd && !Done(std::memory_order_relaxed); ++n) {
             Draw(m_s.m_random, n);
             m_nDrawn.store(n + 1, std::memory_order_release);
+            // A sleeper may claim the first batch while the rest is drawn.
+            if (n + 1 - nFirst == m_nBatch)
+                WakeOne();
         }
         m_bDrawing.store(false, std::memory_order_release);
         if (n == nFirst)
             return false;
-        WakeOne();
+        if (n - nFirst < m_nBatch)
+            WakeOne();
         return true;
     }
 
