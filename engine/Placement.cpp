@@ -39,33 +39,38 @@ std::unique_ptr<CReadSlot> CSequencer::MakeSlot(int nReadSize) const
 
 void CSequencer::SearchSlot(CReadSlot& slot, SearchVariant variant) const
 {
-    const SearchIndex index = m_index.View();
-    const SearchFunction search = SearchOf(variant);
-    for (;;) {
-        search(index, slot.m_read, slot.m_result);
-        // The search is a fixed function of the read: repeated with room for
-        // every start it found, it finds them again.
-        if (slot.m_result.nStarts <= slot.m_result.nCapacity)
-            return;
-        slot.ReserveStarts(2 * slot.m_result.nStarts);
-    }
+    slot.m_result.nResumeLookup = -1;
+    SearchOf(variant)(m_index.View(), slot.m_read, slot.m_result);
 }
 
-void CSequencer::CommitSlot(const CReadSlot& slot)
+bool CSequencer::SearchNextPart(CReadSlot& slot, SearchVariant variant) const
+{
+    if (slot.m_result.nResumeLookup < 0)
+        return false;
+    SearchOf(variant)(m_index.View(), slot.m_read, slot.m_result);
+    return true;
+}
+
+void CSequencer::CommitSlot(CReadSlot& slot, SearchVariant variant)
 {
     const SearchResult& r = slot.m_result;
     const int R = slot.m_read.nReadSize;
     AddRelaxed<int64_t>(m_nReadsRead, 1);
-    for (int i = 0; i < r.nStarts; ++i) {
-        const int64_t nPlaced = m_nBasesPlaced.load(std::memory_order_relaxed) + R;
-        m_nBasesPlaced.store(nPlaced, std::memory_order_relaxed);
-        m_dCoverage.store(static_cast<double>(nPlaced) / m_nGenomeLength, std::memory_order_relaxed);
-        AddRelaxed<int64_t>(m_nMatches, 1);
-        CountPlacement(slot.StrandBases(r.nStrand), R, r.pStarts[i]);
-    }
-    if (r.nHits)
-        AddRelaxed(m_nCacheHits, r.nHits);
-    if (r.nStarts)
+    const bool bMapped = r.nStarts != 0;
+    // A bucket of more starts than the slot holds is counted a part at a
+    // time, each part searched as the last is counted.
+    do {
+        for (int i = 0; i < r.nStarts; ++i) {
+            const int64_t nPlaced = m_nBasesPlaced.load(std::memory_order_relaxed) + R;
+            m_nBasesPlaced.store(nPlaced, std::memory_order_relaxed);
+            m_dCoverage.store(static_cast<double>(nPlaced) / m_nGenomeLength, std::memory_order_relaxed);
+            AddRelaxed<int64_t>(m_nMatches, 1);
+            CountPlacement(slot.StrandBases(r.nStrand), R, r.pStarts[i]);
+        }
+        if (r.nHits)
+            AddRelaxed(m_nCacheHits, r.nHits);
+    } while (SearchNextPart(slot, variant));
+    if (bMapped)
         AddRelaxed<int64_t>(m_nReadsMapped, 1);
 }
 
@@ -74,8 +79,9 @@ void CSequencer::PlaceRead(const char* pRead, int nReadSize)
     const std::unique_ptr<CReadSlot> pSlot = MakeSlot(nReadSize);
     std::copy(pRead, pRead + nReadSize, pSlot->Bases());
     pSlot->Prepare();
-    SearchSlot(*pSlot, ActiveSearchVariant());
-    CommitSlot(*pSlot);
+    const SearchVariant variant = ActiveSearchVariant();
+    SearchSlot(*pSlot, variant);
+    CommitSlot(*pSlot, variant);
 }
 
 void CSequencer::CountPlacement(const char* pRead, int nReadSize, int nStart)

@@ -32,6 +32,22 @@ public:
         return j;
     }
 
+    /// The jump of \p first's draws followed by \p second's.
+    static Jump Then(Jump first, Jump second)
+    {
+        return {second.a * first.a, second.a * first.c + second.c};
+    }
+
+    /// The jump of \p nTimes times \p j's draws, in about log2(nTimes) steps.
+    static Jump Times(Jump j, uint64_t nTimes)
+    {
+        Jump result;
+        for (; nTimes; nTimes >>= 1, j = Then(j, j))
+            if (nTimes & 1)
+                result = Then(result, j);
+        return result;
+    }
+
     /// Moves the state as the jump's draws would, without drawing.
     void Apply(Jump j) { m_nState = m_nState * j.a + j.c; }
 

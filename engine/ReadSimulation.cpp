@@ -14,6 +14,11 @@ void ReverseComplementInto(const char* pBases, int n, char* pOut)
         pOut[n - 1 - i] = kComplement[static_cast<unsigned char>(pBases[i])];
 }
 
+bool CSequencer::ReadsUnsubstituted(double dErrorScale)
+{
+    return dErrorScale - 1.0 <= 0.0;
+}
+
 double CSequencer::ReadErrorScale() const
 {
     return m_bReadHasErrors ? m_dErrorRate * CRandom::kDrawCount : -1.0;
@@ -32,7 +37,7 @@ void CSequencer::GenerateReadInto(CRandom& random, char* pOut, int nReadSize, do
     origin.nSubstitutions = 0;
     const double u = dErrorScale - 1.0;
     const char* pSource = m_genome.data() + nStart;
-    if (u <= 0.0) {
+    if (ReadsUnsubstituted(dErrorScale)) {
         // No draw falls below u: the per-base draws change nothing but the
         // generator's state, which is moved past them in one step.
         random.Apply(nReadSize == m_nReadSize ? m_readJump : CRandom::JumpOf(nReadSize));

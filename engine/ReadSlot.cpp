@@ -54,9 +54,7 @@ CReadSlot::CReadSlot(const CKmerIndex& index, int nReadSize, int nBudget, int nG
     m_masks.assign(nCopies, 0);
     Shift(ones.data(), m_read.nWords, m_read.nStride, m_masks.data());
     m_read.pWordMasks = m_masks.data();
-    // Most reads verify at one start; a read of a repeat gets more room
-    // when its search finds more.
-    ReserveStarts(4);
+    ReserveStarts(kStartRoom);
 }
 
 void CReadSlot::ReserveStarts(int nStarts)

@@ -28,8 +28,13 @@ public:
     const char* StrandBases(int nStrand) const { return m_bytes[static_cast<size_t>(nStrand)].data(); }
     /// Reverse complement and bit planes of both strands.
     void Prepare();
-    /// Room for at least \p nStarts verified starts.
+    /// Room for \p nStarts verified starts a part (at least
+    /// SearchBlocks::kBlockRoom; the slot is made with kStartRoom).
     void ReserveStarts(int nStarts);
+    /// The starts a slot holds: a read whose first verified lookup has more
+    /// is searched and counted a part at a time, so that no slot grows with
+    /// the genome's largest bucket.
+    static constexpr int kStartRoom = SearchBlocks::kBlockRoom;
 
     SearchRead m_read;
     SearchResult m_result;

@@ -5,6 +5,7 @@
 #include "ReadSlot.h"
 #include "Sequencer.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -47,6 +48,7 @@ bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, ReplaySearch search,
     // state before read nFirst when the caller has it.
     random.Seed(pStateAtFirst ? *pStateAtFirst : m_nReadsState);
     ReplayedRead read;
+    std::vector<int> starts;
     for (int64_t n = pStateAtFirst ? nFirst : 0; n < nEnd; ++n) {
         read.nNumber = n;
         read.nStateBefore = random.State();
@@ -61,8 +63,13 @@ bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, ReplaySearch search,
             const SearchResult& r = slot.m_result;
             read.nStrand = r.nStarts ? r.nStrand : -1;
             read.pPlaced = r.nStarts ? slot.StrandBases(r.nStrand) : nullptr;
-            read.starts = std::span<const int>(r.pStarts, static_cast<size_t>(r.nStarts));
-            read.nCandidates = r.nHits;
+            read.nCandidates = 0;
+            starts.clear();
+            do {
+                starts.insert(starts.end(), r.pStarts, r.pStarts + r.nStarts);
+                read.nCandidates += r.nHits;
+            } while (SearchNextPart(slot, variant));
+            read.starts = starts;
             if (pLookups && pLookups->Wants(n))
                 TraceLookups(slot, read, *pLookups);
         }
@@ -122,9 +129,8 @@ void CSequencer::TraceLookups(const CReadSlot& slot, const ReplayedRead& read, C
     }
     // The walk is a second reading of the search's rules; a difference from
     // the search's own result is a fault in one of them, never a story to tell.
-    const SearchResult& result = slot.m_result;
-    const bool bSame = nHits == result.nHits && nStrandFound == (result.nStarts ? result.nStrand : -1) &&
-                       starts == std::vector<int>(result.pStarts, result.pStarts + result.nStarts);
+    const bool bSame = nHits == read.nCandidates && nStrandFound == read.nStrand &&
+                       std::equal(starts.begin(), starts.end(), read.starts.begin(), read.starts.end());
     if (!bSame)
         throw std::logic_error("the lookups of read " + std::to_string(read.nNumber) +
                                " do not lead where the search placed it");

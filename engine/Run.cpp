@@ -2,6 +2,7 @@
 #include "ReadSlot.h"
 #include "Sequencer.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <new>
@@ -9,33 +10,62 @@
 #include <thread>
 #include <vector>
 
-/// \brief The reads of a run in flight: drawn in order by the run's thread,
-/// searched by any thread, counted in order by the run's thread.
+/// \brief The reads of a run in flight, worked on by every thread of the
+/// run alike: each claims a batch of reads, draws and searches them, and
+/// counts whatever reads are searched next in read order.
 ///
-/// Read n (from 0) lives in slot n % slots. The run's thread draws reads up
-/// to a window ahead of the next one to count; a searcher claims the lowest
-/// drawn read nobody has claimed; the run's thread counts read n once its
-/// search is done, searching reads itself while it waits. A slot is drawn
-/// again only after its read was counted, so a searcher never sees it
-/// change. Idle searchers sleep on m_nWake, never spin.
+/// Read n (from 0) lives in slot n % slots, and no read is claimed a window
+/// of slots or more past the next one to count, so a slot is drawn again only
+/// after its read was counted. Reads that are never substituted take the
+/// same draws each, so a thread finds read n's generator state by a jump and
+/// claims by an atomic counter alone; other reads are drawn in order, a few
+/// batches a thread ahead of the claims, by one thread at a time that no
+/// other waits for. Counting is one thread at a time, in read order, by
+/// whichever thread holds the count token: it counts every searched read at
+/// the front, and checks the running flag, the target and the read limit
+/// right after each read exactly where a one-read-at-a-time run checks them,
+/// so the outcome is the same for every thread count. A thread with nothing to claim sleeps;
+/// one is woken when half the window is free (or reads were drawn), and each
+/// that then claims a batch wakes the next while there is room.
 class CRunPipeline
 {
 public:
-    CRunPipeline(CSequencer& s, double dErrorScale)
-        : m_s(s), m_dErrorScale(dErrorScale), m_variant(ActiveSearchVariant())
+    CRunPipeline(CSequencer& s, double dErrorScale, const std::atomic<bool>& bRunning, int64_t nReadLimit)
+        : m_s(s),
+          m_dErrorScale(dErrorScale),
+          m_variant(ActiveSearchVariant()),
+          m_bRunning(bRunning),
+          m_nReadLimit(nReadLimit),
+          m_bUnsubstituted(CSequencer::ReadsUnsubstituted(dErrorScale)),
+          m_nFirstState(s.m_random.State()),
+          m_readDraws(CRandom::Then(CRandom::JumpOf(2), CRandom::Then(s.m_readJump, CRandom::JumpOf(1)))),
+          m_nBatch(s.m_nThreads == 1 ? 1 : kBatch),
+          m_nAhead(2 * static_cast<int64_t>(m_nBatch) * s.m_nThreads)
     {
-        const int nHelpers = s.m_nThreads - 1;
-        const int nSlots = nHelpers == 0 ? 1 : 16 * s.m_nThreads;
+        // The checks a one-read-at-a-time run makes before its first read.
+        CheckEnd();
+        if (Done(std::memory_order_relaxed))
+            return;
+        const int nSlots = s.m_nThreads == 1 ? 1 : kSlotsPerThread * s.m_nThreads;
         for (int i = 0; i < nSlots; ++i)
             m_slots.push_back(s.MakeSlot(s.m_nReadSize));
+        const int nHelpers = s.m_nThreads - 1;
         m_helpers.reserve(static_cast<size_t>(nHelpers));
+        // The helpers set to work only once all of them exist, so that a
+        // run that cannot start them all has counted nothing.
         try {
             for (int i = 0; i < nHelpers; ++i)
-                m_helpers.emplace_back([this] { HelperLoop(); });
+                m_helpers.emplace_back([this] {
+                    m_bStarted.wait(false, std::memory_order_acquire);
+                    Work();
+                });
+            Start();
         } catch (const std::system_error& e) {
             // The helpers already started must end before their handles go;
             // a thread the system has no room for is a lack of memory.
-            StopHelpers();
+            Finish(RunResult::Aborted);
+            Start();
+            JoinHelpers();
             if (e.code() == std::errc::resource_unavailable_try_again || e.code() == std::errc::not_enough_memory)
                 throw std::bad_alloc();
             throw;
@@ -44,104 +74,255 @@ public:
 
     ~CRunPipeline()
     {
-        StopHelpers();
+        Finish(RunResult::Aborted);
+        JoinHelpers();
         // Reads drawn beyond the last one counted are given back: the
         // generator is left as a one-read-at-a-time run leaves it.
-        if (m_nDrawn > m_nCounted)
-            m_s.m_random.Seed(Slot(m_nCounted).m_nRandomStateBefore);
+        const int64_t nCounted = m_nCounted.load(std::memory_order_relaxed);
+        if (m_bUnsubstituted)
+            m_s.m_random.Seed(StateOfRead(nCounted));
+        else if (m_nDrawn.load(std::memory_order_relaxed) > nCounted)
+            m_s.m_random.Seed(Slot(nCounted).m_nRandomStateBefore);
     }
 
     CRunPipeline(const CRunPipeline&) = delete;
     CRunPipeline& operator=(const CRunPipeline&) = delete;
 
-    /// Draws, searches if need be, and counts the next read.
-    void CountNext()
+    /// Works on the run with the helpers until it ends; how it ended.
+    RunResult Run()
     {
-        DrawAhead();
-        CReadSlot& slot = Slot(m_nCounted);
-        const uint32_t nTag = Tag(m_nCounted);
-        for (;;) {
-            const uint32_t nSearched = slot.m_nSearched.load(std::memory_order_acquire);
-            if (nSearched == nTag)
-                break;
-            if (!SearchOne())
-                slot.m_nSearched.wait(nSearched, std::memory_order_acquire);
-        }
-        m_s.CommitSlot(slot);
-        ++m_nCounted;
+        Work();
+        return static_cast<RunResult>(m_nEnded.load(std::memory_order_acquire));
     }
 
 private:
-    // Wakes every helper to see the stop flag and waits for each to end.
-    void StopHelpers()
+    // Reads a thread claims at a time, and slots per thread: room for a few
+    // batches each beyond the reads being counted.
+    static constexpr int kBatch = 4;
+    static constexpr int kSlotsPerThread = 16;
+
+    CReadSlot& Slot(int64_t n) { return *m_slots[static_cast<size_t>(n % static_cast<int64_t>(m_slots.size()))]; }
+    static uint32_t Tag(int64_t n) { return static_cast<uint32_t>(n) + 1u; }
+    bool Done(std::memory_order order = std::memory_order_acquire) const { return m_nEnded.load(order) != kRunning; }
+    int64_t Window() const { return static_cast<int64_t>(m_slots.size()); }
+
+    uint32_t StateOfRead(int64_t n) const
     {
-        m_bStop.store(true, std::memory_order_relaxed);
-        m_nWake.fetch_add(1, std::memory_order_release);
-        m_nWake.notify_all();
+        CRandom random;
+        random.Seed(m_nFirstState);
+        random.Apply(CRandom::Times(m_readDraws, static_cast<uint64_t>(n)));
+        return random.State();
+    }
+
+    void Start()
+    {
+        m_bStarted.store(true, std::memory_order_release);
+        m_bStarted.notify_all();
+    }
+
+    void JoinHelpers()
+    {
         for (std::thread& t : m_helpers)
             t.join();
         m_helpers.clear();
     }
 
-    CReadSlot& Slot(int64_t n) { return *m_slots[static_cast<size_t>(n % static_cast<int64_t>(m_slots.size()))]; }
-    static uint32_t Tag(int64_t n) { return static_cast<uint32_t>(n) + 1u; }
-
-    void DrawAhead()
+    // Ends the run (the first reason given stands) and wakes every thread.
+    void Finish(RunResult result)
     {
-        const int64_t nLimit = m_nCounted + static_cast<int64_t>(m_slots.size());
-        if (m_nDrawn == nLimit)
+        int nRunning = kRunning;
+        if (!m_nEnded.compare_exchange_strong(nRunning, static_cast<int>(result), std::memory_order_acq_rel))
             return;
-        while (m_nDrawn < nLimit) {
-            CReadSlot& slot = Slot(m_nDrawn);
-            slot.m_nRandomStateBefore = m_s.m_random.State();
-            m_s.GenerateReadInto(m_s.m_random, slot.Bases(), m_s.m_nReadSize, m_dErrorScale, slot.m_origin);
-            ++m_nDrawn;
-        }
-        m_nDrawnShared.store(m_nDrawn, std::memory_order_release);
-        if (!m_helpers.empty()) {
-            m_nWake.fetch_add(1, std::memory_order_release);
-            m_nWake.notify_all();
+        m_nWake.fetch_add(1, std::memory_order_seq_cst);
+        m_nWake.notify_all();
+    }
+
+    // Token holder only: the checks a one-read-at-a-time run makes before
+    // the next read, in its order.
+    void CheckEnd()
+    {
+        if (!m_bRunning.load(std::memory_order_acquire))
+            Finish(RunResult::Aborted);
+        else if (!(m_s.Coverage() < m_s.m_dTargetCoverage))
+            Finish(RunResult::Completed);
+        else if (m_nReadLimit > 0 && m_nCounted.load(std::memory_order_relaxed) == m_nReadLimit)
+            Finish(RunResult::ReadLimit);
+    }
+
+    bool Searched(int64_t n) { return Slot(n).m_nSearched.load(std::memory_order_seq_cst) == Tag(n); }
+
+    // Counts the searched reads at the front, if no other thread is; a
+    // thread that finds the token taken leaves its read to the holder, who
+    // looks again after giving the token back.
+    void TryCount()
+    {
+        for (;;) {
+            if (Done() || !Searched(m_nCounted.load(std::memory_order_seq_cst)))
+                return;
+            bool bFree = false;
+            if (!m_bCounting.compare_exchange_strong(bFree, true, std::memory_order_seq_cst))
+                return;
+            int64_t n = m_nCounted.load(std::memory_order_relaxed);
+            const int64_t nFirst = n;
+            while (!Done(std::memory_order_relaxed) && Searched(n)) {
+                m_s.CommitSlot(Slot(n), m_variant);
+                m_nCounted.store(++n, std::memory_order_seq_cst);
+                CheckEnd();
+            }
+            m_bCounting.store(false, std::memory_order_seq_cst);
+            if (n != nFirst)
+                WakeForRoom();
         }
     }
 
-    // Claims and searches one drawn read; false when every drawn read is claimed.
-    bool SearchOne()
+    // Slots free to claim (or to draw into).
+    int64_t Room() const
     {
-        int64_t n = m_nClaimed.load(std::memory_order_relaxed);
-        do {
-            if (n >= m_nDrawnShared.load(std::memory_order_acquire))
+        return m_nCounted.load(std::memory_order_relaxed) + Window() - m_nClaimed.load(std::memory_order_relaxed);
+    }
+
+    // Wakes one sleeper, if any; each woken thread that claims a batch wakes
+    // the next while there is room (Work), so that the thread counting, whose
+    // time every other thread waits for when counting is what limits the run,
+    // makes one wake-up call at most per pass.
+    void WakeOne()
+    {
+        m_nWake.fetch_add(1, std::memory_order_seq_cst);
+        if (m_nSleepers.load(std::memory_order_seq_cst) > 0)
+            m_nWake.notify_one();
+    }
+
+    // After a count: sleepers are woken once half the window is free, not for
+    // every batch, so that a run limited by its counting spends no time of
+    // the counting thread on wake-ups read after read.
+    void WakeForRoom()
+    {
+        if (Room() >= std::max<int64_t>(m_nBatch, Window() / 2))
+            WakeOne();
+    }
+
+    // Claims up to a batch of reads and readies their slots: [first, first + n).
+    bool Claim(int64_t& nFirst, int& n)
+    {
+        if (m_bUnsubstituted) {
+            int64_t nClaimed = m_nClaimed.load(std::memory_order_relaxed);
+            int64_t nEnd = 0;
+            do {
+                nEnd = std::min(nClaimed + m_nBatch, m_nCounted.load(std::memory_order_acquire) + Window());
+                if (nEnd <= nClaimed)
+                    return false;
+            } while (!m_nClaimed.compare_exchange_weak(nClaimed, nEnd, std::memory_order_relaxed));
+            nFirst = nClaimed;
+            n = static_cast<int>(nEnd - nClaimed);
+            CRandom random;
+            random.Seed(StateOfRead(nFirst));
+            for (int i = 0; i < n; ++i)
+                Draw(random, nFirst + i);
+            return true;
+        }
+        for (;;) {
+            int64_t nClaimed = m_nClaimed.load(std::memory_order_relaxed);
+            const int64_t nDrawn = m_nDrawn.load(std::memory_order_acquire);
+            if (nClaimed < nDrawn) {
+                const int64_t nEnd = std::min(nClaimed + m_nBatch, nDrawn);
+                if (!m_nClaimed.compare_exchange_weak(nClaimed, nEnd, std::memory_order_relaxed))
+                    continue;
+                nFirst = nClaimed;
+                n = static_cast<int>(nEnd - nClaimed);
+                // Fewer than a batch a thread left drawn: draw more first.
+                if (nDrawn - nEnd < m_nAhead / 2)
+                    DrawAhead();
+                return true;
+            }
+            if (!DrawAhead())
                 return false;
-        } while (!m_nClaimed.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel));
-        CReadSlot& slot = Slot(n);
-        slot.Prepare();
-        m_s.SearchSlot(slot, m_variant);
-        slot.m_nSearched.store(Tag(n), std::memory_order_release);
-        slot.m_nSearched.notify_one();
+        }
+    }
+
+    // Draws reads in order, up to m_nAhead past the claimed ones and within
+    // the window, each claimable as soon as it is drawn; false, drawing
+    // nothing, when another thread is drawing or the window is full. Only
+    // one thread draws at a time, and none waits for it: a thread finding
+    // no drawn read sleeps until the drawer wakes it.
+    bool DrawAhead()
+    {
+        bool bFree = false;
+        if (!m_bDrawing.compare_exchange_strong(bFree, true, std::memory_order_acquire))
+            return false;
+        int64_t n = m_nDrawn.load(std::memory_order_relaxed);
+        const int64_t nFirst = n;
+        const int64_t nEnd = std::min(m_nClaimed.load(std::memory_order_relaxed) + m_nAhead,
+                                      m_nCounted.load(std::memory_order_acquire) + Window());
+        for (; n < nEnd && !Done(std::memory_order_relaxed); ++n) {
+            Draw(m_s.m_random, n);
+            m_nDrawn.store(n + 1, std::memory_order_release);
+            // A sleeper may claim the first batch while the rest is drawn.
+            if (n + 1 - nFirst == m_nBatch)
+                WakeOne();
+        }
+        m_bDrawing.store(false, std::memory_order_release);
+        if (n == nFirst)
+            return false;
+        if (n - nFirst < m_nBatch)
+            WakeOne();
         return true;
     }
 
-    void HelperLoop()
+    void Draw(CRandom& random, int64_t n)
     {
-        for (;;) {
-            const uint32_t nWake = m_nWake.load(std::memory_order_acquire);
-            if (m_bStop.load(std::memory_order_relaxed))
-                return;
-            if (!SearchOne())
-                m_nWake.wait(nWake, std::memory_order_acquire);
+        CReadSlot& slot = Slot(n);
+        slot.m_nRandomStateBefore = random.State();
+        m_s.GenerateReadInto(random, slot.Bases(), m_s.m_nReadSize, m_dErrorScale, slot.m_origin);
+    }
+
+    void Work()
+    {
+        while (!Done()) {
+            const uint32_t nWake = m_nWake.load(std::memory_order_seq_cst);
+            int64_t nFirst = 0;
+            int n = 0;
+            if (!Claim(nFirst, n)) {
+                TryCount();
+                m_nSleepers.fetch_add(1, std::memory_order_seq_cst);
+                if (!Done())
+                    m_nWake.wait(nWake, std::memory_order_seq_cst);
+                m_nSleepers.fetch_sub(1, std::memory_order_relaxed);
+                continue;
+            }
+            if (m_nSleepers.load(std::memory_order_relaxed) > 0 && Room() >= m_nBatch)
+                WakeOne();
+            for (int i = 0; i < n && !Done(std::memory_order_relaxed); ++i) {
+                CReadSlot& slot = Slot(nFirst + i);
+                slot.Prepare();
+                m_s.SearchSlot(slot, m_variant);
+                slot.m_nSearched.store(Tag(nFirst + i), std::memory_order_seq_cst);
+                TryCount();
+            }
         }
     }
 
     CSequencer& m_s;
     const double m_dErrorScale;
     const SearchVariant m_variant;
+    const std::atomic<bool>& m_bRunning;
+    const int64_t m_nReadLimit;
+    const bool m_bUnsubstituted;
+    const uint32_t m_nFirstState;
+    const CRandom::Jump m_readDraws;  // one unsubstituted read's draws
+    const int m_nBatch;
     std::vector<std::unique_ptr<CReadSlot>> m_slots;
     std::vector<std::thread> m_helpers;
-    int64_t m_nDrawn = 0;    // run's thread only
-    int64_t m_nCounted = 0;  // run's thread only
-    std::atomic<int64_t> m_nDrawnShared{0};
+    std::atomic<bool> m_bStarted{false};  // every helper exists
+    const int64_t m_nAhead;  // reads drawn ahead of the claimed ones: two batches a thread
+    std::atomic<bool> m_bDrawing{false};  // a thread draws reads with the generator itself
+    std::atomic<int64_t> m_nDrawn{0};
     std::atomic<int64_t> m_nClaimed{0};
+    std::atomic<int64_t> m_nCounted{0};
+    std::atomic<bool> m_bCounting{false};
     std::atomic<uint32_t> m_nWake{0};
-    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nSleepers{0};
+    static constexpr int kRunning = -1;
+    std::atomic<int> m_nEnded{kRunning};  // kRunning, then how the run ended
 };
 
 void CSequencer::Solve()
@@ -155,36 +336,16 @@ void CSequencer::Solve()
 RunResult CSequencer::Run(const std::atomic<bool>& bRunning, const std::function<void()>& onLoopEnd,
                           int64_t nReadLimit)
 {
-    const double dErrorScale = ReadErrorScale();
-    bool bReachedTarget = false;
-    bool bAtReadLimit = false;
+    RunResult result = RunResult::Aborted;
     {
-        CRunPipeline pipeline(*this, dErrorScale);
-        // The running flag is polled before every read; the read in hand when
-        // it is cleared is finished and counted first.
-        int64_t nCounted = 0;
-        while (bRunning.load(std::memory_order_acquire)) {
-            if (!(Coverage() < m_dTargetCoverage)) {
-                bReachedTarget = true;
-                break;
-            }
-            if (nReadLimit > 0 && nCounted == nReadLimit) {
-                bAtReadLimit = true;
-                break;
-            }
-            pipeline.CountNext();
-            ++nCounted;
-        }
+        CRunPipeline pipeline(*this, ReadErrorScale(), bRunning, nReadLimit);
+        result = pipeline.Run();
     }
     if (onLoopEnd)
         onLoopEnd();
-    if (bAtReadLimit)
-        return RunResult::ReadLimit;
-    if (!bReachedTarget)
-        return RunResult::Aborted;
-
-    Solve();
-    return RunResult::Completed;
+    if (result == RunResult::Completed)
+        Solve();
+    return result;
 }
 
 std::optional<RunResult> CSequencer::RunSlice(int64_t nMaxReads)
@@ -204,7 +365,7 @@ std::optional<RunResult> CSequencer::RunSlice(int64_t nMaxReads)
         GenerateReadInto(m_random, slot.Bases(), m_nReadSize, dErrorScale, slot.m_origin);
         slot.Prepare();
         SearchSlot(slot, variant);
-        CommitSlot(slot);
+        CommitSlot(slot, variant);
     }
     m_pSliceSlot.reset();
     Solve();

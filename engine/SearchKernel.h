@@ -64,19 +64,31 @@ struct SearchRead
 };
 
 /// What the search found: the strand (0 the read, 1 its reverse complement,
-/// -1 none) and every verified start of the first bucket that has one.
+/// -1 none) and the verified starts of the first lookup that has one, in
+/// index order.
+///
+/// The caller gives room for nCapacity starts, at least
+/// SearchBlocks::kBlockRoom. A lookup whose bucket verifies more starts than
+/// fit is handed out in parts: the search stores what fits and stops between
+/// two lists of the bucket with nResumeLookup set; a search called again on
+/// the same read and result continues there, storing the next starts (nStarts
+/// and nHits are then those of the new part alone), until nResumeLookup is -1.
+/// So a search's memory never depends on the size of a bucket.
 struct SearchResult
 {
     int64_t nHits = 0;  // entries examined at a start of 0 or more
     int nStrand = -1;
-    /// Verified starts found; only the first nCapacity are stored, so a
-    /// count above nCapacity asks the caller to make room and search again.
-    int nStarts = 0;
-    int nCapacity = 0;
-    int* pStarts = nullptr;  // room for nCapacity starts, given by the caller
+    int nStarts = 0;         // verified starts stored
+    int nCapacity = 0;       // room at pStarts, at least SearchBlocks::kBlockRoom
+    int* pStarts = nullptr;  // given by the caller
+    /// -1: the search is complete. Otherwise the lookup (2 x seed offset +
+    /// strand) whose bucket goes on from entry nResumeEntry.
+    int nResumeLookup = -1;
+    uint32_t nResumeEntry = 0;
 };
 
-/// The search, one build per SearchVariant (SimdPath.h).
+/// The search, one build per SearchVariant (SimdPath.h): a fresh search
+/// when result.nResumeLookup is -1, else the continuation of the last one.
 void SearchPortable(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 void SearchAvx2(const SearchIndex& index, const SearchRead& read, SearchResult& result);
 void SearchAvx512(const SearchIndex& index, const SearchRead& read, SearchResult& result);

@@ -152,9 +152,10 @@ enum class RunResult
 /// scaffold, the per-position base counts and depths, the depth histogram and
 /// the live counters. Built by Create(), sequenced once by Run().
 ///
-/// Threads: after Create() only the thread that calls Run() writes; the
-/// helper threads a run starts search placements and write none of the state.
-/// Any other thread may call the const accessors below (Coverage(), ReadsRead(),
+/// Threads: after Create() only a run writes, one thread at a time: the
+/// thread that calls Run() and the helper threads it starts all draw and
+/// search reads, and whichever of them holds the run's count token counts
+/// them, in read order. Any other thread may call the const accessors below (Coverage(), ReadsRead(),
 /// Depth(), CopyHistogram(), ...) at any time during the run: they are relaxed
 /// atomic loads, take no lock and never make the writer wait. A value one step
 /// behind is harmless.
@@ -194,8 +195,9 @@ public:
     /// until the coverage reaches the target or \p bRunning is found clear
     /// (polled before every read).
     ///
-    /// Placements of later reads are searched ahead on helper threads, but
-    /// each read is counted strictly in order and the target and the flag are
+    /// Later reads are drawn and searched ahead by every thread of the run
+    /// (Threads() in all, this one included), but each read is counted
+    /// strictly in order and the target and the flag are
     /// checked exactly where a one-thread run checks them: the outcome is the
     /// same for every thread count. Work past the end is thrown away.
     ///
@@ -336,6 +338,10 @@ private:
     /// draw falls below \p dErrorScale - 1, on a random strand; \p origin
     /// says where and how.
     void GenerateReadInto(CRandom& random, char* pOut, int nReadSize, double dErrorScale, ReadOrigin& origin) const;
+    /// Whether reads drawn at \p dErrorScale are never substituted, so that
+    /// each read of m_nReadSize bases takes the draws of m_readJump and 3
+    /// more, and read n's state is known without drawing the reads before it.
+    static bool ReadsUnsubstituted(double dErrorScale);
     /// The error scale of this sequencer's reads: the error rate times the
     /// draw count with errors on, -1 (below every draw) with them off.
     double ReadErrorScale() const;
@@ -344,8 +350,12 @@ private:
     int MismatchBudget(int nReadSize) const;
     /// A slot for reads of \p nReadSize bases over this sequencer's index.
     std::unique_ptr<CReadSlot> MakeSlot(int nReadSize) const;
-    /// Searches the read in \p slot (prepared) with the build \p variant.
+    /// Searches the read in \p slot (prepared) with the build \p variant:
+    /// its first part of starts, as many as the slot holds.
     void SearchSlot(CReadSlot& slot, SearchVariant variant) const;
+    /// Searches the next part of starts of the read in \p slot into it;
+    /// false, changing nothing, when the last part was its last.
+    bool SearchNextPart(CReadSlot& slot, SearchVariant variant) const;
     /// The replay of reads [nFirst, nEnd): the reads before nFirst drawn
     /// only, unless \p pStateAtFirst gives the generator's state before nFirst.
     bool ReplayRange(int64_t nFirst, int64_t nEnd, ReplaySearch search,
@@ -354,8 +364,9 @@ private:
     /// Walks the lookups of the read in \p slot (prepared and searched) for
     /// \p pLookups, and checks where they lead against the search's result.
     void TraceLookups(const CReadSlot& slot, const ReplayedRead& read, CLookupVisitor& lookups) const;
-    /// Counts a searched read: its counters and every verified placement.
-    void CommitSlot(const CReadSlot& slot);
+    /// Counts a searched read: its counters and every verified placement,
+    /// searching its later parts of starts, if any, as it goes.
+    void CommitSlot(CReadSlot& slot, SearchVariant variant);
     /// Places one read of \p nReadSize bases by seed and verify and counts it
     /// at every verified start of the first seed that has one.
     void PlaceRead(const char* pRead, int nReadSize);

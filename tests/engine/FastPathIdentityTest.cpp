@@ -48,12 +48,23 @@ std::string LowComplexityGenome()
     return s;
 }
 
+// One letter: every key of the genome is one key, and a read verifies at
+// hundreds of starts of the one bucket (all of them without errors), more
+// than a read's slot holds at once.
+std::string OneLetterGenome()
+{
+    return std::string(4000, 'G');
+}
+
 const std::string& Genome(const std::string& name)
 {
     static const std::string lambda = LoadBases(SampleGenomePath());
     static const std::string repeats = GenomeWithRepeats();
     static const std::string lowComplexity = LowComplexityGenome();
     static const std::string random = RandomBases(3000, 5);
+    static const std::string oneLetter = OneLetterGenome();
+    if (name == "one_letter")
+        return oneLetter;
     if (name == "lambda")
         return lambda;
     if (name == "repeats")
@@ -174,6 +185,10 @@ std::string PathAndThreads(SimdPath path, int nThreads)
     return std::string(SimdPathName(path)) + ", " + std::to_string(nThreads) + " threads";
 }
 
+// Thread counts from one up to more than most machines have cores: the
+// outcome never depends on them.
+constexpr int kThreadCounts[] = {1, 2, 3, 7, 16, 64};
+
 // Runs the engine on every instruction set and thread count and compares
 // each run with the plain one.
 void ExpectEveryWayEqualsThePlainRun(const std::string& genome, const IdentityCase& c)
@@ -182,7 +197,7 @@ void ExpectEveryWayEqualsThePlainRun(const std::string& genome, const IdentityCa
     ASSERT_TRUE(expected.bCompleted);
     for (SimdPath path : AvailablePaths()) {
         const CScopedPath scoped(path);
-        for (int nThreads : {1, 2, 3}) {
+        for (int nThreads : kThreadCounts) {
             SCOPED_TRACE(PathAndThreads(path, nThreads));
             auto s = MustCreate(genome, c.Engine(nThreads));
             ASSERT_TRUE(s);
@@ -225,7 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
                     IdentityCase{"random", 7, 255, 2, 0.30, false, 14},
                     // Piles deeper than a byte counts.
                     IdentityCase{"random", 6, 40, 600, 0.30, false, 15},
-                    IdentityCase{"random", 4, 25, 300, 0.10, true, 16}));
+                    IdentityCase{"random", 4, 25, 300, 0.10, true, 16},
+                    // One letter, with and without errors.
+                    IdentityCase{"one_letter", 4, 100, 5, 0.0, false, 17},
+                    IdentityCase{"one_letter", 10, 200, 6, 0.30, false, 18},
+                    IdentityCase{"one_letter", 6, 150, 4, 0.30, true, 19}));
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define SEQ_UNDER_SANITIZER 1
@@ -269,6 +288,6 @@ TEST_P(AbortedIdentity, StoppedRunEqualsThePlainRunOfAsManyReads)
     ExpectSameOutcome(EngineOutcome(*s, false), ReferenceRun(genome, plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, AbortedIdentity, testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Threads, AbortedIdentity, testing::ValuesIn(kThreadCounts));
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <utility>
 
 #include <vector>
 
@@ -27,6 +29,28 @@ TEST(RandomSource, DrawsStayWithinFifteenBits)
         nMax = std::max(nMax, r);
     }
     EXPECT_EQ(nMax, 32767);
+}
+
+// A read's state found by a jump (a run's threads each find their reads'
+// states so) is the state the draws one by one reach.
+TEST(RandomSource, JumpsOfManyDrawsLandWhereTheDrawsDo)
+{
+    for (const auto& [nDraws, nTimes] : {std::pair{1, 0}, std::pair{1, 1}, std::pair{503, 1}, std::pair{503, 7},
+                                         std::pair{3, 1000}, std::pair{503, 4097}}) {
+        CRandom drawn;
+        drawn.Seed(12345);
+        for (int i = 0; i < nDraws * nTimes; ++i)
+            drawn.Draw();
+        CRandom jumped;
+        jumped.Seed(12345);
+        jumped.Apply(CRandom::Times(CRandom::JumpOf(nDraws), static_cast<uint64_t>(nTimes)));
+        EXPECT_EQ(jumped.State(), drawn.State()) << nTimes << " x " << nDraws << " draws";
+        // Then: the draws of one jump followed by another's.
+        const int nFirst = std::min(2, nDraws * nTimes);
+        jumped.Seed(12345);
+        jumped.Apply(CRandom::Then(CRandom::JumpOf(nFirst), CRandom::JumpOf(nDraws * nTimes - nFirst)));
+        EXPECT_EQ(jumped.State(), drawn.State()) << nFirst << " then the rest of " << nDraws * nTimes;
+    }
 }
 
 struct ClockSeedCase

@@ -56,6 +56,9 @@ struct ReplayCase
     uint32_t nSeed;
     int nThreads;
     int64_t nReadLimit;  // 0: none
+    // A genome of one letter instead of the sample: each read verifies at
+    // thousands of starts, handed out by the search in parts.
+    bool bOneLetter = false;
 
     friend void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.pName; }
 };
@@ -71,7 +74,7 @@ class Replay : public testing::TestWithParam<ReplayCase>
 TEST_P(Replay, GivesTheRunsReadsAndPlacements)
 {
     const ReplayCase& c = GetParam();
-    const std::string genome = LoadBases(SampleGenomePath());
+    const std::string genome = c.bOneLetter ? std::string(3000, 'T') : LoadBases(SampleGenomePath());
     SequencerParams params = MakeParams(c.dErrorRate, c.nKeySize, c.nCoverage, c.nReadSize, c.bErrors, c.nSeed);
     params.nThreads = c.nThreads;
     auto s = MustCreate(genome, params);
@@ -119,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplayCase{"ErrorsOn", 0.05, 10, 3, 300, true, 11, 2, 0},
                     ReplayCase{"ErrorsOnHighRate", 0.30, 8, 1, 200, true, 29, 1, 0},
                     ReplayCase{"ShortReadsSmallKeys", 0.10, 6, 2, 60, false, 5, 2, 0},
-                    ReplayCase{"StoppedAtReadLimit", 0.30, 10, 50, 500, false, 8, 3, 123}),
+                    ReplayCase{"StoppedAtReadLimit", 0.30, 10, 50, 500, false, 8, 3, 123},
+                    ReplayCase{"OneLetter", 0.0, 4, 200, 100, false, 13, 3, 0, true}),
     [](const testing::TestParamInfo<ReplayCase>& info) { return info.param.pName; });
 
 // An aborted run is replayed as far as it read, and the replay leaves the

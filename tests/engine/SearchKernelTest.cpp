@@ -59,16 +59,31 @@ std::ostream& operator<<(std::ostream& os, const Found& f)
     return os;
 }
 
-// Room for one start by default, so that repeats also take the kernels'
-// path of counting past the room they were given.
-Found Search(SearchFunction search, const CKmerIndex& index, CReadSlot& slot, int nCapacity = 1)
+// The search's parts gathered as a caller gathers them, with room for
+// nCapacity starts a part (the least a search takes by default, so that
+// repeats also take the kernels' path of handing out a bucket in parts);
+// the parts made go to pParts.
+Found Search(SearchFunction search, const CKmerIndex& index, CReadSlot& slot,
+             int nCapacity = SearchBlocks::kBlockRoom, int* pParts = nullptr)
 {
     slot.ReserveStarts(nCapacity);
-    search(index.View(), slot.m_read, slot.m_result);
-    Found f{slot.m_result.nHits, slot.m_result.nStrand, {}};
-    const int nStored = std::min(slot.m_result.nStarts, slot.m_result.nCapacity);
-    f.starts.assign(slot.m_result.pStarts, slot.m_result.pStarts + nStored);
-    f.starts.push_back(slot.m_result.nStarts);
+    SearchResult& r = slot.m_result;
+    r.nResumeLookup = -1;
+    search(index.View(), slot.m_read, r);
+    Found f{0, r.nStrand, {}};
+    int nParts = 0;
+    for (;;) {
+        ++nParts;
+        EXPECT_LE(r.nStarts, nCapacity);
+        EXPECT_EQ(r.nStrand, f.nStrand) << "part " << nParts;
+        f.nHits += r.nHits;
+        f.starts.insert(f.starts.end(), r.pStarts, r.pStarts + r.nStarts);
+        if (r.nResumeLookup < 0)
+            break;
+        search(index.View(), slot.m_read, r);
+    }
+    if (pParts)
+        *pParts = nParts;
     return f;
 }
 
@@ -254,14 +269,10 @@ Reference ReferenceSearch(const std::string& genome, int k, const std::string& r
     return ref;
 }
 
-// What a kernel given room for nCapacity starts reports, as Search() reads it.
-Found Expected(const Reference& ref, int nCapacity)
+// What a kernel reports, its parts gathered.
+Found Expected(const Reference& ref)
 {
-    Found f{ref.nHits, ref.nStrand, {}};
-    const size_t nStored = std::min(ref.starts.size(), static_cast<size_t>(nCapacity));
-    f.starts.assign(ref.starts.begin(), ref.starts.begin() + static_cast<std::ptrdiff_t>(nStored));
-    f.starts.push_back(static_cast<int>(ref.starts.size()));
-    return f;
+    return Found{ref.nHits, ref.nStrand, ref.starts};
 }
 
 // The kernels' block layout, which the cases below aim at.
@@ -353,7 +364,8 @@ enum Premise : unsigned
     kBeyond = 1u << 6,            // a hit lies past the last start the read fits at
     kUnlisted = 1u << 7,          // a block reached holds more than kBlockRoom entries
     kUnlistedVerified = 1u << 8,  // so does the first verified lookup's block
-    kOverCapacity = 1u << 9       // that lookup verifies more than one start
+    kOverCapacity = 1u << 9,      // that lookup verifies more than one start
+    kParts = 1u << 10             // ... more than one list holds, so it is handed out in parts
 };
 
 enum class Genome
@@ -431,6 +443,8 @@ unsigned Observed(const GenomeAndKey& g, const std::string& read, const Referenc
         observed |= kUnlistedVerified;
     if (ref.starts.size() > 1)
         observed |= kOverCapacity;
+    if (ref.starts.size() > static_cast<size_t>(kBlockRoom))
+        observed |= kParts;
     return observed;
 }
 
@@ -461,12 +475,20 @@ TEST_P(SearchKernelsAgainstReference, EveryKernelFindsWhatTheLookupByLookupSearc
     CReadSlot slot(index, c.nReadSize, nBudget, L);
     std::copy(read.begin(), read.end(), slot.Bases());
     slot.Prepare();
-    // Room for one start, then for all of them.
-    const int nAll = std::max(1, static_cast<int>(ref.starts.size()));
-    for (int nCapacity : {1, nAll}) {
-        for (const Kernel& kernel : EveryKernelOfThisProcessor())
-            EXPECT_EQ(Search(kernel.search, index, slot, nCapacity), Expected(ref, nCapacity))
+    // The least room, then room for all the starts and a list more.
+    const int nAll = static_cast<int>(ref.starts.size()) + kBlockRoom;
+    for (int nCapacity : {kBlockRoom, nAll}) {
+        for (const Kernel& kernel : EveryKernelOfThisProcessor()) {
+            int nParts = 0;
+            EXPECT_EQ(Search(kernel.search, index, slot, nCapacity, &nParts), Expected(ref))
                 << kernel.pName << " room " << nCapacity;
+            if (nCapacity == kBlockRoom && (c.premises & kParts)) {
+                EXPECT_GT(nParts, 1) << kernel.pName;
+            }
+            if (nCapacity == nAll) {
+                EXPECT_EQ(nParts, 1) << kernel.pName;
+            }
+        }
     }
 }
 
@@ -500,12 +522,12 @@ const ReferenceCase kReferenceCases[] = {
     {"GenomeStart", Genome::Random, 100, 0, false, 41, 0, 82, kNegative | kMidBlock},
     {"GenomeEnd", Genome::Random, 100, -1, false, 3, 0, 6, kBeyond | kMidBlock},
     {"GenomeEndNothing", Genome::Random, 100, -1, false, 3, -1, -1, kBeyond},
-    // Several verified starts in one lookup, past the room for one.
+    // Several verified starts in one lookup.
     {"Repeat", Genome::Random, 100, 3050, false, 0, 0, 0, kOverCapacity},
     {"RepeatReverse", Genome::Random, 150, 3100, true, 2, 0, 5, kOverCapacity | kMidBlock},
     // Blocks of more candidates than a list holds.
     {"HomopolymerAtStart", Genome::LowComplexity, 100, 0, false, 1, 0, 2,
-     kNegative | kUnlistedVerified | kOverCapacity | kMidBlock},
+     kNegative | kUnlistedVerified | kOverCapacity | kParts | kMidBlock},
     {"HomopolymerAtStartNothing", Genome::LowComplexity, 100, 0, false, 1, -1, -1, kNegative | kUnlisted},
     {"HomopolymerAtEnd", Genome::LowComplexity, 100, -1, false, 1, 0, 2,
      kBeyond | kUnlistedVerified | kOverCapacity | kMidBlock},
