@@ -22,7 +22,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QThread>
 
@@ -54,10 +53,10 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    // The key size and the target coverage take digits only.
-    auto* digitsOnly = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
-    m_ui->IDC_KEY_SIZE->setValidator(digitsOnly);
-    m_ui->IDC_TARGET_COVERAGE->setValidator(digitsOnly);
+    // Every parameter box keeps what is typed, as it stands: the parameter
+    // rules refuse a text that is not one number of its kind by name, so a
+    // filter dropping characters ("1.5" kept as "15") never runs a value the
+    // text did not state.
 
     connect(m_ui->IDC_MAIN_BUTTON, &QPushButton::clicked, this, &CSequencerDlg::OnMainButton);
     // A genome file dropped on the window loads it (GenomeDrop.cpp).

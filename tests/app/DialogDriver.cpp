@@ -97,6 +97,17 @@ void CDialogDriver::SetText(const char* control, const QString& text)
     edit->setText(text);
 }
 
+void CDialogDriver::Type(const char* control, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(m_pDlg->Control(control));
+    ASSERT_NE(edit, nullptr) << control;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_TRUE(edit->text().isEmpty()) << control;
+    QTest::keyClicks(edit, text);
+}
+
 void CDialogDriver::SetReadHasErrors(const QString& item)
 {
     auto* combo = qobject_cast<QComboBox*>(m_pDlg->Control("IDC_READ_HAS_ERRORS"));

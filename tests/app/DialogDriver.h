@@ -43,9 +43,10 @@ public:
 
     /// A left click on the Main Button; returns when the click's handler has.
     void Click();
-    /// Sets one input's text as if typed (key size and coverage bypass
-    /// their digit filter, which has a test of its own).
+    /// Sets one input's text directly, as a paste or a drop would.
     void SetText(const char* control, const QString& text);
+    /// Empties one input and types \p text into it, key by key.
+    void Type(const char* control, const QString& text);
     void SetReadHasErrors(const QString& item);
 
     /// Clicks LOAD GENOME with \p path accepted and waits for the load.
