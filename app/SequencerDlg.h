@@ -31,6 +31,8 @@ class CRunTheory;
 class CWorkerThread;
 class QDragEnterEvent;
 class QDropEvent;
+class QCloseEvent;
+class QShowEvent;
 class QLineEdit;
 class QScrollArea;
 class QWidget;
@@ -167,6 +169,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
 
@@ -278,6 +283,11 @@ private:
     std::atomic<bool> m_bCancelLoad{false};
     /// The quit question is open: a second close waits for its answer.
     bool m_bAskingToQuit = false;
+    /// A close event is being handled (its question, its wait for a save):
+    /// a close box pressed meanwhile comes to done() as a second close.
+    bool m_bInCloseEvent = false;
+    /// The platform window whose close requests are watched (showEvent).
+    QObject* m_pWatchedWindow = nullptr;
 
     std::unique_ptr<Ui::IDD_MAIN_DIALOG> m_ui;
     FileChooser m_chooseFile;
