@@ -4,13 +4,17 @@
 
 #include "SequencerDlg.h"
 
+#include "PanelTexts.h"
+#include "ResultsMenu.h"
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QWindow>
 
 bool CSequencerDlg::ConfirmQuit()
 {
-    if (State() == STATE_NO_GENOME)
+    if (State() == STATE_NO_GENOME || m_bQuitWithoutAsking)
         return true;
     // A second close while the question is open is the same close.
     if (m_bAskingToQuit)
@@ -23,7 +27,8 @@ bool CSequencerDlg::ConfirmQuit()
     box.setEscapeButton(QMessageBox::No);
     const bool bQuit = box.exec() == QMessageBox::Yes;
     m_bAskingToQuit = false;
-    return bQuit;
+    // A signal that came while the question was open answers it.
+    return bQuit || m_bQuitWithoutAsking;
 }
 
 void CSequencerDlg::closeEvent(QCloseEvent* event)
@@ -54,4 +59,23 @@ bool CSequencerDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
         return true;
     }
     return QDialog::eventFilter(pWatched, pEvent);
+}
+
+void CSequencerDlg::QuitOnSignal()
+{
+    m_bQuitWithoutAsking = true;
+    // The save in hand ends soon, leaving no file and no temporary.
+    if (m_pResultsMenu->IsWriting()) {
+        m_pResultsMenu->GiveUpWrite();
+        if (m_pSaveWait) {
+            m_pSaveWait = kStoppingSave;
+            OnPaint();
+        }
+    }
+    // A dialog open over the window (the quit question, a file dialog, a
+    // message) is closed; its wait returns once this one has.
+    for (QWidget* pWidget : QApplication::topLevelWidgets())
+        if (pWidget != this && pWidget->isVisible() && pWidget->isModal())
+            pWidget->close();
+    reject();
 }

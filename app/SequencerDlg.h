@@ -244,6 +244,12 @@ private:
     // Closing (QuitConfirmation.cpp).
     /// Asks "Quit and discard this run?" when a genome is loaded; true to go.
     bool ConfirmQuit();
+public:
+    /// \brief A quit signal came (QuitSignals.h): gives up the file being
+    /// saved, closes whatever dialog is open over the window and ends the
+    /// window without its question. GUI thread.
+    void QuitOnSignal();
+private:
 
     // Keyboard (KeyboardHelp.cpp).
     void InstallShortcuts();
@@ -286,6 +292,8 @@ private:
     /// A close event is being handled (its question, its wait for a save):
     /// a close box pressed meanwhile comes to done() as a second close.
     bool m_bInCloseEvent = false;
+    /// The window ends on a signal: nothing is asked any more.
+    bool m_bQuitWithoutAsking = false;
     /// The platform window whose close requests are watched (showEvent).
     QObject* m_pWatchedWindow = nullptr;
 

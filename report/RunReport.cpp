@@ -3,6 +3,7 @@
 #include "RunModel.h"
 #include "Version.h"
 
+#include <cerrno>
 #include <cstdio>
 
 const char* EngineVersion()
@@ -142,5 +143,13 @@ bool SaveResult(ResultFile kind, const std::string& path, const RunSummary& run,
         error = "no consensus to write to '" + path + "': the run did not complete";
         return false;
     }
-    return WriteFileOrStdout(path, [&](CTextOut& out) { WriteResult(out, kind, run); }, error);
+    return WriteFileOrStdout(
+        path,
+        [&](CTextOut& out) {
+            WriteResult(out, kind, run);
+            // Given up while written: the file is not kept.
+            if (run.GivenUp())
+                out.Fail(EINTR);
+        },
+        error);
 }
