@@ -9,6 +9,7 @@
 #include "QuitSignals.h"
 #include "ResultsMenu.h"
 #include "RunState.h"
+#include "TempFolder.h"
 
 #include <QAction>
 
@@ -30,8 +31,6 @@
 extern char** environ;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kSaveVariable = "SEQ_QUIT_SIGNAL_SAVE";
 constexpr const char* kEntryVariable = "SEQ_QUIT_SIGNAL_ENTRY";
@@ -80,18 +79,8 @@ struct QuitSignalCase
     int nSignal;
 };
 
-class QuitSignalTest : public ::testing::TestWithParam<QuitSignalCase>
+class QuitSignalTest : public TempFolderTest, public ::testing::WithParamInterface<QuitSignalCase>
 {
-protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("quit-signal-test-" + std::to_string(getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    fs::path m_dir;
 };
 
 TEST_P(QuitSignalTest, DuringASaveLeavesNothingOfTheFile)
