@@ -204,9 +204,13 @@ void CRunsWindow::SetFilePath(const QString& filePath)
     m_filePath = filePath;
     const RunsFileContents contents = ReadRunsFile(QFile::encodeName(filePath).toStdString());
     m_rows = contents.rows;
+    m_unread = contents.unread;
     QStringList notes;
     for (const std::string& note : contents.notes)
         notes << QString::fromStdString(note);
+    if (!m_unread.empty())
+        notes << (m_unread.size() == 1 ? QString("the line stays in the file as it is")
+                                       : QString("the lines stay in the file as they are"));
     SetNote(notes.isEmpty() ? QString() : QString("%1: %2").arg(filePath, notes.join("; ")));
     Fill();
 }
@@ -235,7 +239,7 @@ void CRunsWindow::Store()
     const QString folder = QFileInfo(m_filePath).absolutePath();
     QDir().mkpath(folder);
     std::string error;
-    if (!WriteRunsFile(QFile::encodeName(m_filePath).toStdString(), m_rows, error))
+    if (!WriteRunsFile(QFile::encodeName(m_filePath).toStdString(), m_rows, error, m_unread))
         SetNote(QString("The runs table was not kept: %1").arg(QString::fromStdString(error)));
 }
 
@@ -297,8 +301,13 @@ void CRunsWindow::DeleteSelected()
     const std::vector<int> chosen = SelectedRows();
     if (chosen.empty())
         return;
-    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
         m_rows.erase(m_rows.begin() + *it);
+        // A line that followed the row now follows the one before it.
+        for (UnreadLine& line : m_unread)
+            if (line.nRowsBefore > static_cast<size_t>(*it))
+                --line.nRowsBefore;
+    }
     Store();
     Fill();
 }
@@ -308,6 +317,8 @@ void CRunsWindow::Clear()
     if (m_rows.empty() || !m_confirm(this, QString("Delete all %1 runs of the table?").arg(m_rows.size())))
         return;
     m_rows.clear();
+    for (UnreadLine& line : m_unread)
+        line.nRowsBefore = 0;
     Store();
     Fill();
 }

@@ -129,6 +129,8 @@ private:
     Confirm m_confirm;
     QString m_lastFolder;
     std::vector<RunRow> m_rows;
+    /// The file's lines that are no rows, written back by every change.
+    std::vector<UnreadLine> m_unread;
     QTableWidget* m_pTable = nullptr;
     QLabel* m_pNote = nullptr;
     QPushButton* m_pCompareButton = nullptr;

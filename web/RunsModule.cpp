@@ -90,28 +90,25 @@ emscripten::val CompareRunsOf(const std::string& text, const emscripten::val& nu
 }
 
 // The address query of each row's link: its genome, parameters and seed,
-// and an aborted run's read count, so that opening it repeats the run.
+// and an aborted run's read count, so that opening it repeats the run. A
+// row whose figures no run takes keeps them as they stand in its link,
+// which then refuses them by name (never another seed or coverage).
 emscripten::val RunLinks(const std::string& text)
 {
     emscripten::val links = emscripten::val::array();
     for (const RunRow& row : ReadRunsText(text).rows) {
         ParameterTexts texts;
-        for (const RunColumn& column : RunColumns()) {
-            const std::string_view key = column.pKey;
-            if (key == "error_rate") texts.errorRate = RunCell(row, column);
-            else if (key == "key_size") texts.keySize = RunCell(row, column);
-            else if (key == "target_coverage") texts.targetCoverage = RunCell(row, column);
-            else if (key == "read_size") texts.readSize = RunCell(row, column);
-        }
-        texts.bReadHasErrors = row.bReadHasErrors;
-        links.call<void>("push", RunLinkQuery(texts, &row.genomeFile, static_cast<uint32_t>(row.nSeed),
-                                              row.bCompleted ? 0 : row.nReadsRead));
+        uint32_t nSeed = 0;
+        std::string refusal;
+        RunRowParameters(row, texts, nSeed, refusal);
+        links.call<void>("push", RunLinkQuery(texts, &row.genomeFile, row.nSeed, row.bCompleted ? 0 : row.nReadsRead));
     }
     return links;
 }
 
 // The runs file's text without the rows numbered in \p numbers (1-based, as
-// the table numbers them); damaged lines go too, as the table never shows them.
+// the table numbers them); a damaged line stays as it is, as the window
+// keeps it: what could not be read is never dropped.
 std::string RunsWithout(const std::string& text, const emscripten::val& numbers)
 {
     const std::vector<int> dropped = emscripten::vecFromJSArray<int>(numbers);
@@ -124,8 +121,13 @@ std::string RunsWithout(const std::string& text, const emscripten::val& numbers)
         const std::string_view line(text.data() + nStart, nEnd - nStart);
         nStart = nEnd + 1;
         const RunsFileContents one = ReadRunsText(line);
-        if (one.rows.empty())
+        if (one.rows.empty()) {
+            if (!one.unread.empty()) {
+                out += line;
+                out += '\n';
+            }
             continue;
+        }
         ++nRow;
         if (std::find(dropped.begin(), dropped.end(), nRow) == dropped.end()) {
             out += line;

@@ -159,18 +159,26 @@ test('each row\'s link reads back as its run; deleting rows keeps the others', a
     assert.strictEqual(link.errors, cases[1].errors);
     assert.strictEqual(link.maxReads, r.maxReads, `row ${i + 1}`);
   });
-  // Row numbers count the rows the table shows: a damaged line is none, and goes.
-  const three = [JSON.stringify(done), '{"seed":', JSON.stringify(stopped), JSON.stringify(done)].join('\n');
+  // Row numbers count the rows the table shows: a damaged line is none, and
+  // stays in place as it is.
+  const damaged = '{"seed":';
+  const three = [JSON.stringify(done), damaged, JSON.stringify(stopped), JSON.stringify(done)].join('\n');
   for (const { numbers, kept } of [
-    { numbers: [2], kept: [done, done] },
-    { numbers: [1, 3], kept: [stopped] },
-    { numbers: [], kept: [done, stopped, done] },
-    { numbers: [4, 0], kept: [done, stopped, done] },
+    { numbers: [2], kept: [done, damaged, done] },
+    { numbers: [1, 3], kept: [damaged, stopped] },
+    { numbers: [], kept: [done, damaged, stopped, done] },
+    { numbers: [4, 0], kept: [done, damaged, stopped, done] },
   ]) {
     const left = module.runsWithout(three, numbers);
-    assert.deepStrictEqual(left.split('\n').filter((l) => l).map((l) => JSON.parse(l)), kept, `without ${numbers}`);
-    assert.deepStrictEqual(module.runsCells(left).notes, []);
+    assert.deepStrictEqual(left.split('\n').filter((l) => l).map((l) => (l === damaged ? l : JSON.parse(l))), kept,
+                           `without ${numbers}`);
+    assert.strictEqual(module.runsCells(left).notes.length, 1);
   }
+  // A hand-edited seed stays the row's in its link, which refuses it by name
+  // instead of running seed 4294967291.
+  const edited = module.runLinks(JSON.stringify(Object.assign({}, done, { seed: -5 })) + '\n');
+  assert.match(edited[0], /(^|&)seed=-5(&|$)/);
+  assert.strictEqual(module.parseLink(edited[0]).error, 'seed -5 is outside the allowed range 0..4294967295');
 });
 
 test('a lesson link lists its runs, each with the shared keys; a bad run is refused', async () => {
