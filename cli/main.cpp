@@ -1,5 +1,6 @@
 // sequencer-cli: one sequencing run of the engine without a window.
 #include "DataDir.h"
+#include "MemoryRules.h"
 #include "Options.h"
 #include "Outputs.h"
 #include "ReadStory.h"
@@ -296,6 +297,8 @@ int RunMain(int argc, char** argv)
         return Fail(error, kExitBadInput);
 
     options.params.pCancel = &g_bInterrupted;
+    // A genome too large for the memory there is is refused at its load.
+    options.params.dMemoryBytes = LoadMemoryBytes();
     std::unique_ptr<CSequencer> pSequencer = CSequencer::Create(options.params, error);
     if (!pSequencer)
         return g_bInterrupted ? Fail("interrupted while loading the genome", kExitInterrupted)

@@ -43,7 +43,8 @@ struct SequencerParams
     /// Optional: the load's share done, 0..100, stored as it goes.
     std::atomic<int>* pPercentDone = nullptr;
     /// The memory a load may take, in bytes; negative: what the system has
-    /// available (RAM and free swap). The browser sets its heap's room.
+    /// available without swapping (MemAvailable). The browser sets its
+    /// heap's room; the window and the runner LoadMemoryBytes() (rules/).
     double dMemoryBytes = -1.0;
 };
 
