@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -90,6 +91,7 @@ CRunsCompareDlg::CRunsCompareDlg(QWidget* parent) : QDialog(parent)
     m_pPicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pScroll->setWidget(m_pPicture);
     pLayout->addWidget(m_pScroll);
+    m_pScroll->viewport()->installEventFilter(this);
     connect(m_pExpected, &QCheckBox::toggled, this, &CRunsCompareDlg::Redraw);
     resize(720, 560);
 }
@@ -100,10 +102,13 @@ void CRunsCompareDlg::SetComparison(RunsComparison comparison)
     Redraw();
 }
 
-void CRunsCompareDlg::resizeEvent(QResizeEvent* event)
+bool CRunsCompareDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    QDialog::resizeEvent(event);
-    Redraw();
+    // The area's own size, not the window's: at the first show the window
+    // has its size before the layout has given the area its width.
+    if (pWatched == m_pScroll->viewport() && pEvent->type() == QEvent::Resize)
+        Redraw();
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CRunsCompareDlg::Redraw()

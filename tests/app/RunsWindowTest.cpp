@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +260,15 @@ TEST_F(RunsWindowTest, ComparesTheChosenRows)
     pCompare->click();
     CRunsCompareDlg* pDlg = Runs().Comparison();
     ASSERT_TRUE(pDlg);
+    // The first paint fills the area's width (it once drew 95 pixels of a
+    // 720-pixel window until something redrew it).
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pDlg));
+    QWidget* pArea = pDlg->findChild<QScrollArea*>()->viewport();
+    EXPECT_GT(pArea->width(), 600);
+    EXPECT_EQ(pDlg->Picture().width(), pArea->width());
+    const QImage shown = pArea->grab().toImage();
+    EXPECT_EQ(FromQRgb(shown.pixel(shown.width() - 3, kComparisonChartHeight + kComparedLabelHeight + 5)),
+              FromQRgb(pDlg->Picture().pixel(shown.width() - 3, kComparisonChartHeight + kComparedLabelHeight + 5)));
     ASSERT_EQ(pDlg->Comparison().runs.size(), 2u);
     EXPECT_EQ(pDlg->Comparison().runs[0].legend, "#1 key size 8");
     EXPECT_EQ(pDlg->Comparison().runs[1].legend, "#3 key size 12");
