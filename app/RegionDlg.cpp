@@ -53,8 +53,11 @@ double CRegionPictureWidget::BasesAcross() const
 
 void CRegionPictureWidget::ShowWholeRegion()
 {
+    // A short region (one base) is shown at the closest zoom, not stretched
+    // across the window.
     const int nBases = std::max(1, m_data.nTo - m_data.nFrom);
-    m_view.dPixelsPerBase = std::max(1, width() - CRegionPicture::kLabelWidth) / static_cast<double>(nBases);
+    m_view.dPixelsPerBase =
+        std::min(kMostPixelsPerBase, std::max(1, width() - CRegionPicture::kLabelWidth) / static_cast<double>(nBases));
     m_view.dFirst = m_data.nFrom;
     setMinimumHeight(std::max(200, CRegionPicture::Height(m_data, m_view)));
     update();
@@ -66,7 +69,8 @@ void CRegionPictureWidget::Zoom(double dFactor, int nX)
     const double dWhole = std::max(1, width() - CRegionPicture::kLabelWidth) /
                           static_cast<double>(std::max(1, m_data.nTo - m_data.nFrom));
     const double dAt = m_view.dFirst + std::max(0, nX - CRegionPicture::kLabelWidth) / m_view.dPixelsPerBase;
-    m_view.dPixelsPerBase = std::clamp(m_view.dPixelsPerBase * dFactor, dWhole, kMostPixelsPerBase);
+    m_view.dPixelsPerBase =
+        std::clamp(m_view.dPixelsPerBase * dFactor, std::min(dWhole, kMostPixelsPerBase), kMostPixelsPerBase);
     m_view.dFirst = dAt - std::max(0, nX - CRegionPicture::kLabelWidth) / m_view.dPixelsPerBase;
     setMinimumHeight(std::max(200, CRegionPicture::Height(m_data, m_view)));
     Clamp();
@@ -221,6 +225,8 @@ bool CRegionDlg::ShowRegion(int nFrom, int nTo)
         m_readNumbers.push_back(read.nRead);
     }
     m_pRange->setText(QStringLiteral("%1-%2").arg(region.nFrom + 1).arg(region.nTo));
+    m_nShownFrom = region.nFrom;
+    m_nShownTo = region.nTo;
     m_pPicture->SetData(std::move(data));
     m_pPicture->ShowWholeRegion();
     m_pMessage->setText(QStringLiteral("%1 reads placed here; the scaffold has %2 errors, the consensus %3.")
@@ -228,6 +234,43 @@ bool CRegionDlg::ShowRegion(int nFrom, int nTo)
                             .arg(region.ScaffoldErrors().size())
                             .arg(region.ConsensusErrors().size()));
     return true;
+}
+
+void CRegionDlg::ForgetRun()
+{
+    if (!m_pPlacements && m_pPicture->Data().nTo == m_pPicture->Data().nFrom)
+        return;
+    m_pPlacements.reset();
+    m_pCollectedFrom = nullptr;
+    m_nCollectedReads = -1;
+    m_readNumbers.clear();
+    m_pPicture->SetData(RegionPictureData{});
+    SyncScrollBar();
+    if (m_pStory)
+        m_pStory->hide();
+    m_pMessage->setText(QStringLiteral("The run on show has changed: press Show to look inside it."));
+}
+
+bool CRegionDlg::ShowsARun() const
+{
+    return m_pPlacements != nullptr;
+}
+
+bool CRegionDlg::ShowAgain()
+{
+    QString why;
+    const CSequencer* s = Readable(why);
+    if (!s) {
+        m_pMessage->setText(why);
+        return false;
+    }
+    // The stretch shown last, within the genome now on show.
+    const int nLength = s->GenomeLength();
+    int nFrom = std::clamp(m_nShownFrom, 0, std::max(0, nLength - 1));
+    int nTo = std::clamp(m_nShownTo, nFrom + 1, nLength);
+    if (m_nShownTo <= m_nShownFrom)
+        nTo = std::min(nLength, nFrom + 2000);
+    return ShowRegion(nFrom, nTo);
 }
 
 QString CRegionDlg::Message() const

@@ -75,6 +75,15 @@ public:
     bool ShowRange(const QString& text);
     /// \brief Shows genome positions [nFrom, nTo) (0-based).
     bool ShowRegion(int nFrom, int nTo);
+    /// \brief The run on show is no longer the one the picture shows (a
+    /// reset, a new run): the picture, its placements and the story go, and
+    /// the window says so.
+    void ForgetRun();
+    /// \brief A run's placements are at hand (none since ForgetRun()).
+    bool ShowsARun() const;
+    /// \brief Shows the stretch shown last (its first 2,000 bases before
+    /// any) of the run now on show; false, with the reason shown, without one.
+    bool ShowAgain();
     /// \brief The picture as the widget shows it (tests, screenshots).
     CRegionPictureWidget& Picture() { return *m_pPicture; }
     /// \brief What the line under the picture says.
@@ -94,6 +103,7 @@ private:
     int64_t m_nCollectedReads = -1;
     uint32_t m_nCollectedSeed = 0;
     std::vector<int64_t> m_readNumbers;  // beside each picture read
+    int m_nShownFrom = 0, m_nShownTo = 0;  // the stretch shown last
     QLineEdit* m_pRange = nullptr;
     CRegionPictureWidget* m_pPicture = nullptr;
     QScrollBar* m_pScroll = nullptr;

@@ -73,6 +73,7 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     AddRunHints(*this);
     // The region window reads the run as the details window does.
     auto* pLookInside = new CLookInside(*this, [this] { return RunDetailsSource{Sequencer(), State()}; });
+    connect(this, &CSequencerDlg::RunViewChanged, pLookInside, &CLookInside::OnRunViewChanged);
     // Every run that ends becomes a row of the runs table.
     m_pRuns = new CRunsKeeper(
         *this, [this] { return CurrentView(); },

@@ -12,6 +12,8 @@ constexpr int kScaffoldTop = kGenomeTop + kLaneHeight + kLaneGap;
 constexpr int kConsensusTop = kScaffoldTop + kLaneHeight + kLaneGap;
 constexpr int kDepthTop = kConsensusTop + kLaneHeight + kLaneGap;
 constexpr int kDepthHeight = 40;
+// The red band of an uncovered position.
+constexpr int kUncoveredHeight = 6;
 constexpr int kReadsTop = kDepthTop + kDepthHeight + 6;
 
 constexpr COLORREF kBackground = RGB(255, 255, 255);
@@ -113,14 +115,15 @@ void CRegionPicture::Draw(CCanvas& canvas, const RegionPictureData& data, const 
     DrawLetters(canvas, data, view, data.scaffold, kScaffoldTop, true);
     DrawLetters(canvas, data, view, data.consensus, kConsensusTop, true);
 
-    // The depth as bars, scaled to the region's greatest depth.
+    // The depth as bars, scaled to the region's greatest depth; a position
+    // no read covers is a red band at the foot of the lane.
     const int nMax = data.depth.empty() ? 0 : *std::max_element(data.depth.begin(), data.depth.end());
-    for (size_t i = 0; i < data.depth.size() && nMax > 0; ++i) {
+    for (size_t i = 0; i < data.depth.size(); ++i) {
         const int q = data.nFrom + static_cast<int>(i);
         const int x1 = XOf(view, q), x2 = XOf(view, q + 1);
         if (x2 <= kLabelWidth || x1 >= canvas.Width())
             continue;
-        const int h = data.depth[i] * kDepthHeight / nMax;
+        const int h = data.depth[i] ? data.depth[i] * kDepthHeight / nMax : kUncoveredHeight;
         Fill(canvas, std::max(x1, kLabelWidth), kDepthTop + kDepthHeight - h, x2, kDepthTop + kDepthHeight,
              data.depth[i] ? kDepth : kError);
     }

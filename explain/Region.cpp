@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <utility>
 
 CRunPlacements::CRunPlacements(const CSequencer& sequencer) : m_nReadSize(sequencer.ReadSize())
 {
@@ -146,7 +147,10 @@ bool ParseRegionText(std::string_view text, int nGenomeLength, int& nFrom, int& 
         error = "a region is FROM-TO, positions from 1, such as 1000-3000; not '" + std::string(text) + "'";
         return false;
     }
-    if (nFirst > nLast || nLast > nGenomeLength) {
+    // Written the other way round, it is the same stretch.
+    if (nFirst > nLast)
+        std::swap(nFirst, nLast);
+    if (nLast > nGenomeLength) {
         error = "the region " + std::to_string(nFirst) + "-" + std::to_string(nLast) +
                 " is not within the genome's positions 1-" + std::to_string(nGenomeLength);
         return false;

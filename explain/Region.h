@@ -86,8 +86,9 @@ struct RegionView
 RegionView ViewRegion(const CSequencer& sequencer, const CRunPlacements& placements, int nFrom, int nTo);
 
 /// \brief Reads a typed range, "FROM-TO" in 1-based inclusive positions as
-/// genome browsers show them (commas allowed, "FROM" alone for one base),
-/// into 0-based half-open [nFrom, nTo). False with a one-line message.
+/// genome browsers show them (commas allowed, "FROM" alone for one base,
+/// "TO-FROM" for the same stretch), into 0-based half-open [nFrom, nTo).
+/// False with a one-line message.
 bool ParseRegionText(std::string_view text, int nGenomeLength, int& nFrom, int& nTo, std::string& error);
 
 /// The region as one JSON object: `from`, `to` (0-based, half-open),

@@ -1,6 +1,7 @@
 // The region window: the reads it shows, what a click on a base or a read
 // tells, and its refusals.
 
+#include "DialogDriver.h"
 #include "GenomeMap.h"
 #include "LookInside.h"
 #include "ReadStory.h"
@@ -9,6 +10,7 @@
 #include "RunState.h"
 #include "Sequencer.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -86,7 +88,7 @@ TEST_F(RegionWindow, RefusesARangeOrARunItCannotShow)
         int nState;
         const char* pMessagePart;
     };
-    for (const Case& c : {Case{"10-5", STATE_FINISHED, "is not within the genome's positions 1-48502"},
+    for (const Case& c : {Case{"10-48503", STATE_FINISHED, "is not within the genome's positions 1-48502"},
                           Case{"one-two", STATE_FINISHED, "a region is FROM-TO"},
                           Case{"1-100", STATE_RUNNING, "once it has ended or is stopped"}}) {
         SCOPED_TRACE(c.pText);
@@ -94,6 +96,63 @@ TEST_F(RegionWindow, RefusesARangeOrARunItCannotShow)
         EXPECT_FALSE(m_pDlg->ShowRange(QString::fromLatin1(c.pText)));
         EXPECT_NE(m_pDlg->Message().indexOf(QLatin1String(c.pMessagePart)), -1) << m_pDlg->Message().toStdString();
     }
+}
+
+// A range written backwards is the same stretch; one base is shown at the
+// closest zoom instead of stretched across the window.
+TEST_F(RegionWindow, BackwardsAndOneBaseRanges)
+{
+    m_pDlg->resize(900, 560);
+    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("3000-1001")));
+    EXPECT_EQ(m_pDlg->Picture().Data().nFrom, 1000);
+    EXPECT_EQ(m_pDlg->Picture().Data().nTo, 3000);
+    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("5-5")));
+    EXPECT_EQ(m_pDlg->Picture().Data().nTo - m_pDlg->Picture().Data().nFrom, 1);
+    EXPECT_LE(m_pDlg->Picture().Viewport().dPixelsPerBase, 16.0);
+    // The wheel cannot stretch it either.
+    m_pDlg->Picture().Zoom(0.5, 300);
+    EXPECT_LE(m_pDlg->Picture().Viewport().dPixelsPerBase, 16.0);
+    m_pDlg->Picture().Zoom(4.0, 300);
+    EXPECT_LE(m_pDlg->Picture().Viewport().dPixelsPerBase, 16.0);
+}
+
+// After RESET and a new run, the region window shows the new run: its
+// picture is dropped at the reset, and F4 shows the stretch left last from
+// the run now on show.
+TEST(RegionAfterReset, ShowsTheRunOnShow)
+{
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    auto* pLookInside = dlg.findChild<CLookInside*>(QStringLiteral("LookInside"));
+    ASSERT_TRUE(pLookInside);
+    driver.SetText("IDC_TARGET_COVERAGE", "1");
+    driver.Load(SampleGenomePath());
+    driver.Click();
+    ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
+    pLookInside->RegionAction()->trigger();
+    CRegionDlg* pRegion = pLookInside->Region();
+    ASSERT_TRUE(pRegion);
+    ASSERT_TRUE(pRegion->ShowRange(QStringLiteral("1001-3000")));
+    const size_t nFirstReads = pRegion->Picture().Data().reads.size();
+
+    driver.Click();  // RESET
+    ASSERT_TRUE(driver.WaitForState(STATE_NO_GENOME));
+    EXPECT_TRUE(pRegion->Picture().Data().reads.empty());
+    EXPECT_TRUE(pRegion->Picture().Data().genome.empty());
+    EXPECT_NE(pRegion->Message().indexOf(QStringLiteral("The run on show has changed")), -1)
+        << pRegion->Message().toStdString();
+
+    driver.SetText("IDC_TARGET_COVERAGE", "8");
+    driver.Load(SampleGenomePath());
+    driver.Click();
+    ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
+    pLookInside->RegionAction()->trigger();
+    const RegionPictureData& data = pRegion->Picture().Data();
+    EXPECT_EQ(data.nFrom, 1000);
+    EXPECT_EQ(data.nTo, 3000);
+    const RegionView region = ViewRegion(*dlg.Sequencer(), CRunPlacements(*dlg.Sequencer()), 1000, 3000);
+    EXPECT_EQ(data.reads.size(), region.reads.size());
+    EXPECT_GT(data.reads.size(), nFirstReads) << "coverage 8 puts more reads there than coverage 1";
 }
 
 // A click on the genome map opens 2,000 bases about the position under it,

@@ -74,3 +74,36 @@ TEST(RegionPicture, DrawsAndHitsTheSamePlaces)
         EXPECT_EQ(base.q, 100);
     }
 }
+
+namespace {
+
+int RedPixelsInColumn(const QImage& image, int x)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        n += FromQRgb(image.pixel(x, y)) == kRed ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// A position no read covers is red in the depth lane, at every zoom, also
+// where the whole region is uncovered; a covered one is not.
+TEST(RegionPicture, ZeroDepthIsRed)
+{
+    for (const double dPixels : {3.0, 10.0, 16.0}) {
+        SCOPED_TRACE(dPixels);
+        const RegionPictureViewport view{100.0, dPixels};
+        for (const bool bAllUncovered : {false, true}) {
+            RegionPictureData data = SmallRegion();
+            data.depth.assign(20, bAllUncovered ? 0 : 3);
+            data.depth[10] = 0;  // position 110: no error, no mismatch there
+            CCanvas canvas(CRegionPicture::kLabelWidth + static_cast<int>(20 * dPixels) + 4,
+                           CRegionPicture::Height(data, view));
+            CRegionPicture::Draw(canvas, data, view);
+            const QImage image = canvas.Image();
+            EXPECT_GT(RedPixelsInColumn(image, MidX(view, 110)), 0);
+            EXPECT_EQ(RedPixelsInColumn(image, MidX(view, 108)) > 0, bAllUncovered);
+        }
+    }
+}
