@@ -14,12 +14,15 @@
 
 namespace {
 
-// Bytes in GB with one decimal, or in whole MB below 1 GB (a small machine,
-// a container's limit), so that neither figure of a refusal reads 0.0.
+// Bytes in GB with one decimal, in whole MB below 1 GB and in whole kB
+// below 1 MB (a small machine, a container's limit), so that neither figure
+// of a refusal reads 0.
 std::string FormatGigabytes(double dBytes)
 {
     char text[32];
-    if (dBytes < 1e9)
+    if (dBytes < 1e6)
+        std::snprintf(text, sizeof text, "%.0f kB", dBytes / 1e3);
+    else if (dBytes < 1e9)
         std::snprintf(text, sizeof text, "%.0f MB", dBytes / 1e6);
     else
         std::snprintf(text, sizeof text, "%.1f GB", dBytes / 1e9);
