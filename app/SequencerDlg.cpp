@@ -62,6 +62,7 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     // A genome file dropped on the window loads it (GenomeDrop.cpp).
     setAcceptDrops(true);
     InstallShortcuts();
+    NameControls();
     // The results menu reads the run as the panels do, and is told of every
     // change of what they show.
     m_pResultsMenu = new CResultsMenu(*this, [this] { return CurrentView(); }, [this] { return WindowPicture(); });

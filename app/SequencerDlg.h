@@ -253,6 +253,10 @@ private:
 
     // Keyboard (KeyboardHelp.cpp).
     void InstallShortcuts();
+    // Assistive tools (AccessibleNames.cpp).
+    /// Names every box by its label and every figure's panel by its label,
+    /// and has the status line announce its changes.
+    void NameControls();
     void ShowHelpBox();
 
     // Called by the sequencing thread (RunController.cpp).
