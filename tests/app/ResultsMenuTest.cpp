@@ -280,6 +280,33 @@ TEST_F(ResultsMenuTest, FailedSaveSaysWhyAndKeepsTheOldFile)
     EXPECT_EQ(Slurp(m_dir / "old.tsv"), "old\n");
 }
 
+// Shift+F10 opens the menu at the control with the focus, its first entry
+// chosen; the arrows and Enter save from it, no mouse needed.
+TEST_F(ResultsMenuTest, ShiftF10OpensTheMenuForTheKeyboard)
+{
+    ASSERT_TRUE(RunSampleToTheEnd());
+    QTest::keyClick(&dlg, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* pMenu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        pMenu = dlg.findChild<QMenu*>("ResultsContextMenu");
+        return pMenu && pMenu->isVisible();
+    }, 10000));
+    ASSERT_TRUE(pMenu->activeAction());
+    EXPECT_EQ(pMenu->activeAction()->text(), kPictureEntries.front());
+    // Down to "Save Depths (bedGraph)..." (past the separator) and Enter.
+    m_nextPath = QString::fromStdString((m_dir / "keys.bedgraph").string());
+    QSignalSpy ended(m_pMenu, &CResultsMenu::SaveEnded);
+    QAction* pDepths = Entry(pMenu, "Save Depths (bedGraph)...");
+    ASSERT_TRUE(pDepths);
+    for (int i = 0; i < 10 && pMenu->activeAction() != pDepths; ++i)
+        QTest::keyClick(pMenu, Qt::Key_Down);
+    ASSERT_EQ(pMenu->activeAction(), pDepths);
+    QTest::keyClick(pMenu, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !ended.isEmpty(); }, 60000));
+    EXPECT_TRUE(ended.first().at(1).toBool());
+    EXPECT_EQ(Slurp(m_dir / "keys.bedgraph"), ExpectedText(dlg, ResultFile::Depths));
+}
+
 // RESET waits for a write in progress: the bedGraph goes to a named pipe that
 // is read only once the reset's click has come, and still arrives whole.
 TEST_F(ResultsMenuTest, ResetWaitsForTheWriteInProgress)
