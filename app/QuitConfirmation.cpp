@@ -20,8 +20,12 @@ bool CSequencerDlg::ConfirmQuit()
     if (m_bAskingToQuit)
         return false;
     m_bAskingToQuit = true;
-    QMessageBox box(QMessageBox::Question, windowTitle(), "Quit and discard this run?",
-                    QMessageBox::Yes | QMessageBox::No, this);
+    // During a save the question says what becomes of it.
+    const QString question = m_pResultsMenu->IsWriting()
+                                 ? QStringLiteral("Quit and discard this run? The file being saved is finished "
+                                                  "first; close again to stop it and keep no part of it.")
+                                 : QStringLiteral("Quit and discard this run?");
+    QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName("QuitConfirmMessage");
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);

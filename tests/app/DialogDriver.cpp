@@ -77,6 +77,7 @@ void CDialogDriver::CloseMessageBoxes()
             continue;
         if (box->objectName() == "QuitConfirmMessage") {
             ++m_quitQuestions;
+            m_quitTexts << box->text();
             box->button(m_quitAnswer)->click();
             continue;
         }

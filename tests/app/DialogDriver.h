@@ -60,6 +60,7 @@ public:
     /// Yes unless set; the questions asked are kept apart from the boxes.
     void SetQuitAnswer(QMessageBox::StandardButton answer) { m_quitAnswer = answer; }
     int QuitQuestions() const { return m_quitQuestions; }
+    QStringList QuitQuestionTexts() const { return m_quitTexts; }
     /// What a frame control shows inside its black frame.
     QImage Shown(const char* control) const;
     /// The Main Button's face as shown.
@@ -79,6 +80,7 @@ private:
     QStringList m_boxTexts;
     QMessageBox::StandardButton m_quitAnswer = QMessageBox::Yes;
     int m_quitQuestions = 0;
+    QStringList m_quitTexts;
     QTimer m_boxCloser;
 };
 

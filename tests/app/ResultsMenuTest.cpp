@@ -411,6 +411,10 @@ TEST_P(SecondCloseTest, StopsTheSaveInProgress)
     EXPECT_FALSE(bButtonEnabled);
     EXPECT_EQ(second, kStoppingSave);
     EXPECT_TRUE(bShownDuringTheWait);
+    // The quit question asked once, and it told of the save.
+    EXPECT_EQ(driver.QuitQuestionTexts(),
+              QStringList{"Quit and discard this run? The file being saved is finished first; close again to stop "
+                          "it and keep no part of it."});
     EXPECT_FALSE(m_pMenu->IsWriting());
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().join("; ").toStdString();
