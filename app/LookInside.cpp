@@ -100,3 +100,9 @@ void CLookInside::OnRunViewChanged()
         m_pRegion->ForgetRun();
     m_pShown = run.nState == STATE_FINISHED ? run.pSequencer : nullptr;
 }
+
+void CLookInside::StopLooking()
+{
+    if (m_pRegion)
+        m_pRegion->StopCollecting();
+}

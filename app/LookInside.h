@@ -39,6 +39,9 @@ public:
     /// \brief The window's run view may have changed: a region window
     /// showing a run that is no longer the one on show forgets it.
     void OnRunViewChanged();
+    /// \brief Before the run goes (a reset, the window's end): a replay of
+    /// it in hand is stopped and its thread joined.
+    void StopLooking();
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

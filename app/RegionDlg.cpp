@@ -5,10 +5,15 @@
 #include "ReadStory.h"
 #include "Region.h"
 #include "RunState.h"
+#include "GuiThread.h"
 #include "Sequencer.h"
+#include "WorkerThread.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -123,11 +128,23 @@ CRegionDlg::CRegionDlg(CRunDetailsDlg::Source source, QWidget* parent)
     pShow->setAutoDefault(false);
     auto* pWhole = new QPushButton(QStringLiteral("Whole Region"), this);
     pWhole->setAutoDefault(false);
+    m_pStop = new QPushButton(QStringLiteral("Stop"), this);
+    m_pStop->setObjectName(QStringLiteral("IDC_REGION_STOP"));
+    m_pStop->setAutoDefault(false);
+    m_pStop->hide();
     auto* pTop = new QHBoxLayout;
     pTop->addWidget(new QLabel(QStringLiteral("Region:"), this));
     pTop->addWidget(m_pRange, 1);
     pTop->addWidget(pShow);
     pTop->addWidget(pWhole);
+    pTop->addWidget(m_pStop);
+    m_pProgress = new QTimer(this);
+    m_pProgress->setInterval(100);
+    connect(m_pProgress, &QTimer::timeout, this, &CRegionDlg::ShowReplayShare);
+    connect(m_pStop, &QPushButton::clicked, this, [this] {
+        StopCollecting();
+        m_pMessage->setText(QStringLiteral("Stopped: press Show to look inside the run."));
+    });
 
     m_pPicture = new CRegionPictureWidget;
     auto* pArea = new QScrollArea(this);
@@ -160,7 +177,10 @@ CRegionDlg::CRegionDlg(CRunDetailsDlg::Source source, QWidget* parent)
     });
 }
 
-CRegionDlg::~CRegionDlg() = default;
+CRegionDlg::~CRegionDlg()
+{
+    StopCollecting();
+}
 
 const CSequencer* CRegionDlg::Readable(QString& why) const
 {
@@ -201,14 +221,94 @@ bool CRegionDlg::ShowRegion(int nFrom, int nTo)
     }
     if (!m_pPlacements || m_pCollectedFrom != s || m_nCollectedReads != s->ReadsRead() ||
         m_nCollectedSeed != s->Seed()) {
-        // One replay of the run, kept until the run changes.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_pPlacements = std::make_unique<CRunPlacements>(*s);
-        QApplication::restoreOverrideCursor();
-        m_pCollectedFrom = s;
-        m_nCollectedReads = s->ReadsRead();
-        m_nCollectedSeed = s->Seed();
+        // One replay of the run, off this thread, kept until the run
+        // changes; the region asked for last shows once it is done.
+        m_nPendingFrom = nFrom;
+        m_nPendingTo = nTo;
+        if (!m_pReplay || m_pReplaying != s) {
+            StopCollecting();
+            StartCollecting(*s);
+        }
+        return true;
     }
+    DrawRegion(*s, nFrom, nTo);
+    return true;
+}
+
+void CRegionDlg::StartCollecting(const CSequencer& sequencer)
+{
+    m_pReplaying = &sequencer;
+    m_nReplayPercent = 0;
+    m_bStopReplay = false;
+    m_pPlacements.reset();
+    m_pReplay = std::make_unique<CWorkerThread>(
+        [this, pSequencer = &sequencer] {
+            m_pReplayed = std::make_unique<CRunPlacements>(*pSequencer, &m_nReplayPercent, &m_bStopReplay);
+        },
+        [pThis = QPointer<CRegionDlg>(this)] {
+            RunOnGuiThread([pThis] {
+                if (pThis)
+                    pThis->OnCollected();
+            });
+        });
+    m_pStop->show();
+    m_pProgress->start();
+    ShowReplayShare();
+}
+
+void CRegionDlg::ShowReplayShare()
+{
+    m_pMessage->setText(QStringLiteral("Replaying the run to find the reads it placed\u2026 %1% (Stop or Escape ends it)")
+                            .arg(m_nReplayPercent.load()));
+}
+
+void CRegionDlg::StopCollecting()
+{
+    if (!m_pReplay)
+        return;
+    m_bStopReplay = true;
+    m_pReplay.reset();  // joins: the replay ends before its next read
+    m_pReplayed.reset();
+    m_pReplaying = nullptr;
+    m_pProgress->stop();
+    m_pStop->hide();
+}
+
+void CRegionDlg::OnCollected()
+{
+    if (!m_pReplay || !m_pReplay->HasEnded())
+        return;  // stopped meanwhile: its end was already taken up
+    m_pReplay.reset();
+    m_pProgress->stop();
+    m_pStop->hide();
+    std::unique_ptr<CRunPlacements> pReplayed = std::move(m_pReplayed);
+    const CSequencer* pFrom = std::exchange(m_pReplaying, nullptr);
+    QString why;
+    const CSequencer* s = Readable(why);
+    if (!pReplayed || !pReplayed->Complete() || s != pFrom) {
+        m_pMessage->setText(s ? QStringLiteral("The run on show has changed: press Show to look inside it.") : why);
+        return;
+    }
+    m_pPlacements = std::move(pReplayed);
+    m_pCollectedFrom = s;
+    m_nCollectedReads = s->ReadsRead();
+    m_nCollectedSeed = s->Seed();
+    DrawRegion(*s, m_nPendingFrom, m_nPendingTo);
+}
+
+void CRegionDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Escape stops a replay in hand before it closes the window.
+    if (event->key() == Qt::Key_Escape && IsCollecting()) {
+        m_pStop->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CRegionDlg::DrawRegion(const CSequencer& sequencer, int nFrom, int nTo)
+{
+    const CSequencer* s = &sequencer;
     const RegionView region = ViewRegion(*s, *m_pPlacements, nFrom, nTo);
     RegionPictureData data;
     data.nFrom = region.nFrom;
@@ -233,11 +333,11 @@ bool CRegionDlg::ShowRegion(int nFrom, int nTo)
                             .arg(region.reads.size())
                             .arg(region.ScaffoldErrors().size())
                             .arg(region.ConsensusErrors().size()));
-    return true;
 }
 
 void CRegionDlg::ForgetRun()
 {
+    StopCollecting();
     if (!m_pPlacements && m_pPicture->Data().nTo == m_pPicture->Data().nFrom)
         return;
     m_pPlacements.reset();

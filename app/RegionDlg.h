@@ -7,11 +7,15 @@
 #include <QImage>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 class CRunPlacements;
+class CWorkerThread;
 class QLabel;
+class QPushButton;
+class QTimer;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollBar;
@@ -73,8 +77,16 @@ public:
     /// with the reason shown, when it cannot be read or the run is not
     /// there to look inside.
     bool ShowRange(const QString& text);
-    /// \brief Shows genome positions [nFrom, nTo) (0-based).
+    /// \brief Shows genome positions [nFrom, nTo) (0-based). The first time
+    /// for a run, its placements are collected first by a replay of the run
+    /// off the GUI thread, its share shown, Stop (or Escape) ending it; the
+    /// region shows once it is done. False, the reason shown, without a run.
     bool ShowRegion(int nFrom, int nTo);
+    /// \brief A replay of the run is collecting its placements.
+    bool IsCollecting() const { return m_pReplay != nullptr; }
+    /// \brief Stops a replay in hand and waits for its thread: before the
+    /// run it reads goes (a reset, the window's end). Nothing is shown of it.
+    void StopCollecting();
     /// \brief The run on show is no longer the one the picture shows (a
     /// reset, a new run): the picture, its placements and the story go, and
     /// the window says so.
@@ -93,9 +105,16 @@ public:
     /// \brief The story window, null until a read is clicked.
     QDialog* StoryWindow() const { return m_pStory; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     const CSequencer* Readable(QString& why) const;
     void SyncScrollBar();
+    void StartCollecting(const CSequencer& sequencer);
+    void OnCollected();
+    void ShowReplayShare();
+    void DrawRegion(const CSequencer& sequencer, int nFrom, int nTo);
 
     CRunDetailsDlg::Source m_source;
     std::unique_ptr<CRunPlacements> m_pPlacements;
@@ -104,6 +123,15 @@ private:
     uint32_t m_nCollectedSeed = 0;
     std::vector<int64_t> m_readNumbers;  // beside each picture read
     int m_nShownFrom = 0, m_nShownTo = 0;  // the stretch shown last
+    /// The replay in hand: its thread, what it makes, its share and its stop.
+    std::unique_ptr<CWorkerThread> m_pReplay;
+    std::unique_ptr<CRunPlacements> m_pReplayed;
+    const CSequencer* m_pReplaying = nullptr;
+    std::atomic<int> m_nReplayPercent{0};
+    std::atomic<bool> m_bStopReplay{false};
+    int m_nPendingFrom = 0, m_nPendingTo = 0;  // shown once the replay is done
+    QTimer* m_pProgress = nullptr;
+    QPushButton* m_pStop = nullptr;
     QLineEdit* m_pRange = nullptr;
     CRegionPictureWidget* m_pPicture = nullptr;
     QScrollBar* m_pScroll = nullptr;

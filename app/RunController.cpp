@@ -10,6 +10,7 @@
 #include "Formats.h"
 #include "GenomeInput.h"
 #include "GuiThread.h"
+#include "LookInside.h"
 #include "ParameterRules.h"
 #include "BusyScope.h"
 #include "ResultsMenu.h"
@@ -243,7 +244,9 @@ void CSequencerDlg::ResetRun()
 {
     m_pFileName.reset();
     m_genomeFile = {};
-    // Only ever called with no worker left that could read the sequencer.
+    // Only ever called with no worker left that could read the sequencer
+    // (a region's replay is stopped here).
+    m_pLookInside->StopLooking();
     m_pRun.reset();
     m_pSequencer.reset();
 }

@@ -75,6 +75,7 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     // The region window reads the run as the details window does.
     auto* pLookInside = new CLookInside(*this, [this] { return RunDetailsSource{Sequencer(), State()}; });
     connect(this, &CSequencerDlg::RunViewChanged, pLookInside, &CLookInside::OnRunViewChanged);
+    m_pLookInside = pLookInside;
     // Every run that ends becomes a row of the runs table.
     m_pRuns = new CRunsKeeper(
         *this, [this] { return CurrentView(); },
@@ -90,6 +91,7 @@ CSequencerDlg::~CSequencerDlg()
     // A window destroyed in the middle of a run takes its threads down first:
     // they use the sequencer and the panels. So does a save in progress.
     m_pResultsMenu->WaitForWrite();
+    m_pLookInside->StopLooking();
     StopRunForClose();
 }
 

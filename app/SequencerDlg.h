@@ -23,6 +23,7 @@
 namespace Ui {
 class IDD_MAIN_DIALOG;
 }
+class CLookInside;
 class CResultsMenu;
 class CRun;
 class CRunsKeeper;
@@ -291,6 +292,8 @@ private:
     /// The load in hand: its share done, and the flag that gives it up.
     std::atomic<int> m_nLoadPercent{0};
     std::atomic<bool> m_bCancelLoad{false};
+    /// The region window's way in (LookInside.cpp): told before the run goes.
+    CLookInside* m_pLookInside = nullptr;
     /// The quit question is open: a second close waits for its answer.
     bool m_bAskingToQuit = false;
     /// A close event is being handled (its question, its wait for a save):

@@ -170,6 +170,7 @@ int main(int argc, char** argv)
         CRegionDlg& region = *pLook->Region();
         region.move(40, 60);
         region.ShowRegion(std::max(0, q - 150), std::min(s.GenomeLength(), q + 250));
+        WaitFor([&] { return !region.IsCollecting(); });
         QTest::qWait(500);
         bOk &= SaveShot("refusal-screenshots", Grab(&region, true), out, "region-uncovered.png");
     }

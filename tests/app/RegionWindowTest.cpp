@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,12 @@
 #include <memory>
 
 namespace {
+
+// Shows \p text and waits for the replay that collects the run's placements.
+bool ShowAndWait(CRegionDlg& dlg, const QString& text)
+{
+    return dlg.ShowRange(text) && WaitUntil([&] { return !dlg.IsCollecting(); }, 60000);
+}
 
 class RegionWindow : public testing::Test
 {
@@ -47,7 +55,7 @@ protected:
 
 TEST_F(RegionWindow, ShowsTheRegionsReadsAndSaysWhyABaseIsWhatItIs)
 {
-    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("1001-3000")));
+    ASSERT_TRUE(ShowAndWait(*m_pDlg, QStringLiteral("1001-3000")));
     const RegionPictureData& data = m_pDlg->Picture().Data();
     EXPECT_EQ(data.nFrom, 1000);
     EXPECT_EQ(data.nTo, 3000);
@@ -98,15 +106,47 @@ TEST_F(RegionWindow, RefusesARangeOrARunItCannotShow)
     }
 }
 
+// The replay that collects a run's placements runs off the GUI thread: the
+// window answers meanwhile, shows the replay's share, and Stop or Escape
+// ends it leaving nothing shown; shown again, the region comes.
+TEST_F(RegionWindow, CollectsThePlacementsOffTheGuiThread)
+{
+    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("1001-3000")));
+    EXPECT_TRUE(m_pDlg->IsCollecting());
+    EXPECT_TRUE(m_pDlg->Picture().Data().reads.empty()) << "shown before the replay was done";
+    EXPECT_TRUE(m_pDlg->Message().startsWith(QStringLiteral("Replaying the run"))) << m_pDlg->Message().toStdString();
+    auto* pStop = m_pDlg->findChild<QPushButton*>(QStringLiteral("IDC_REGION_STOP"));
+    ASSERT_TRUE(pStop);
+    pStop->click();
+    EXPECT_FALSE(m_pDlg->IsCollecting());
+    QTest::qWait(50);  // a posted end of the stopped replay shows nothing
+    EXPECT_TRUE(m_pDlg->Picture().Data().reads.empty());
+    EXPECT_TRUE(m_pDlg->Message().startsWith(QStringLiteral("Stopped"))) << m_pDlg->Message().toStdString();
+
+    // Escape stops it too, and leaves the window open.
+    m_pDlg->show();
+    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("1001-3000")));
+    QTest::keyClick(m_pDlg.get(), Qt::Key_Escape);
+    EXPECT_FALSE(m_pDlg->IsCollecting());
+    EXPECT_TRUE(m_pDlg->isVisible());
+
+    ASSERT_TRUE(ShowAndWait(*m_pDlg, QStringLiteral("1001-3000")));
+    EXPECT_FALSE(m_pDlg->Picture().Data().reads.empty());
+    // Collected once: another region shows at once.
+    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("5001-6000")));
+    EXPECT_FALSE(m_pDlg->IsCollecting());
+    EXPECT_EQ(m_pDlg->Picture().Data().nFrom, 5000);
+}
+
 // A range written backwards is the same stretch; one base is shown at the
 // closest zoom instead of stretched across the window.
 TEST_F(RegionWindow, BackwardsAndOneBaseRanges)
 {
     m_pDlg->resize(900, 560);
-    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("3000-1001")));
+    ASSERT_TRUE(ShowAndWait(*m_pDlg, QStringLiteral("3000-1001")));
     EXPECT_EQ(m_pDlg->Picture().Data().nFrom, 1000);
     EXPECT_EQ(m_pDlg->Picture().Data().nTo, 3000);
-    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("5-5")));
+    ASSERT_TRUE(ShowAndWait(*m_pDlg, QStringLiteral("5-5")));
     EXPECT_EQ(m_pDlg->Picture().Data().nTo - m_pDlg->Picture().Data().nFrom, 1);
     EXPECT_LE(m_pDlg->Picture().Viewport().dPixelsPerBase, 16.0);
     // The wheel cannot stretch it either.
@@ -132,7 +172,7 @@ TEST(RegionAfterReset, ShowsTheRunOnShow)
     pLookInside->RegionAction()->trigger();
     CRegionDlg* pRegion = pLookInside->Region();
     ASSERT_TRUE(pRegion);
-    ASSERT_TRUE(pRegion->ShowRange(QStringLiteral("1001-3000")));
+    ASSERT_TRUE(ShowAndWait(*pRegion, QStringLiteral("1001-3000")));
     const size_t nFirstReads = pRegion->Picture().Data().reads.size();
 
     driver.Click();  // RESET
@@ -147,6 +187,7 @@ TEST(RegionAfterReset, ShowsTheRunOnShow)
     driver.Click();
     ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
     pLookInside->RegionAction()->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !pRegion->IsCollecting(); }, 60000));
     const RegionPictureData& data = pRegion->Picture().Data();
     EXPECT_EQ(data.nFrom, 1000);
     EXPECT_EQ(data.nTo, 3000);
