@@ -40,12 +40,16 @@ constexpr double kWheelStep = 1.25;
 CRegionPictureWidget::CRegionPictureWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("IDC_REGION_PICTURE"));
+    setAccessibleName(QStringLiteral("Region picture"));
     setMinimumSize(400, 200);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void CRegionPictureWidget::SetData(RegionPictureData data)
 {
     m_data = std::move(data);
+    m_nCursor = m_data.nFrom;
+    m_nCursorRow = -1;
     setMinimumHeight(std::max(200, CRegionPicture::Height(m_data, m_view)));
     Clamp();
     update();
@@ -95,6 +99,84 @@ void CRegionPictureWidget::paintEvent(QPaintEvent*)
     CRegionPicture::Draw(canvas, m_data, m_view);
     QPainter painter(this);
     painter.drawImage(0, 0, canvas.Image());
+    if (hasFocus() && m_data.nTo > m_data.nFrom) {
+        // The keyboard cursor: a black box with a white one inside, seen on every colour.
+        const QRect box = CRegionPicture::CursorRect(m_view, m_nCursor, m_nCursorRow).adjusted(-1, -1, 1, 1);
+        painter.setPen(Qt::black);
+        painter.drawRect(box);
+        painter.setPen(Qt::white);
+        painter.drawRect(box.adjusted(1, 1, -1, -1));
+    }
+}
+
+void CRegionPictureWidget::KeepCursorInView()
+{
+    const double dAcross = BasesAcross();
+    if (m_nCursor < m_view.dFirst)
+        m_view.dFirst = m_nCursor;
+    else if (m_nCursor + 1 > m_view.dFirst + dAcross)
+        m_view.dFirst = m_nCursor + 1 - dAcross;
+    Clamp();
+}
+
+RegionPictureHit CRegionPictureWidget::CursorHit() const
+{
+    // The cursor's own base, also where a pixel holds several (zoomed out).
+    RegionPictureHit hit;
+    hit.q = m_nCursor;
+    if (m_nCursorRow < 0) {
+        hit.kind = RegionPictureHit::Base;
+        return hit;
+    }
+    for (size_t i = 0; i < m_data.reads.size(); ++i) {
+        const RegionPictureRead& read = m_data.reads[i];
+        if (read.nRow == m_nCursorRow && m_nCursor >= read.nStart &&
+            m_nCursor < read.nStart + static_cast<int>(read.bases.size())) {
+            hit.kind = RegionPictureHit::Read;
+            hit.nRead = static_cast<int>(i);
+            break;
+        }
+    }
+    return hit;
+}
+
+void CRegionPictureWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (m_data.nTo <= m_data.nFrom) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int nPage = std::max(1, static_cast<int>(BasesAcross()) - 1);
+    const int nStep = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier) ? nPage : 1;
+    const int x = CRegionPicture::CursorRect(m_view, m_nCursor, -1).center().x();
+    switch (event->key()) {
+    case Qt::Key_Left: m_nCursor -= nStep; break;
+    case Qt::Key_Right: m_nCursor += nStep; break;
+    case Qt::Key_PageUp: m_nCursor -= nPage; break;
+    case Qt::Key_PageDown: m_nCursor += nPage; break;
+    case Qt::Key_Home: m_nCursor = m_data.nFrom; break;
+    case Qt::Key_End: m_nCursor = m_data.nTo - 1; break;
+    case Qt::Key_Up: m_nCursorRow = std::max(-1, m_nCursorRow - 1); break;
+    case Qt::Key_Down: m_nCursorRow = std::min(m_data.nRows - 1, m_nCursorRow + 1); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        Zoom(kWheelStep, x);
+        return;
+    case Qt::Key_Minus:
+        Zoom(1.0 / kWheelStep, x);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit Clicked(CursorHit());
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_nCursor = std::clamp(m_nCursor, m_data.nFrom, m_data.nTo - 1);
+    KeepCursorInView();
+    update();
+    emit ViewportChanged();
 }
 
 void CRegionPictureWidget::wheelEvent(QWheelEvent* event)
@@ -157,8 +239,9 @@ CRegionDlg::CRegionDlg(CRunDetailsDlg::Source source, QWidget* parent)
     m_pMessage->setObjectName(QStringLiteral("IDC_REGION_WHY"));
     m_pMessage->setWordWrap(true);
     m_pMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_pMessage->setText(QStringLiteral("Wheel: zoom. Click a read for its story, a base for why the consensus has "
-                                       "its letter there."));
+    m_pMessage->setText(QStringLiteral("Wheel or + and -: zoom. Click a read for its story, a base for why the "
+                                       "consensus has its letter there; from the keyboard, the arrows move a cursor "
+                                       "and Enter does the same."));
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pTop);

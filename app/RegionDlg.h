@@ -48,12 +48,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    /// The keyboard's way round the picture: the arrows move a cursor along
+    /// the bases and between the lanes and the rows of reads (the view
+    /// following), + and - zoom about it, Home and End go to the region's
+    /// ends, Enter acts as a click there (a base explained, a read's story).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Clamp();
+    void KeepCursorInView();
+    /// What the keyboard cursor is on.
+    RegionPictureHit CursorHit() const;
 
     RegionPictureData m_data;
     RegionPictureViewport m_view;
+    int m_nCursor = 0;       // the keyboard cursor's genome position
+    int m_nCursorRow = -1;   // -1 the letter lanes, else a row of reads
 };
 
 /// \brief The reads under a stretch of the genome, for a run that has ended

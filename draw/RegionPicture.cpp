@@ -195,3 +195,14 @@ RegionPictureHit CRegionPicture::HitTest(const RegionPictureData& data, const Re
     }
     return hit;
 }
+
+QRect CRegionPicture::CursorRect(const RegionPictureViewport& view, int q, int nRow)
+{
+    const int x1 = XOf(view, q);
+    const int x2 = std::max(XOf(view, q + 1), x1 + 1);
+    if (nRow < 0)
+        return QRect(QPoint(x1, kGenomeTop), QPoint(x2 - 1, kDepthTop + kDepthHeight - 1));
+    const int nRowHeight = RowHeight(view);
+    const int y = kReadsTop + nRow * (nRowHeight + 2);
+    return QRect(QPoint(x1, y), QPoint(x2 - 1, y + nRowHeight - 1));
+}

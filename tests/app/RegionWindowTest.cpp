@@ -138,6 +138,47 @@ TEST_F(RegionWindow, CollectsThePlacementsOffTheGuiThread)
     EXPECT_EQ(m_pDlg->Picture().Data().nFrom, 5000);
 }
 
+// The picture from the keyboard: the arrows move a cursor, Enter explains
+// the base under it or, on a row of reads, opens that read's story; + and -
+// zoom about it.
+TEST_F(RegionWindow, KeyboardExplainsABaseAndOpensAReadsStory)
+{
+    m_pDlg->show();
+    ASSERT_TRUE(ShowAndWait(*m_pDlg, QStringLiteral("1001-3000")));
+    CRegionPictureWidget& picture = m_pDlg->Picture();
+    picture.setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&picture, Qt::Key_Right);
+    QTest::keyClick(&picture, Qt::Key_Return);
+    EXPECT_TRUE(m_pDlg->Message().startsWith(QStringLiteral("Position 1004: genome "))) << m_pDlg->Message().toStdString();
+
+    const double dBefore = picture.Viewport().dPixelsPerBase;
+    QTest::keyClick(&picture, Qt::Key_Plus);
+    EXPECT_GT(picture.Viewport().dPixelsPerBase, dBefore);
+    QTest::keyClick(&picture, Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(picture.Viewport().dPixelsPerBase, dBefore);
+
+    // The first read of row 0 that starts in the region: the cursor to its
+    // start, down to its row, Enter.
+    const RegionPictureData& data = picture.Data();
+    int nIndex = -1;
+    for (size_t i = 0; i < data.reads.size(); ++i)
+        if (data.reads[i].nRow == 0 && data.reads[i].nStart >= data.nFrom &&
+            (nIndex < 0 || data.reads[i].nStart < data.reads[static_cast<size_t>(nIndex)].nStart))
+            nIndex = static_cast<int>(i);
+    ASSERT_GE(nIndex, 0);
+    QTest::keyClick(&picture, Qt::Key_Home);
+    for (int q = data.nFrom; q < data.reads[static_cast<size_t>(nIndex)].nStart; ++q)
+        QTest::keyClick(&picture, Qt::Key_Right);
+    QTest::keyClick(&picture, Qt::Key_Down);
+    QTest::keyClick(&picture, Qt::Key_Return);
+    ASSERT_TRUE(m_pDlg->StoryWindow());
+    EXPECT_TRUE(m_pDlg->StoryWindow()->isVisible());
+    const RegionView region = ViewRegion(*m_pSequencer, CRunPlacements(*m_pSequencer), 1000, 3000);
+    EXPECT_EQ(m_pDlg->StoryWindow()->windowTitle(),
+              QStringLiteral("The Story of Read %1").arg(region.reads[static_cast<size_t>(nIndex)].nRead + 1));
+}
+
 // A range written backwards is the same stretch; one base is shown at the
 // closest zoom instead of stretched across the window.
 TEST_F(RegionWindow, BackwardsAndOneBaseRanges)
