@@ -96,6 +96,16 @@ async function waitForStored(page, count, timeout = 30000) {
   }
 }
 
+// Waits until \p table shows \p count rows (its heading included): the
+// panel redraws after the module has answered.
+async function waitForRows(table, count, timeout = 30000) {
+  const until = Date.now() + timeout;
+  while ((await table.getByRole('row').count()) !== count) {
+    if (Date.now() > until) throw new Error(`the table shows ${await table.getByRole('row').count()} rows, not ${count}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 // Runs \p body(page, url) in the served page at url, then checks the page threw nothing.
 async function inPage(body) {
   const site = await serveSite(siteDir);
@@ -233,7 +243,7 @@ test('a lesson in the page: its runs into the table and compared; Run Again, Del
   await panel.getByRole('button', { name: 'Delete run 2' }).click();
   await waitForStored(page, 2);
   assert.deepStrictEqual((await stored()).map((r) => r.target_coverage), [1, 1]);
-  assert.strictEqual(await table.getByRole('row').count(), 3);
+  await waitForRows(table, 3);
 
   // The panel closes and comes back with its key.
   await panel.getByRole('button', { name: 'Close' }).click();
@@ -242,5 +252,5 @@ test('a lesson in the page: its runs into the table and compared; Run Again, Del
   await panel.waitFor();
   await panel.getByRole('button', { name: 'Clear Table' }).click();
   await waitForStored(page, 0);
-  assert.strictEqual(await table.getByRole('row').count(), 1);
+  await waitForRows(table, 1);
 }));
