@@ -107,3 +107,32 @@ TEST(RegionPicture, ZeroDepthIsRed)
         }
     }
 }
+
+// Zoomed out to several bases a pixel, each column still shows what its
+// bases hold: an uncovered position, a scaffold error and a read's mismatch
+// are red in their columns, and the columns around them are not.
+TEST(RegionPicture, ZoomedOutColumnsKeepTheirMarks)
+{
+    RegionPictureData data;
+    data.nFrom = 0;
+    data.nTo = 4000;
+    data.genome.assign(4000, 'A');
+    data.scaffold = data.genome;
+    data.scaffold[1000] = 'C';
+    data.consensus = data.genome;
+    data.depth.assign(4000, 3);
+    data.depth[2000] = 0;
+    for (int nStart = 0; nStart + 500 <= 4000; nStart += 250)
+        data.reads.push_back({nStart, (nStart / 250) % 2, false, false, std::string(500, 'A'),
+                              nStart == 2750 ? std::vector<int>{3000} : std::vector<int>{}});
+    data.nRows = 2;
+    const RegionPictureViewport view{0.0, 0.25};
+    CCanvas canvas(CRegionPicture::kLabelWidth + 1000, CRegionPicture::Height(data, view));
+    CRegionPicture::Draw(canvas, data, view);
+    const QImage image = canvas.Image();
+    for (const int q : {1000, 2000, 3000}) {
+        SCOPED_TRACE(q);
+        EXPECT_GT(RedPixelsInColumn(image, MidX(view, q)), 0);
+        EXPECT_EQ(RedPixelsInColumn(image, MidX(view, q + 200)), 0);
+    }
+}
