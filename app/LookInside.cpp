@@ -3,6 +3,7 @@
 #include "RegionDlg.h"
 
 #include "GenomeMap.h"
+#include "Region.h"
 #include "RunState.h"
 #include "Sequencer.h"
 
@@ -11,14 +12,6 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include <algorithm>
-
-namespace {
-
-// What the region window shows when it first opens: about a screen of reads.
-constexpr int kFirstRegion = 2000;
-
-}  // namespace
 
 CLookInside::CLookInside(QWidget& window, CRunDetailsDlg::Source source)
     : QObject(&window), m_window(window), m_source(std::move(source))
@@ -37,18 +30,8 @@ CLookInside::CLookInside(QWidget& window, CRunDetailsDlg::Source source)
 
 std::pair<int, int> CLookInside::MapRegion(int nX1, int nX2, int nWidth, int nHeight, int nLength)
 {
-    const GenomeMapBounds b = ComputeGenomeMapBounds(nWidth, nHeight);
-    const int nColumns = std::max(1, b.m_nRight - b.m_nLeft);
-    const auto at = [&](int x) { return GenomeMapPosition(std::clamp(x - b.m_nLeft, 0, nColumns - 1), nColumns, nLength); };
-    int nFrom = at(std::min(nX1, nX2));
-    int nTo = std::min(nLength, at(std::max(nX1, nX2)) + 1);
-    if (nTo - nFrom < kFirstRegion) {
-        const int nMiddle = (nFrom + nTo) / 2;
-        nFrom = std::max(0, nMiddle - kFirstRegion / 2);
-        nTo = std::min(nLength, nFrom + kFirstRegion);
-        nFrom = std::max(0, nTo - kFirstRegion);
-    }
-    return {nFrom, nTo};
+    const auto [nFrom, nTo] = GenomeMapSpan(nX1, nX2, nWidth, nHeight, nLength);
+    return WidenRun(nFrom, nTo, 0, nLength);
 }
 
 bool CLookInside::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -68,7 +51,8 @@ bool CLookInside::eventFilter(QObject* pWatched, QEvent* pEvent)
     const RunDetailsSource run = m_source();
     if (m_nPressX < 0 || !run.pSequencer)
         return true;
-    const auto [nFrom, nTo] = MapRegion(m_nPressX, x, m_pMap->width(), m_pMap->height(), run.pSequencer->GenomeLength());
+    // The columns picked; the region window widens them within their record.
+    const auto [nFrom, nTo] = GenomeMapSpan(m_nPressX, x, m_pMap->width(), m_pMap->height(), run.pSequencer->GenomeLength());
     m_nPressX = -1;
     OpenRegion();
     m_pRegion->ShowRegion(nFrom, nTo);
@@ -86,7 +70,7 @@ void CLookInside::OpenRegion()
     m_pRegion->raise();
     m_pRegion->activateWindow();
     if (bFirst)
-        m_pRegion->ShowRegion(0, kFirstRegion);
+        m_pRegion->ShowRegion(0, 1);  // the genome's first bases, widened within its first record
     else if (!m_pRegion->ShowsARun())
         m_pRegion->ShowAgain();  // the run on show, where the last one was left
 }

@@ -279,19 +279,40 @@ const CSequencer* CRegionDlg::Readable(QString& why) const
     return run.pSequencer;
 }
 
+bool CRegionDlg::Collected(const CSequencer& s) const
+{
+    return m_pPlacements && m_pCollectedFrom == &s && m_nCollectedReads == s.ReadsRead() &&
+           m_nCollectedSeed == s.Seed();
+}
+
+void CRegionDlg::KnowPlaces(const CSequencer& s)
+{
+    if (m_pPlaces && Collected(s))
+        return;
+    // The records as the load noted them: no reading of the file.
+    m_pPlaces = std::make_unique<CGenomePlaces>(s);
+    m_pRange->setPlaceholderText(m_pPlaces->Several()
+                                     ? QStringLiteral("record:from-to, such as %1:1000-3000")
+                                           .arg(QString::fromStdString(m_pPlaces->Records().front().name))
+                                     : QStringLiteral("from-to, such as 1000-3000"));
+}
+
 bool CRegionDlg::ShowRange(const QString& text)
 {
     QString why;
     const CSequencer* s = Readable(why);
-    int nFrom = 0, nTo = 0;
+    RegionPlace place;
     std::string error;
-    if (s && !ParseRegionText(text.toStdString(), s->GenomeLength(), nFrom, nTo, error))
-        why = QString::fromStdString(error);
+    if (s) {
+        KnowPlaces(*s);
+        if (!ParseRegionText(text.toStdString(), *m_pPlaces, place, error))
+            why = QString::fromStdString(error);
+    }
     if (!why.isEmpty()) {
         m_pMessage->setText(why);
         return false;
     }
-    return ShowRegion(nFrom, nTo);
+    return ShowPlace(*s, place);
 }
 
 bool CRegionDlg::ShowRegion(int nFrom, int nTo)
@@ -302,19 +323,25 @@ bool CRegionDlg::ShowRegion(int nFrom, int nTo)
         m_pMessage->setText(why);
         return false;
     }
-    if (!m_pPlacements || m_pCollectedFrom != s || m_nCollectedReads != s->ReadsRead() ||
-        m_nCollectedSeed != s->Seed()) {
+    KnowPlaces(*s);
+    const int L = s->GenomeLength();
+    nFrom = std::clamp(nFrom, 0, std::max(0, L - 1));
+    return ShowPlace(*s, PlaceAround(*m_pPlaces, nFrom, std::clamp(nTo, nFrom + 1, std::max(1, L))));
+}
+
+bool CRegionDlg::ShowPlace(const CSequencer& s, const RegionPlace& place)
+{
+    if (!Collected(s)) {
         // One replay of the run, off this thread, kept until the run
         // changes; the region asked for last shows once it is done.
-        m_nPendingFrom = nFrom;
-        m_nPendingTo = nTo;
-        if (!m_pReplay || m_pReplaying != s) {
+        m_pending = place;
+        if (!m_pReplay || m_pReplaying != &s) {
             StopCollecting();
-            StartCollecting(*s);
+            StartCollecting(s);
         }
         return true;
     }
-    DrawRegion(*s, nFrom, nTo);
+    DrawRegion(s, place);
     return true;
 }
 
@@ -376,7 +403,7 @@ void CRegionDlg::OnCollected()
     m_pCollectedFrom = s;
     m_nCollectedReads = s->ReadsRead();
     m_nCollectedSeed = s->Seed();
-    DrawRegion(*s, m_nPendingFrom, m_nPendingTo);
+    DrawRegion(*s, m_pending);
 }
 
 void CRegionDlg::keyPressEvent(QKeyEvent* event)
@@ -389,10 +416,9 @@ void CRegionDlg::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void CRegionDlg::DrawRegion(const CSequencer& sequencer, int nFrom, int nTo)
+void CRegionDlg::DrawRegion(const CSequencer& s, const RegionPlace& place)
 {
-    const CSequencer* s = &sequencer;
-    const RegionView region = ViewRegion(*s, *m_pPlacements, nFrom, nTo);
+    const RegionView region = ViewRegion(s, *m_pPlacements, *m_pPlaces, place);
     RegionPictureData data;
     data.nFrom = region.nFrom;
     data.nTo = region.nTo;
@@ -401,21 +427,29 @@ void CRegionDlg::DrawRegion(const CSequencer& sequencer, int nFrom, int nTo)
     data.consensus = region.consensus;
     data.depth = region.depth;
     data.nRows = region.nRows;
+    if (m_pPlaces->Several())
+        data.record = m_pPlaces->Records()[place.nRecord].name;
+    data.places.reserve(static_cast<size_t>(region.nTo - region.nFrom));
+    for (int q = region.nFrom; q < region.nTo; ++q)
+        data.places.push_back(static_cast<int>(m_pPlaces->PositionIn(place.nRecord, q)) + 1);
     m_readNumbers.clear();
     for (const RegionRead& read : region.reads) {
         data.reads.push_back({read.nStart, read.nRow, read.nStrand == 1, read.nStarts > 1, read.bases,
                               read.mismatches});
         m_readNumbers.push_back(read.nRead);
     }
-    m_pRange->setText(QStringLiteral("%1-%2").arg(region.nFrom + 1).arg(region.nTo));
-    m_nShownFrom = region.nFrom;
-    m_nShownTo = region.nTo;
+    m_shownText = RegionText(*m_pPlaces, place);
+    m_pRange->setText(QString::fromStdString(m_shownText));
     m_pPicture->SetData(std::move(data));
     m_pPicture->ShowWholeRegion();
-    m_pMessage->setText(QStringLiteral("%1 reads placed here; the scaffold has %2 errors, the consensus %3.")
-                            .arg(region.reads.size())
-                            .arg(region.ScaffoldErrors().size())
-                            .arg(region.ConsensusErrors().size()));
+    const QString reads = QStringLiteral("%1 reads placed here").arg(region.reads.size());
+    if (region.nFrom == region.nTo)
+        m_pMessage->setText(reads + QStringLiteral(": the run dropped every letter of this stretch (N runs, IUPAC "
+                                                   "codes), so it has no bases here."));
+    else
+        m_pMessage->setText(reads + QStringLiteral("; the scaffold has %1 errors, the consensus %2.")
+                                        .arg(region.ScaffoldErrors().size())
+                                        .arg(region.ConsensusErrors().size()));
 }
 
 void CRegionDlg::ForgetRun()
@@ -424,6 +458,7 @@ void CRegionDlg::ForgetRun()
     if (!m_pPlacements && m_pPicture->Data().nTo == m_pPicture->Data().nFrom)
         return;
     m_pPlacements.reset();
+    m_pPlaces.reset();
     m_pCollectedFrom = nullptr;
     m_nCollectedReads = -1;
     m_readNumbers.clear();
@@ -447,13 +482,18 @@ bool CRegionDlg::ShowAgain()
         m_pMessage->setText(why);
         return false;
     }
-    // The stretch shown last, within the genome now on show.
-    const int nLength = s->GenomeLength();
-    int nFrom = std::clamp(m_nShownFrom, 0, std::max(0, nLength - 1));
-    int nTo = std::clamp(m_nShownTo, nFrom + 1, nLength);
-    if (m_nShownTo <= m_nShownFrom)
-        nTo = std::min(nLength, nFrom + 2000);
-    return ShowRegion(nFrom, nTo);
+    // The stretch shown last, where the genome now on show has it.
+    KnowPlaces(*s);
+    RegionPlace place;
+    std::string error;
+    if (!m_shownText.empty() && ParseRegionText(m_shownText, *m_pPlaces, place, error))
+        return ShowPlace(*s, place);
+    return ShowRegion(0, 1);
+}
+
+QString CRegionDlg::RangeText() const
+{
+    return m_pRange->text();
 }
 
 QString CRegionDlg::Message() const
@@ -481,15 +521,7 @@ void CRegionDlg::OnClicked(const RegionPictureHit& hit)
         return;
     }
     if (hit.kind == RegionPictureHit::Base) {
-        const BaseWhy base = ExplainBase(*s, hit.q);
-        QString text = QStringLiteral("Position %1: genome %2, scaffold %3, consensus %4. ")
-                           .arg(hit.q + 1)
-                           .arg(QChar(base.cGenome))
-                           .arg(QChar(base.cScaffold))
-                           .arg(QChar(base.cConsensus)) +
-                       QString::fromStdString(base.Rule());
-        if (base.Wrong())
-            text += QStringLiteral(" Wrong here. ") + QString::fromStdString(base.Cause());
+        const QString text = QString::fromStdString(BaseWhyText(ExplainBase(*s, hit.q), *m_pPlaces));
         m_pMessage->setText(text);
         return;
     }

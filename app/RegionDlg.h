@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Region.h"
 #include "RegionPicture.h"
 #include "RunDetailsDlg.h"
 
@@ -10,7 +11,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
+class CGenomePlaces;
 class CRunPlacements;
 class CWorkerThread;
 class QLabel;
@@ -83,15 +86,21 @@ public:
     explicit CRegionDlg(CRunDetailsDlg::Source source, QWidget* parent = nullptr);
     ~CRegionDlg() override;
 
-    /// \brief Shows the 1-based inclusive range \p text ("1000-3000"); false,
-    /// with the reason shown, when it cannot be read or the run is not
-    /// there to look inside.
+    /// \brief Shows the 1-based inclusive range \p text as the genome file
+    /// counts its letters ("1000-3000" on a genome of one record,
+    /// "chrB:1000-3000" on several); false, with the reason shown, when it
+    /// cannot be read or the run is not there to look inside.
     bool ShowRange(const QString& text);
-    /// \brief Shows genome positions [nFrom, nTo) (0-based). The first time
-    /// for a run, its placements are collected first by a replay of the run
-    /// off the GUI thread, its share shown, Stop (or Escape) ending it; the
-    /// region shows once it is done. False, the reason shown, without a run.
+    /// \brief Shows the run's positions [nFrom, nTo) (0-based; a stretch
+    /// picked on the map): within the record holding its middle, widened
+    /// there to a first region's length when shorter (PlaceAround()). The
+    /// first time for a run, its placements are collected first by a replay
+    /// of the run off the GUI thread, its share shown, Stop (or Escape)
+    /// ending it; the region shows once it is done. False, the reason shown,
+    /// without a run.
     bool ShowRegion(int nFrom, int nTo);
+    /// \brief The range box's text.
+    QString RangeText() const;
     /// \brief A replay of the run is collecting its placements.
     bool IsCollecting() const { return m_pReplay != nullptr; }
     /// \brief Stops a replay in hand and waits for its thread: before the
@@ -103,8 +112,9 @@ public:
     void ForgetRun();
     /// \brief A run's placements are at hand (none since ForgetRun()).
     bool ShowsARun() const;
-    /// \brief Shows the stretch shown last (its first 2,000 bases before
-    /// any) of the run now on show; false, with the reason shown, without one.
+    /// \brief Shows the stretch shown last (the genome's first bases before
+    /// any, or when the genome now on show has no such place) of the run now
+    /// on show; false, with the reason shown, without one.
     bool ShowAgain();
     /// \brief The picture as the widget shows it (tests, screenshots).
     CRegionPictureWidget& Picture() { return *m_pPicture; }
@@ -120,26 +130,33 @@ protected:
 
 private:
     const CSequencer* Readable(QString& why) const;
+    /// The run's placements are those of \p s's run as it is.
+    bool Collected(const CSequencer& s) const;
+    /// Reads the genome's places anew unless the placements are of \p s's run as it is.
+    void KnowPlaces(const CSequencer& s);
+    /// Shows \p place, once the run's placements are collected.
+    bool ShowPlace(const CSequencer& s, const RegionPlace& place);
     void SyncScrollBar();
     void StartCollecting(const CSequencer& sequencer);
     void OnCollected();
     void ShowReplayShare();
-    void DrawRegion(const CSequencer& sequencer, int nFrom, int nTo);
+    void DrawRegion(const CSequencer& sequencer, const RegionPlace& place);
 
     CRunDetailsDlg::Source m_source;
     std::unique_ptr<CRunPlacements> m_pPlacements;
+    std::unique_ptr<CGenomePlaces> m_pPlaces;
     const CSequencer* m_pCollectedFrom = nullptr;
     int64_t m_nCollectedReads = -1;
     uint32_t m_nCollectedSeed = 0;
     std::vector<int64_t> m_readNumbers;  // beside each picture read
-    int m_nShownFrom = 0, m_nShownTo = 0;  // the stretch shown last
+    std::string m_shownText;  // the stretch shown last, as the range box said it
     /// The replay in hand: its thread, what it makes, its share and its stop.
     std::unique_ptr<CWorkerThread> m_pReplay;
     std::unique_ptr<CRunPlacements> m_pReplayed;
     const CSequencer* m_pReplaying = nullptr;
     std::atomic<int> m_nReplayPercent{0};
     std::atomic<bool> m_bStopReplay{false};
-    int m_nPendingFrom = 0, m_nPendingTo = 0;  // shown once the replay is done
+    RegionPlace m_pending;  // shown once the replay is done
     QTimer* m_pProgress = nullptr;
     QPushButton* m_pStop = nullptr;
     QLineEdit* m_pRange = nullptr;

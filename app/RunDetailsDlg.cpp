@@ -105,6 +105,10 @@ std::vector<RunDetailsRow> MakeRunDetailsRows(const RunModel& m, bool bRunStarte
     add(QStringLiteral("Accuracy"), accuracy(m.accuracy), accuracy(m.predictedAccuracy),
         "The consensus's share of bases equal to the true genome. Predicted for error-free reads: 1 - f0 e, as an "
         "uncovered position (share f0) keeps the scaffold's base, wrong at the error rate e.");
+    add(QStringLiteral("Majority-vote accuracy"), accuracy(m.majorityAccuracy), std::nullopt,
+        "The accuracy the same counts would give if each base were the one counted most. The consensus takes the "
+        "first of C, G, T counted more often than A, else A, so one read's C outvotes sixteen T's; the difference "
+        "is what that rule costs.");
     for (int d = 0; d < kMismatchDepthBins; ++d) {
         const QString label = QStringLiteral("Mismatches at depth ") + Count(d) +
                               (d == kMismatchDepthBins - 1 ? QStringLiteral("+") : QString());
@@ -202,6 +206,7 @@ void CRunDetailsDlg::Refresh()
         m_pScanned = nullptr;
         m_runs.reset();
         m_mismatches.reset();
+        m_majorityMismatches.reset();
         m_bFinalScan = false;
         m_rows = MakeRunDetailsRows(RunModel{}, false);
     } else {
@@ -213,6 +218,7 @@ void CRunDetailsDlg::Refresh()
         } else if (src.pSequencer != m_pScanned) {
             m_runs.reset();
             m_mismatches.reset();
+            m_majorityMismatches.reset();
             m_bFinalScan = false;
             RestartScan(src.pSequencer, bFinal);
         } else if (!m_scanTimer.isActive()) {
@@ -224,6 +230,7 @@ void CRunDetailsDlg::Refresh()
         RunObservation observation = ObserveCounters(*src.pSequencer);
         observation.runs = m_runs;
         observation.mismatches = m_mismatches;
+        observation.majorityMismatches = m_majorityMismatches;
         m_rows = MakeRunDetailsRows(ComputeRunModel(observation), true);
     }
     for (size_t i = 0; i < m_rows.size() && i < m_labels.size(); ++i) {
@@ -254,6 +261,7 @@ void CRunDetailsDlg::ScanPiece()
     m_runs = m_scan.Runs();
     if (m_bScanIsFinal) {
         m_mismatches = m_scan.Mismatches();
+        m_majorityMismatches = m_scan.MajorityMismatches();
         m_bFinalScan = true;
     }
 }

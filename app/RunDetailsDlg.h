@@ -102,6 +102,7 @@ private:
     QElapsedTimer m_scanStarted;
     std::optional<CoverageRuns> m_runs;
     std::optional<DepthMismatches> m_mismatches;
+    std::optional<int64_t> m_majorityMismatches;
     bool m_bFinalScan = false;
     int64_t m_nScansFinished = 0;
 };

@@ -255,15 +255,10 @@ void CRunsWindow::Fill()
     for (size_t r = 0; r < m_rows.size(); ++r) {
         for (size_t c = 0; c < columns.size(); ++c) {
             const RunColumn& column = columns[c];
-            // The genome by its file's name; the path is its hover hint.
+            // The genome by its file's name (the path is its hover hint),
+            // fractions rounded: as the page's table shows them.
             const bool bGenome = column.pText == &RunRow::genomeFile;
-            QString cell = QString::fromStdString(bGenome ? GenomeFileName(m_rows[r].genomeFile)
-                                                          : RunCell(m_rows[r], column));
-            // Fractions to six significant digits on screen; the TSV has them whole.
-            const std::string_view kind = column.pKind;
-            if (!cell.isEmpty() && (kind == "a number" || kind == "a number or null"))
-                cell = QString::number(cell.toDouble(), 'g', 6);
-            auto* pItem = new QTableWidgetItem(cell);
+            auto* pItem = new QTableWidgetItem(QString::fromStdString(ShownRunCell(m_rows[r], column)));
             if (bGenome)
                 pItem->setToolTip(QString::fromStdString(m_rows[r].genomeFile));
             if (!column.pText)

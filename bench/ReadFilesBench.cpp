@@ -2,10 +2,12 @@
 // (seed 7), each set against the run's own time on one thread: the reads as
 // gzip FASTQ, and the placements as coordinate-sorted BAM with its index
 // (both drawn again from the seed after the run, the placements searched
-// again). Each file is checked before it is timed: the FASTQ holds every
+// again); and the placements' write at 1 and 4 threads beside the run's
+// wall time at the same counts. Each file is checked before it is timed: the FASTQ holds every
 // read, the BAM a record per placement and per unplaced read.
 #include "BenchRun.h"
 #include "PlacementFile.h"
+#include "PlacementRecords.h"
 #include "ReadFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +17,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -63,6 +68,38 @@ int64_t BamRecords(const fs::path& path)
     if (fp)
         sam_close(fp);
     return n;
+}
+
+SequencerParams WithThreads(int nThreads)
+{
+    SequencerParams p = EcoliParams();
+    p.nThreads = nThreads;
+    return p;
+}
+
+// A completed run with \p nThreads threads, made once per count: the run is
+// the same for any count, but its placements are searched on its threads.
+const RunSummary* CompletedRunWithThreads(benchmark::State& state, int nThreads)
+{
+    static std::map<int, std::pair<std::unique_ptr<CSequencer>, RunSummary>> runs;
+    auto& [pSequencer, run] = runs[nThreads];
+    if (!pSequencer) {
+        pSequencer = Load(state, WithThreads(nThreads));
+        if (!pSequencer)
+            return nullptr;
+        const std::atomic<bool> bRunning{true};
+        run = RunSummary{pSequencer.get(), pSequencer->Run(bRunning) == RunResult::Completed, 0.0,
+                         DescribeGenomeFile(EcoliParams().path)};
+    }
+    return &run;
+}
+
+// The placements as SAM text (the BAM's records, without htslib).
+std::string PlacementsText(const RunSummary& run)
+{
+    std::string text;
+    WritePlacementsSam(run, "read_files_bench", [&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 // The run's own time: load outside the timing, the run inside.
@@ -125,8 +162,54 @@ void BM_SavePlacementsBam(benchmark::State& state)
         benchmark::Counter(static_cast<double>(s.ReadsRead()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The run at 1 and 4 threads (wall time), to set the placements' write beside.
+void BM_Run(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CSequencer> s = Load(state, WithThreads(static_cast<int>(state.range(0))));
+        if (!s)
+            return;
+        const std::atomic<bool> bRunning{true};
+        state.ResumeTiming();
+        if (s->Run(bRunning) != RunResult::Completed)
+            state.SkipWithError("the run did not complete");
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The placements' write (the search again, the records, BAM and its index)
+// on the run's 1 or 4 threads; the records checked against those of the
+// one-thread run before timing.
+void BM_SavePlacementsBamThreads(benchmark::State& state)
+{
+    const auto nThreads = static_cast<int>(state.range(0));
+    const RunSummary* pOne = CompletedRunWithThreads(state, 1);
+    const RunSummary* pRun = CompletedRunWithThreads(state, nThreads);
+    if (!pOne || !pRun)
+        return;
+    if (nThreads != 1 && PlacementsText(*pRun) != PlacementsText(*pOne)) {
+        state.SkipWithError("the placements differ from the one-thread run's");
+        return;
+    }
+    const fs::path path = Folder() / ("ecoli-placements-" + std::to_string(nThreads) + ".bam");
+    std::string error;
+    for (auto _ : state)
+        if (!SavePlacements(path, *pRun, "read_files_bench", error))
+            state.SkipWithError(error.c_str());
+    const CSequencer& s = *pRun->pSequencer;
+    if (BamRecords(path) != s.Matches() + s.ReadsRead() - s.ReadsMapped())
+        state.SkipWithError("the BAM misses records");
+    state.counters["reads/s"] =
+        benchmark::Counter(static_cast<double>(s.ReadsRead()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_Run)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SavePlacementsBamThreads)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RunOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveReadsFastqGz)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SavePlacementsBam)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,6 +2,7 @@
 
 #include "GenomeInput.h"
 #include "ParameterRules.h"
+#include "RunLink.h"
 
 #include <charconv>
 #include <cmath>
@@ -55,12 +56,12 @@ const OptionRule kOptions[] = {
     {"--json", nullptr, [](const std::string&, RunnerOptions& o) { return o.bJson = true; }},
     {"--version", nullptr, [](const std::string&, RunnerOptions& o) { return o.bVersion = true; }},
     {"--limits", nullptr, [](const std::string&, RunnerOptions& o) { return o.bLimits = true; }},
-    {"--errors", "yes or no",
+    {"--errors", kErrorsTakes,
      [](const std::string& v, RunnerOptions& o) {
          o.params.bReadHasErrors = v == "yes";
          return v == "yes" || v == "no";
      }},
-    {"--seed", "a whole number from 0 to 4294967295",
+    {"--seed", kSeedTakes,
      [](const std::string& v, RunnerOptions& o) {
          uint32_t nSeed = 0;
          if (!ParseWhole(v, nSeed))
@@ -76,11 +77,11 @@ const OptionRule kOptions[] = {
          o.params.nThreads = n;
          return true;
      }},
-    {"--max-reads", "a whole number above 0",
+    {"--max-reads", kMaxReadsTakes,
      [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nMaxReads) && o.nMaxReads > 0; }},
     {"--explain", "a read number, 0 or more",
      [](const std::string& v, RunnerOptions& o) { return ParseWhole(v, o.nExplainRead) && o.nExplainRead >= 0; }},
-    {"--region", "a range FROM-TO",
+    {"--region", "a range FROM-TO or RECORD:FROM-TO",
      [](const std::string& v, RunnerOptions& o) {
          o.region = v;
          return !v.empty();
@@ -181,11 +182,15 @@ std::string RunnerUsage()
           "                    never changes a result\n"
           "  --max-reads N     stop, as Ctrl-C does, once N reads have been read\n"
           "  --explain N       run up to read N (0-based) and print, as one JSON object,\n"
-          "                    what the run did with it: the read, every lookup of its\n"
-          "                    search with each candidate's mismatches, its placements\n"
-          "  --region FROM-TO  after the run, print as one JSON object the stretch FROM-TO\n"
-          "                    (from 1, inclusive): genome, scaffold, consensus, depth and\n"
-          "                    the reads placed there\n"
+          "                    what the run did with it: the read, where it was cut (its\n"
+          "                    record and start, as the reads file says), every lookup of\n"
+          "                    its search with each candidate's mismatches, its placements\n"
+          "  --region [RECORD:]FROM-TO\n"
+          "                    after the run, print as one JSON object the stretch FROM-TO\n"
+          "                    (from 1, inclusive, as samtools view) of record RECORD, as\n"
+          "                    the file names it; without RECORD on a genome of one record\n"
+          "                    only: genome, scaffold, consensus, depth and the reads\n"
+          "                    placed there\n"
           "  --json            print one JSON object instead of text\n"
           "  --consensus FILE  write the consensus genome as FASTA (completed runs only)\n"
           "  --depth FILE      write the depth at every position as bedGraph\n"
@@ -319,15 +324,11 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
                                    &options.summaryPath,   &options.readsPath, &options.placementsPath};
     // --json prints the report, which goes to stderr when an output takes
     // standard output.
+    // Two outputs naming one file are refused with the other paths' checks
+    // (CheckRunnerOutputs()), under any of its names alike.
     int nToStdout = 0;
-    for (size_t a = 0; a < std::size(pPaths); ++a) {
-        nToStdout += *pPaths[a] == "-";
-        for (size_t b = a + 1; b < std::size(pPaths); ++b)
-            if (!pPaths[a]->empty() && *pPaths[a] != "-" && *pPaths[a] == *pPaths[b]) {
-                error = "two outputs name the same file '" + *pPaths[a] + "'";
-                return false;
-            }
-    }
+    for (const std::string* pPath : pPaths)
+        nToStdout += *pPath == "-";
     if (nToStdout > 1) {
         error = "standard output takes one output at most ('-')";
         return false;

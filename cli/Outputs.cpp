@@ -40,10 +40,52 @@ bool SamePlace(const std::string& a, const std::string& b)
     return a == b || IsSameFile(a, b) || PlaceOf(a) == PlaceOf(b);
 }
 
+// Indexes tools keep beside the file they index, by ending: samtools' and
+// htslib's FASTA index and a bgzip file's block index, a BAM's indexes.
+constexpr const char* kIndexEndings[] = {".fai", ".gzi", ".bai", ".csi"};
+
+// The file whose index \p path names when it ends in an index's ending:
+// the path without it, and for ".bai" also with it in place of ".bam"
+// ("x.bai" beside "x.bam", as samtools finds it); none otherwise.
+std::vector<std::string> IndexedBy(const std::string& path)
+{
+    for (const char* pEnding : kIndexEndings) {
+        const std::string ending = pEnding;
+        if (path.size() <= ending.size() || path.compare(path.size() - ending.size(), ending.size(), ending) != 0)
+            continue;
+        std::vector<std::string> indexed{path.substr(0, path.size() - ending.size())};
+        if (ending == ".bai")
+            indexed.push_back(indexed.front() + ".bam");
+        return indexed;
+    }
+    return {};
+}
+
+// The file that \p file, an output, would replace the index of: the genome,
+// another output's file or an existing file; empty when it is none's index.
+std::string IndexedFile(const std::string& file, const std::string& genomePath,
+                        const std::vector<std::string>& outputFiles)
+{
+    for (const std::string& indexed : IndexedBy(file)) {
+        if (SamePlace(indexed, genomePath))
+            return genomePath;
+        for (const std::string& other : outputFiles)
+            if (other != "-" && other != file && SamePlace(indexed, other))
+                return other;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(indexed, ec))
+            return indexed;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool CheckRunnerOutputs(const std::vector<RunnerOutput>& outputs, const std::string& genomePath, std::string& error)
 {
+    std::vector<std::string> outputFiles;
+    for (const RunnerOutput& output : outputs)
+        outputFiles.push_back(output.path);
     std::vector<std::string> taken;
     for (const RunnerOutput& output : outputs) {
         for (const std::string& file : FilesOf(output)) {
@@ -54,6 +96,7 @@ bool CheckRunnerOutputs(const std::vector<RunnerOutput>& outputs, const std::str
                         "'; it would be overwritten";
                 return false;
             }
+
             for (const std::string& other : taken)
                 if (SamePlace(file, other)) {
                     error = "two outputs name the same file '" + file + "'";
@@ -62,6 +105,16 @@ bool CheckRunnerOutputs(const std::vector<RunnerOutput>& outputs, const std::str
             if (!CheckWritablePath(file, error))
                 return false;
             taken.push_back(file);
+        }
+    }
+    // A BAM's own index is written with it; any other output named as an
+    // index would leave a tool reading, as the index, a file that is none.
+    for (const RunnerOutput& output : outputs) {
+        const std::string indexed = output.path == "-" ? "" : IndexedFile(output.path, genomePath, outputFiles);
+        if (!indexed.empty()) {
+            error = "option " + std::string(output.pOption) + " names '" + output.path +
+                    "', the index tools keep beside '" + indexed + "'; it would be overwritten";
+            return false;
         }
     }
     return true;

@@ -23,8 +23,11 @@ struct RunnerOutput
 
 /// \brief Checks, before the genome is read, that every output can be written:
 /// its folder exists, nothing is in the way, the place is writable, it is not
-/// the genome file under any name, and no two outputs (a BAM's index
-/// included) name one file. False with a one-line message in \p error.
+/// the genome file under any name, no two outputs (a BAM's index
+/// included) name one file, and none names an index tools keep beside a
+/// file (".fai", ".gzi", ".bai", ".csi" added to the genome's, another
+/// output's or an existing file's name; "x.bai" beside "x.bam"). False with
+/// a one-line message in \p error.
 bool CheckRunnerOutputs(const std::vector<RunnerOutput>& outputs, const std::string& genomePath, std::string& error);
 
 /// \brief Writes the outputs of a finished run (files first, standard output

@@ -24,9 +24,9 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <random>
 #include <thread>
 #include <tuple>
@@ -268,8 +268,7 @@ int RunMain(int argc, char** argv)
         options.params.seed = FreshSeed();
     if (!options.region.empty()) {
         // The range's form is checked now; whether it fits the genome, once it is read.
-        int nFrom = 0, nTo = 0;
-        if (!ParseRegionText(options.region, std::numeric_limits<int>::max(), nFrom, nTo, error))
+        if (!CheckRegionForm(options.region, error))
             return Fail(error, kExitUsage);
     }
     if (options.nExplainRead >= 0) {
@@ -304,6 +303,16 @@ int RunMain(int argc, char** argv)
         return g_bInterrupted ? Fail("interrupted while loading the genome", kExitInterrupted)
                               : Fail(error, kExitBadInput);
 
+    // The region is read against the genome's records before the run, which
+    // is not made for a region it cannot show.
+    std::optional<CGenomePlaces> places;
+    RegionPlace place;
+    if (!options.region.empty()) {
+        places.emplace(*pSequencer);
+        if (!ParseRegionText(options.region, *places, place, error))
+            return Fail(error, kExitBadInput);
+    }
+
     const auto start = std::chrono::steady_clock::now();
     CRunWatch watch(*pSequencer, isatty(STDERR_FILENO) != 0);
     const RunResult result = pSequencer->Run(g_bRunning, [&] { watch.Stop(); }, options.nMaxReads);
@@ -333,10 +342,8 @@ int RunMain(int argc, char** argv)
     if (options.nExplainRead >= 0)
         return PrintReadStory(*pSequencer, options.nExplainRead, bWritten);
     if (!options.region.empty()) {
-        int nFrom = 0, nTo = 0;
-        if (!ParseRegionText(options.region, pSequencer->GenomeLength(), nFrom, nTo, error))
-            return Fail(error, kExitBadInput);
-        std::cout << RegionJson(ViewRegion(*pSequencer, CRunPlacements(*pSequencer), nFrom, nTo)) << "\n";
+        std::cout << RegionJson(ViewRegion(*pSequencer, CRunPlacements(*pSequencer), *places, place), *places)
+                  << "\n";
         if (!Flushed(std::cout, error))
             return Fail(error, kExitBadInput);
         return bWritten ? nRunStatus : kExitBadInput;

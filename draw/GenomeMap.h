@@ -3,6 +3,7 @@
 #include "ColorRef.h"
 #include "Picture.h"
 
+#include <utility>
 #include <vector>
 
 class CPaintTarget;
@@ -62,6 +63,12 @@ GenomeMapBounds ComputeGenomeMapBounds(int w, int h);
 /// int((j * (1 / nColumns)) * nLength), at most nLength - 1. Only called
 /// with nLength > 0.
 int GenomeMapPosition(int j, int nColumns, int nLength);
+
+/// \brief The genome positions [first, second) of the columns a click
+/// (\p nX1 == \p nX2) or a drag from \p nX1 to \p nX2 went over, whichever
+/// way, on the map's \p nWidth x \p nHeight pixels of a genome of \p nLength
+/// bases; a point off the columns counts as the nearest.
+std::pair<int, int> GenomeMapSpan(int nX1, int nX2, int nWidth, int nHeight, int nLength);
 
 /// \brief The green and blue level c of a column of depth nDepth, for the
 /// colour RGB(255, c, c): the map's colour rule (MapShade.h), white only

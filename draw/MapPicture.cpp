@@ -4,6 +4,8 @@
 
 #include "MapShade.h"
 
+#include <algorithm>
+
 GenomeMapBounds ComputeGenomeMapBounds(int w, int h)
 {
     GenomeMapBounds b;
@@ -19,6 +21,14 @@ int GenomeMapPosition(int j, int nColumns, int nLength)
     const double r = 1.0 / nColumns;
     const int p = static_cast<int>((j * r) * nLength);
     return p >= nLength ? nLength - 1 : p;
+}
+
+std::pair<int, int> GenomeMapSpan(int nX1, int nX2, int nWidth, int nHeight, int nLength)
+{
+    const GenomeMapBounds b = ComputeGenomeMapBounds(nWidth, nHeight);
+    const int nColumns = std::max(1, b.m_nRight - b.m_nLeft);
+    const auto at = [&](int x) { return GenomeMapPosition(std::clamp(x - b.m_nLeft, 0, nColumns - 1), nColumns, nLength); };
+    return {at(std::min(nX1, nX2)), std::min(nLength, at(std::max(nX1, nX2)) + 1)};
 }
 
 int GenomeMapShade(int nDepth, double dTarget)

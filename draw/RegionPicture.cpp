@@ -119,6 +119,10 @@ void CRegionPicture::Draw(CCanvas& canvas, const RegionPictureData& data, const 
     const int nStep = std::max(1, static_cast<int>(dStep));
     canvas.SetTextColor(kLabel);
     canvas.SelectPen({kLabel, 1});
+    const auto label = [&](int q) {
+        const auto i = static_cast<size_t>(q - data.nFrom);
+        return QString::number(i < data.places.size() ? data.places[i] : q + 1);
+    };
     for (int q = (static_cast<int>(view.dFirst) / nStep) * nStep; q < data.nTo; q += nStep) {
         if (q < data.nFrom)
             continue;
@@ -129,7 +133,7 @@ void CRegionPicture::Draw(CCanvas& canvas, const RegionPictureData& data, const 
             break;
         canvas.MoveTo(x, kRulerHeight - 5);
         canvas.LineTo(x, kRulerHeight - 1);
-        canvas.TextOut(x + 2, 1, QString::number(q + 1));
+        canvas.TextOut(x + 2, 1, label(q));
     }
 
     DrawLetters(canvas, data, view, data.genome, kGenomeTop, false);
@@ -219,6 +223,11 @@ void CRegionPicture::Draw(CCanvas& canvas, const RegionPictureData& data, const 
     // The labels last, over anything scrolled under them.
     Fill(canvas, 0, 0, kLabelWidth - 2, canvas.Height(), kBackground);
     canvas.SetTextColor(kLabel);
+    // The record's name, its end cut to fit the labels' width.
+    QString record = QString::fromStdString(data.record);
+    while (record.size() > 1 && canvas.GetTextExtent(record).width() > kLabelWidth - 8)
+        record = record.left(record.size() - 2) + QChar(0x2026);
+    canvas.TextOut(4, kRulerTop + 1, record);
     canvas.TextOut(4, kGenomeTop, QStringLiteral("Genome"));
     canvas.TextOut(4, kScaffoldTop, QStringLiteral("Scaffold"));
     canvas.TextOut(4, kConsensusTop, QStringLiteral("Consensus"));

@@ -31,6 +31,12 @@ struct RegionPictureData
     std::vector<int> depth;
     std::vector<RegionPictureRead> reads;
     int nRows = 0;
+    /// What the ruler calls each position of [nFrom, nTo): its place in the
+    /// genome file, from 1 (empty: the position plus 1).
+    std::vector<int> places;
+    /// The record the ruler's places are in, written at its left (empty on
+    /// a genome of one record).
+    std::string record;
 };
 
 /// Where the picture is looked at: the genome position at the left edge of

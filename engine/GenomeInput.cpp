@@ -158,6 +158,20 @@ int64_t GenomeRecord::InputOffset(int64_t nKept) const
     return it == dropped.begin() ? nKept : nKept + droppedUpTo[static_cast<size_t>(it - dropped.begin() - 1)];
 }
 
+int64_t GenomeRecord::KeptBefore(int64_t nInput) const
+{
+    // The first kept base at or after nInput: InputOffset() rises with the base.
+    int64_t nLow = 0, nHigh = nLength;
+    while (nLow < nHigh) {
+        const int64_t nMiddle = nLow + (nHigh - nLow) / 2;
+        if (InputOffset(nMiddle) < nInput)
+            nLow = nMiddle + 1;
+        else
+            nHigh = nMiddle;
+    }
+    return nLow;
+}
+
 bool CBaseFilter::Append(const char* pText, size_t nBytes, std::string& genome, std::vector<GenomeRecord>* pRecords)
 {
     if (m_pRefusal)

@@ -37,6 +37,10 @@ struct GenomeRecord
     /// The position in the file's record of its kept base \p nKept (0-based
     /// within the record); nLength gives the record's end.
     int64_t InputOffset(int64_t nKept) const;
+    /// The bases kept before position \p nInput of the file's record (0-based,
+    /// 0..InputLength()): InputOffset() the other way, a dropped letter giving
+    /// the kept base after it.
+    int64_t KeptBefore(int64_t nInput) const;
 };
 
 /// \brief Keeps the bases of genome text, read piece by piece.

@@ -61,18 +61,15 @@ bool Cancelled(const std::atomic<bool>* pCancel)
     return pCancel && pCancel->load(std::memory_order_relaxed);
 }
 
-// The index's share of the load runs from 50 to 100 percent.
-void ReportIndexShare(std::atomic<int>* pPercentDone, double dShare)
-{
-    if (pPercentDone)
-        pPercentDone->store(50 + static_cast<int>(50.0 * dShare), std::memory_order_relaxed);
-}
 
 // The passes over the starts scatter over tables far larger than the
 // caches, so each works through the keys of a chunk of starts and fetches
 // the slots it will touch some starts ahead: dozens of misses in flight
 // instead of one.
 constexpr int kChunk = 4096;
+// The passes over the starts report their share once per this many starts
+// (a whole number of chunks).
+constexpr int kReportStarts = 64 * kChunk;
 constexpr int kFar = 32;   // the group's offset fetched this many starts ahead
 constexpr int kNear = 16;  // the entry it points at
 
@@ -135,9 +132,19 @@ double CKmerIndex::TableBytes(int64_t nLength, int k)
 // for split keys, order each group by its keys' low bits. The passes over
 // the starts report the index's share up to 0.2 and 0.7, those over the
 // groups up to 0.5, 0.85 and 1.
-bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel,
-                       std::atomic<int>* pPercentDone)
+void CKmerIndex::ReportShare(std::atomic<int>* pPercentDone, double dShare) const
 {
+    const int nPercent = 50 + static_cast<int>(50.0 * dShare);
+    if (pPercentDone)
+        pPercentDone->store(nPercent, std::memory_order_relaxed);
+    if (m_pfnPercentDone)
+        m_pfnPercentDone(nPercent);
+}
+
+bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel,
+                       std::atomic<int>* pPercentDone, void (*pfnPercentDone)(int nPercent))
+{
+    m_pfnPercentDone = pfnPercentDone;
     m_nKeySize = k;
     m_nBucketCount = 1 << (2 * k);
     m_nSuffixBits = SuffixBits(nLength, k);
@@ -152,14 +159,14 @@ bool CKmerIndex::Build(const char* pScaffold, int nLength, int k, const std::ato
     if (nStarts == 0)
         return true;
 
-    if (!CountStarts(pScaffold, nStarts, pCancel))
+    if (!CountStarts(pScaffold, nStarts, pCancel, pPercentDone))
         return false;
-    ReportIndexShare(pPercentDone, 0.2);
+    ReportShare(pPercentDone, 0.2);
     if (!OffsetsFromCounts(pCancel, pPercentDone))
         return false;
-    if (!EnterStarts(pScaffold, nStarts, pCancel))
+    if (!EnterStarts(pScaffold, nStarts, pCancel, pPercentDone))
         return false;
-    ReportIndexShare(pPercentDone, 0.7);
+    ReportShare(pPercentDone, 0.7);
     if (!RestoreOffsets(pCancel, pPercentDone))
         return false;
     return m_nSuffixBits == 0 || OrderSplitGroups(pCancel, pPercentDone);
@@ -170,13 +177,16 @@ size_t CKmerIndex::GroupCount() const
     return size_t{1} << (2 * m_nKeySize - m_nSuffixBits);
 }
 
-bool CKmerIndex::CountStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel)
+bool CKmerIndex::CountStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel,
+                             std::atomic<int>* pPercentDone)
 {
     // Each group's count goes into the slot after the group's own.
     const int sb = m_nSuffixBits;
     uint32_t* pOffsets = m_pOffsets.get();
     return ForEachKeyChunk(pScaffold, nStarts, m_nKeySize, pCancel,
-                           [&](int, int n, int nKnown, const uint32_t* pKeys) {
+                           [&](int c, int n, int nKnown, const uint32_t* pKeys) {
+                               if (c % kReportStarts == 0)
+                                   ReportShare(pPercentDone, 0.2 * c / nStarts);
                                for (int j = 0; j < n; ++j) {
                                    if (j + kFar < nKnown)
                                        __builtin_prefetch(pOffsets + (pKeys[j + kFar] >> sb) + 1, 1);
@@ -196,12 +206,13 @@ bool CKmerIndex::OffsetsFromCounts(const std::atomic<bool>* pCancel, std::atomic
         const size_t nEnd = std::min(nGroups + 1, nBlock + kBucketBlock);
         for (size_t g = nBlock; g < nEnd; ++g)
             pOffsets[g] += pOffsets[g - 1];
-        ReportIndexShare(pPercentDone, 0.2 + 0.3 * static_cast<double>(nEnd) / static_cast<double>(nGroups + 1));
+        ReportShare(pPercentDone, 0.2 + 0.3 * static_cast<double>(nEnd) / static_cast<double>(nGroups + 1));
     }
     return true;
 }
 
-bool CKmerIndex::EnterStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel)
+bool CKmerIndex::EnterStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel,
+                             std::atomic<int>* pPercentDone)
 {
     // In increasing order, each at its group's offset, which then advances:
     // the starts of a key stay increasing. Afterwards each group's offset
@@ -213,6 +224,8 @@ bool CKmerIndex::EnterStarts(const char* pScaffold, int nStarts, const std::atom
     uint16_t* pSuffixes = m_pSuffixes.get();
     return ForEachKeyChunk(pScaffold, nStarts, m_nKeySize, pCancel,
                            [&](int c, int n, int nKnown, const uint32_t* pKeys) {
+                               if (c % kReportStarts == 0)
+                                   ReportShare(pPercentDone, 0.5 + 0.2 * c / nStarts);
                                for (int j = 0; j < n; ++j) {
                                    if (j + kFar < nKnown)
                                        __builtin_prefetch(pOffsets + (pKeys[j + kFar] >> sb), 1);
@@ -243,7 +256,7 @@ bool CKmerIndex::RestoreOffsets(const std::atomic<bool>* pCancel, std::atomic<in
         for (size_t g = nBlockEnd; g > nBlockStart; --g)
             pOffsets[g] = pOffsets[g - 1];
         nBlockEnd = nBlockStart;
-        ReportIndexShare(pPercentDone,
+        ReportShare(pPercentDone,
                          0.7 + 0.15 * static_cast<double>(nGroups - nBlockEnd) / static_cast<double>(nGroups));
     }
     pOffsets[0] = 0;
@@ -291,7 +304,7 @@ bool CKmerIndex::OrderSplitGroups(const std::atomic<bool>* pCancel, std::atomic<
                 }
             }
         }
-        ReportIndexShare(pPercentDone, 0.85 + 0.15 * static_cast<double>(nEnd) / static_cast<double>(nGroups));
+        ReportShare(pPercentDone, 0.85 + 0.15 * static_cast<double>(nEnd) / static_cast<double>(nGroups));
     }
     return true;
 }

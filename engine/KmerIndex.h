@@ -53,9 +53,10 @@ public:
     /// Throws std::bad_alloc when the tables do not fit. False, with the
     /// index unfinished, when \p pCancel was found set in one of the long
     /// passes (it is looked at every few milliseconds); \p pPercentDone
-    /// (optional) takes the load's share from 50 to 100.
+    /// (optional) takes the load's share from 50 to 100, and
+    /// \p pfnPercentDone (optional) is called with each share stored.
     bool Build(const char* pScaffold, int nLength, int k, const std::atomic<bool>* pCancel = nullptr,
-               std::atomic<int>* pPercentDone = nullptr);
+               std::atomic<int>* pPercentDone = nullptr, void (*pfnPercentDone)(int nPercent) = nullptr);
 
     int KeySize() const { return m_nKeySize; }
     /// 4^k.
@@ -84,11 +85,15 @@ private:
     /// Groups of starts the offsets index: 4^k >> m_nSuffixBits.
     size_t GroupCount() const;
     // Build()'s passes, in order; each false when it found \p pCancel set.
-    bool CountStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel);
+    bool CountStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel,
+                     std::atomic<int>* pPercentDone);
     bool OffsetsFromCounts(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone);
-    bool EnterStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel);
+    bool EnterStarts(const char* pScaffold, int nStarts, const std::atomic<bool>* pCancel,
+                     std::atomic<int>* pPercentDone);
     bool RestoreOffsets(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone);
     bool OrderSplitGroups(const std::atomic<bool>* pCancel, std::atomic<int>* pPercentDone);
+    // The index's share \p dShare (0..1) as the load's, 50 to 100 percent.
+    void ReportShare(std::atomic<int>* pPercentDone, double dShare) const;
 
     int m_nKeySize = 0;
     int m_nBucketCount = 0;
@@ -103,4 +108,6 @@ private:
     /// The scaffold's bases in PlaneCode, bit p of base i at bit i % 64 of
     /// word i / 64 of plane p; zero words after the last base.
     std::array<LargeArray<uint64_t>, 2> m_pPlanes;
+    /// The last Build()'s listener to the share done (its passes call it).
+    void (*m_pfnPercentDone)(int nPercent) = nullptr;
 };

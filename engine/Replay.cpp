@@ -26,17 +26,28 @@ bool CSequencer::ReplayRead(int64_t nRead, const std::function<void(const Replay
     return true;
 }
 
+bool CSequencer::ReplayReadsFrom(int64_t nFirst, int64_t nEnd, uint32_t nStateBefore, ReplaySearch search,
+                                 const std::function<bool(const ReplayedRead&)>& visit) const
+{
+    if (nFirst < 0 || nEnd > ReadsRead() || nFirst > nEnd)
+        return false;
+    return ReplayRange(nFirst, nEnd, search, visit, nullptr, &nStateBefore);
+}
+
 bool CSequencer::ReplayRange(int64_t nFirst, int64_t nEnd, ReplaySearch search,
-                             const std::function<bool(const ReplayedRead&)>& visit, CLookupVisitor* pLookups) const
+                             const std::function<bool(const ReplayedRead&)>& visit, CLookupVisitor* pLookups,
+                             const uint32_t* pStateAtFirst) const
 {
     const double dErrorScale = ReadErrorScale();
     const std::unique_ptr<CReadSlot> pSlot = MakeSlot(m_nReadSize);
     CReadSlot& slot = *pSlot;
     const SearchVariant variant = ActiveSearchVariant();
     CRandom random;
-    random.Seed(m_nReadsState);
+    // From the run's start, drawing the reads before nFirst, or from the
+    // state before read nFirst when the caller has it.
+    random.Seed(pStateAtFirst ? *pStateAtFirst : m_nReadsState);
     ReplayedRead read;
-    for (int64_t n = 0; n < nEnd; ++n) {
+    for (int64_t n = pStateAtFirst ? nFirst : 0; n < nEnd; ++n) {
         read.nNumber = n;
         read.nStateBefore = random.State();
         GenerateReadInto(random, slot.Bases(), m_nReadSize, dErrorScale, read.origin);

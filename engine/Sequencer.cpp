@@ -14,18 +14,22 @@
 
 namespace {
 
-// Bytes in GB with one decimal, in whole MB below 1 GB and in whole kB
-// below 1 MB (a small machine, a container's limit), so that neither figure
-// of a refusal reads 0.
+// Bytes in binary units, as the browser's refusals count a genome's text:
+// GiB with one decimal, whole MiB below 1 GiB and whole KiB below 1 MiB (a
+// small machine, a container's limit), so that neither figure of a refusal
+// reads 0.
 std::string FormatGigabytes(double dBytes)
 {
+    constexpr double kKiB = 1024.0;
+    constexpr double kMiB = kKiB * 1024.0;
+    constexpr double kGiB = kMiB * 1024.0;
     char text[32];
-    if (dBytes < 1e6)
-        std::snprintf(text, sizeof text, "%.0f kB", dBytes / 1e3);
-    else if (dBytes < 1e9)
-        std::snprintf(text, sizeof text, "%.0f MB", dBytes / 1e6);
+    if (dBytes < kMiB)
+        std::snprintf(text, sizeof text, "%.0f KiB", dBytes / kKiB);
+    else if (dBytes < kGiB)
+        std::snprintf(text, sizeof text, "%.0f MiB", dBytes / kMiB);
     else
-        std::snprintf(text, sizeof text, "%.1f GB", dBytes / 1e9);
+        std::snprintf(text, sizeof text, "%.1f GiB", dBytes / kGiB);
     return text;
 }
 
@@ -116,6 +120,8 @@ void ReportShare(const SequencerParams& params, int nPercent)
 {
     if (params.pPercentDone)
         params.pPercentDone->store(nPercent, std::memory_order_relaxed);
+    if (params.pfnPercentDone)
+        params.pfnPercentDone(nPercent);
 }
 
 const char* const kLoadCancelled = "the load was cancelled";
@@ -284,7 +290,8 @@ std::unique_ptr<CSequencer> CSequencer::CreateFromBases(std::string genome, cons
         }
 
         s.m_nKeySize = params.nKeySize;
-        if (!s.m_index.Build(pScaffold.get(), nLength, params.nKeySize, params.pCancel, params.pPercentDone)) {
+        if (!s.m_index.Build(pScaffold.get(), nLength, params.nKeySize, params.pCancel, params.pPercentDone,
+                               params.pfnPercentDone)) {
             error = kLoadCancelled;
             return nullptr;
         }

@@ -42,6 +42,9 @@ struct SequencerParams
     const std::atomic<bool>* pCancel = nullptr;
     /// Optional: the load's share done, 0..100, stored as it goes.
     std::atomic<int>* pPercentDone = nullptr;
+    /// Optional: called on the loading thread with each share stored (a
+    /// single-threaded caller, the browser's, cannot look at pPercentDone).
+    void (*pfnPercentDone)(int nPercent) = nullptr;
     /// The memory a load may take, in bytes; negative: what the system has
     /// available without swapping (MemAvailable). The browser sets its
     /// heap's room; the window and the runner LoadMemoryBytes() (rules/).
@@ -266,6 +269,13 @@ public:
     /// search. False, visiting nothing, when the run has not read it.
     bool ReplayRead(int64_t nRead, const std::function<void(const ReplayedRead&)>& visit,
                     CLookupVisitor* pLookups = nullptr) const;
+    /// \brief ReplayReads() for reads \p nFirst .. \p nEnd - 1 alone, drawn
+    /// from \p nStateBefore, the generator's state before read nFirst
+    /// (ReplayedRead::nStateBefore of an earlier replay): no read before it is
+    /// drawn, so ranges may be replayed on several threads at once. False,
+    /// visiting nothing, for a range outside the run's reads.
+    bool ReplayReadsFrom(int64_t nFirst, int64_t nEnd, uint32_t nStateBefore, ReplaySearch search,
+                         const std::function<bool(const ReplayedRead&)>& visit) const;
     /// Draws again, into \p pOut (ReadSize() bases), the read the generator
     /// drew from state \p nStateBefore, and where it was cut.
     void RedrawRead(uint32_t nStateBefore, char* pOut, ReadOrigin& origin) const;
@@ -337,9 +347,11 @@ private:
     std::unique_ptr<CReadSlot> MakeSlot(int nReadSize) const;
     /// Searches the read in \p slot (prepared) with the build \p variant.
     void SearchSlot(CReadSlot& slot, SearchVariant variant) const;
-    /// The replay of reads [nFirst, nEnd): the reads before nFirst drawn only.
+    /// The replay of reads [nFirst, nEnd): the reads before nFirst drawn
+    /// only, unless \p pStateAtFirst gives the generator's state before nFirst.
     bool ReplayRange(int64_t nFirst, int64_t nEnd, ReplaySearch search,
-                     const std::function<bool(const ReplayedRead&)>& visit, CLookupVisitor* pLookups) const;
+                     const std::function<bool(const ReplayedRead&)>& visit, CLookupVisitor* pLookups,
+                     const uint32_t* pStateAtFirst = nullptr) const;
     /// Walks the lookups of the read in \p slot (prepared and searched) for
     /// \p pLookups, and checks where they lead against the search's result.
     void TraceLookups(const CReadSlot& slot, const ReplayedRead& read, CLookupVisitor& lookups) const;

@@ -47,6 +47,29 @@ std::string Thousands(int64_t n)
     return text;
 }
 
+// Run position \p q as a learner reads it: from 1, with thousands commas
+// and, on a genome of several records, the record's name.
+std::string PlaceText(const CGenomePlaces* pPlaces, int64_t q)
+{
+    if (!pPlaces)
+        return Thousands(q + 1);
+    const size_t r = pPlaces->RecordOf(q);
+    return pPlaces->Prefix(r) + Thousands(pPlaces->PositionIn(r, q) + 1);
+}
+
+// \p q among the letters of its record, as JSON text, and after it (through
+// \p record) the record's name when the genome has several.
+std::string PlaceJson(const CGenomePlaces* pPlaces, int64_t q, std::string& record)
+{
+    record.clear();
+    if (!pPlaces)
+        return std::to_string(q);
+    const size_t r = pPlaces->RecordOf(q);
+    if (pPlaces->Several())
+        record = CJsonObject::Quoted(pPlaces->Records()[r].name);
+    return std::to_string(pPlaces->PositionIn(r, q));
+}
+
 // A JSON array of \p items, each written by \p write.
 template <typename T, typename Write>
 std::string JsonList(const std::vector<T>& items, Write write)
@@ -95,7 +118,7 @@ std::string ReadStory::Verdict() const
         std::string text = "Placed by lookup " + nLookups + " (seed at offset " + std::to_string(last.nOffset) +
                            (nStrandPlaced ? ", reverse complement" : ", as read") + ") ";
         if (placed.size() == 1)
-            return text + "at " + Thousands(placed.front() + 1) + " with " + std::to_string(nMismatches) +
+            return text + "at " + PlaceText(pPlaces.get(), placed.front()) + " with " + std::to_string(nMismatches) +
                    " mismatches, within the budget of " + std::to_string(nBudget) + ".";
         return text + "at " + std::to_string(placed.size()) +
                " starts: the scaffold repeats there, and the run counts the read at each of them.";
@@ -105,7 +128,7 @@ std::string ReadStory::Verdict() const
         return "Not placed: none of its " + nLookups +
                " lookups found its seed anywhere the whole read fits on the scaffold.";
     return "Not placed: of the starts its " + nLookups + " lookups offered, the closest (" +
-           Thousands(pClosest->nStart + 1) + ") has " + std::to_string(pClosest->nMismatches) +
+           PlaceText(pPlaces.get(), pClosest->nStart) + ") has " + std::to_string(pClosest->nMismatches) +
            " mismatches, over the budget of " + std::to_string(nBudget) + ".";
 }
 
@@ -123,6 +146,7 @@ bool TellReadStory(const CSequencer& sequencer, int64_t nRead, ReadStory& story,
     story.nBudget = sequencer.ReadBudget();
     const int R = sequencer.ReadSize();
     story.nSeedOffsets = std::max(0, R - story.nKeySize);
+    story.pPlaces = std::make_shared<const CGenomePlaces>(sequencer);
     CStoryRecorder recorder(nRead, story);
     sequencer.ReplayRead(
         nRead,
@@ -150,8 +174,11 @@ bool TellReadStory(const CSequencer& sequencer, int64_t nRead, ReadStory& story,
 std::string ReadStoryJson(const ReadStory& story)
 {
     CJsonObject json;
+    const CGenomePlaces* pPlaces = story.pPlaces.get();
     json.AddInteger("read", story.nRead);
-    json.AddInteger("start", story.nStart);
+    if (pPlaces)
+        json.AddString("record", pPlaces->Records()[pPlaces->RecordOf(story.nStart)].name);
+    json.AddInteger("start", pPlaces ? pPlaces->Position(story.nStart) : story.nStart);
     json.AddString("strand", story.bReverse ? "-" : "+");
     json.AddString("bases", story.bases);
     json.AddRaw("substitutions", JsonList(story.substitutions, [](std::string& out, const StorySubstitution& s) {
@@ -161,17 +188,25 @@ std::string ReadStoryJson(const ReadStory& story)
     json.AddInteger("key_size", story.nKeySize);
     json.AddInteger("budget", story.nBudget);
     const std::string strand = CJsonObject::Quoted(StrandLetter(story.nStrandPlaced));
+    std::string record;
+    const auto appendPlaced = [&](std::string& out, const std::string& start, const std::string& second) {
+        if (record.empty())
+            AppendPair(out, start, second);
+        else
+            AppendPair(out, start, second, record);
+    };
     json.AddRaw("placed", JsonList(story.placed, [&](std::string& out, int nStart) {
-                    AppendPair(out, std::to_string(nStart), strand);
+                    appendPlaced(out, PlaceJson(pPlaces, nStart, record), strand);
                 }));
-    json.AddRaw("lookups", JsonList(story.lookups, [](std::string& out, const StoryLookup& lookup) {
+    json.AddRaw("lookups", JsonList(story.lookups, [&](std::string& out, const StoryLookup& lookup) {
                     CJsonObject one;
                     one.AddInteger("offset", lookup.nOffset);
                     one.AddString("strand", StrandLetter(lookup.nStrand));
                     one.AddString("key", lookup.key);
                     one.AddInteger("hits", lookup.nHits);
-                    one.AddRaw("candidates", JsonList(lookup.candidates, [](std::string& text, const CandidateSeen& c) {
-                                   AppendPair(text, std::to_string(c.nStart), std::to_string(c.nMismatches));
+                    one.AddRaw("candidates", JsonList(lookup.candidates, [&](std::string& text, const CandidateSeen& c) {
+                                   appendPlaced(text, PlaceJson(pPlaces, c.nStart, record),
+                                                std::to_string(c.nMismatches));
                                }));
                     out += one.Text();
                 }));
@@ -182,7 +217,7 @@ std::string ReadStoryJson(const ReadStory& story)
 std::string ReadStoryText(const ReadStory& story, int nMaxLookups)
 {
     std::string text = "Read " + Thousands(story.nRead + 1) + " of the run: " +
-                       std::to_string(story.bases.size()) + " bases cut at " + Thousands(story.nStart + 1) +
+                       std::to_string(story.bases.size()) + " bases cut at " + PlaceText(story.pPlaces.get(), story.nStart) +
                        (story.bReverse ? ", handed out as the reverse complement" : ", handed out as cut") + ", " +
                        std::to_string(story.substitutions.size()) + " substituted.\n";
     text += story.bases + "\n\n" + story.Verdict() + "\n\n";
@@ -205,7 +240,8 @@ std::string ReadStoryText(const ReadStory& story, int nMaxLookups)
         for (size_t i = 0; i < lookup.candidates.size(); ++i) {
             const CandidateSeen& c = lookup.candidates[i];
             text += i ? ", " : ": ";
-            text += "at " + Thousands(c.nStart + 1) + " " + std::to_string(c.nMismatches) + " mismatches" +
+            text += "at " + PlaceText(story.pPlaces.get(), c.nStart) + " " + std::to_string(c.nMismatches) +
+                    " mismatches" +
                     (c.nMismatches <= story.nBudget ? " (verified)" : "");
         }
         text += "\n";

@@ -2,9 +2,11 @@
 
 // A read's story: the read as drawn, every lookup its search made, and where
 // that left it.
+#include "Places.h"
 #include "Sequencer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,13 +43,16 @@ struct ReadStory
     int nStrandPlaced = -1;  ///< 0, 1, or -1 when not placed
     std::vector<int> placed; ///< verified starts, in the order the run counted them
     std::vector<StoryLookup> lookups;
+    /// The genome file's records, for places as it names them (null: the
+    /// run's own positions, for a story made up by hand).
+    std::shared_ptr<const CGenomePlaces> pPlaces;
 
     bool Placed() const { return nStrandPlaced >= 0; }
     /// The candidate with the fewest mismatches over all lookups, or null.
     const CandidateSeen* Closest() const;
-    /// One or two sentences a learner reads (positions from 1, as the window
-    /// shows them): where the read went and why,
-    /// or why it went nowhere.
+    /// One or two sentences a learner reads (places from 1, as the window
+    /// shows them, with the record's name on a genome of several): where the
+    /// read went and why, or why it went nowhere.
     std::string Verdict() const;
 };
 
@@ -59,11 +64,16 @@ struct ReadStory
 /// and one traced search.
 bool TellReadStory(const CSequencer& sequencer, int64_t nRead, ReadStory& story, std::string& error);
 
-/// \brief The story as one JSON object on one line: `read`, `start`,
+/// \brief The story as one JSON object on one line: `read`, `record` and
+/// `start` (where it was cut, as the reads file's FASTQ says: the record's
+/// name as in the SAM's @SQ, the position among its letters from 0),
 /// `strand` ("+" as cut, "-" reverse complement), `bases`, `substitutions`
 /// (`[position, genome base, read base]`), `key_size`, `budget`, `placed`
 /// (`[start, "f"|"r"]`), `lookups` (`{offset, strand, key, hits,
-/// candidates: [[start, mismatches], ...]}`), `verdict`.
+/// candidates: [[start, mismatches], ...]}`), `verdict`. The starts of
+/// `placed` and of the candidates are places too, each among the letters of
+/// its own record, whose name follows on a genome of several records
+/// (`[start, "f", "chrB"]`, `[start, mismatches, "chrB"]`).
 std::string ReadStoryJson(const ReadStory& story);
 
 /// \brief The story as lines a learner reads, for the windows: the read,

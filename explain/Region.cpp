@@ -80,12 +80,16 @@ std::vector<int> RegionView::ConsensusErrors() const
     return Differences(*this, consensus);
 }
 
-RegionView ViewRegion(const CSequencer& sequencer, const CRunPlacements& placements, int nFrom, int nTo)
+namespace {
+
+// The region [nFrom, nTo) (clamped to the genome) with the reads \p overlapping.
+RegionView FillRegion(const CSequencer& sequencer, std::span<const KeptPlacement> overlapping, int nFrom, int nTo)
 {
     RegionView view;
     const int L = sequencer.GenomeLength();
     view.nFrom = std::clamp(nFrom, 0, L);
     view.nTo = std::clamp(nTo, view.nFrom, L);
+    view.place = {0, view.nFrom, view.nTo, view.nFrom, view.nTo};
     view.bSolved = sequencer.IsSolved();
     for (int q = view.nFrom; q < view.nTo; ++q) {
         view.genome += sequencer.Genome()[q];
@@ -96,7 +100,7 @@ RegionView ViewRegion(const CSequencer& sequencer, const CRunPlacements& placeme
     const int R = sequencer.ReadSize();
     std::string drawn(static_cast<size_t>(R), 'A');
     std::vector<int> rowEnds;  // the first free position of each row
-    for (const KeptPlacement& p : placements.Overlapping(view.nFrom, view.nTo)) {
+    for (const KeptPlacement& p : overlapping) {
         RegionRead& read = view.reads.emplace_back();
         read.nRead = p.Read();
         read.nStart = p.nStart;
@@ -120,6 +124,64 @@ RegionView ViewRegion(const CSequencer& sequencer, const CRunPlacements& placeme
     }
     view.nRows = static_cast<int>(rowEnds.size());
     return view;
+}
+
+}  // namespace
+
+RegionView ViewRegion(const CSequencer& sequencer, const CRunPlacements& placements, int nFrom, int nTo)
+{
+    return FillRegion(sequencer, placements.Overlapping(nFrom, nTo), nFrom, nTo);
+}
+
+RegionView ViewRegion(const CSequencer& sequencer, const CRunPlacements& placements, const CGenomePlaces& places,
+                      const RegionPlace& place)
+{
+    std::span<const KeptPlacement> overlapping = placements.Overlapping(place.nRunFrom, place.nRunTo);
+    if (place.nRunFrom == place.nRunTo && place.nRunFrom > 0) {
+        // Letters the run dropped alone: the reads with a base on either side
+        // span them in the placements file (a deletion), unless they lie
+        // between two records.
+        overlapping = placements.Overlapping(place.nRunFrom - 1, place.nRunFrom);
+        const int nFirst = place.nRunFrom - sequencer.ReadSize() + 1;
+        while (!overlapping.empty() && overlapping.front().nStart < nFirst)
+            overlapping = overlapping.subspan(1);
+        const GenomeRecord& record = places.Records()[place.nRecord];
+        if (place.nRunFrom == record.nStart || place.nRunFrom == record.nStart + record.nLength)
+            overlapping = {};
+    }
+    RegionView view = FillRegion(sequencer, overlapping, place.nRunFrom, place.nRunTo);
+    view.place = place;
+    return view;
+}
+
+std::pair<int, int> WidenRun(int nFrom, int nTo, int nLow, int nHigh)
+{
+    if (nTo - nFrom >= kFirstRegionBases)
+        return {nFrom, nTo};
+    const int nMiddle = (nFrom + nTo) / 2;
+    nFrom = std::max(nLow, nMiddle - kFirstRegionBases / 2);
+    nTo = std::min(nHigh, nFrom + kFirstRegionBases);
+    return {std::max(nLow, nTo - kFirstRegionBases), nTo};
+}
+
+RegionPlace PlaceAround(const CGenomePlaces& places, int nFrom, int nTo)
+{
+    const GenomeRecord& record = places.Records()[places.RecordOf((nFrom + std::max(nFrom, nTo - 1)) / 2)];
+    const auto nLow = static_cast<int>(record.nStart), nHigh = static_cast<int>(record.nStart + record.nLength);
+    const auto [nFirst, nEnd] = WidenRun(std::clamp(nFrom, nLow, nHigh - 1), std::clamp(nTo, nLow, nHigh), nLow, nHigh);
+    return PlaceOfRun(places, nFirst, nEnd);
+}
+
+RegionPlace PlaceOfRun(const CGenomePlaces& places, int nFrom, int nTo)
+{
+    RegionPlace place;
+    place.nRecord = places.RecordOf(nFrom);
+    const GenomeRecord& record = places.Records()[place.nRecord];
+    place.nRunFrom = nFrom;
+    place.nRunTo = static_cast<int>(std::clamp<int64_t>(nTo, nFrom, record.nStart + record.nLength));
+    place.nFrom = places.PositionIn(place.nRecord, nFrom);
+    place.nTo = place.nRunTo > nFrom ? places.PositionIn(place.nRecord, place.nRunTo - 1) + 1 : place.nFrom;
+    return place;
 }
 
 namespace {
@@ -146,44 +208,114 @@ std::string_view Trimmed(std::string_view text)
 
 }  // namespace
 
-bool ParseRegionText(std::string_view text, int nGenomeLength, int& nFrom, int& nTo, std::string& error)
+namespace {
+
+constexpr const char* kRegionForm = "a region is FROM-TO, positions from 1, such as 1000-3000 (RECORD:FROM-TO on a "
+                                    "genome of several records); not '";
+
+// A typed range split into its record (empty when not named) and its first
+// and last positions (1-based, inclusive); false when its form is not one.
+bool SplitRegionText(std::string_view text, std::string& record, int64_t& nFirst, int64_t& nLast)
 {
-    const std::string_view whole = Trimmed(text);
+    std::string_view whole = Trimmed(text);
+    const size_t nColon = whole.rfind(':');
+    record.clear();
+    if (nColon != std::string_view::npos) {
+        record = std::string(Trimmed(whole.substr(0, nColon)));
+        whole = Trimmed(whole.substr(nColon + 1));
+        if (record.empty())
+            return false;
+    }
     const size_t nDash = whole.find('-');
-    int nFirst = 0, nLast = 0;
+    int nFirstTyped = 0, nLastTyped = 0;
     const bool bRead = nDash == std::string_view::npos
-                           ? ParsePosition(whole, nFirst) && ParsePosition(whole, nLast)
-                           : ParsePosition(Trimmed(whole.substr(0, nDash)), nFirst) &&
-                                 ParsePosition(Trimmed(whole.substr(nDash + 1)), nLast);
-    if (!bRead) {
-        error = "a region is FROM-TO, positions from 1, such as 1000-3000; not '" + std::string(text) + "'";
+                           ? ParsePosition(whole, nFirstTyped) && ParsePosition(whole, nLastTyped)
+                           : ParsePosition(Trimmed(whole.substr(0, nDash)), nFirstTyped) &&
+                                 ParsePosition(Trimmed(whole.substr(nDash + 1)), nLastTyped);
+    nFirst = nFirstTyped;
+    nLast = nLastTyped;
+    return bRead;
+}
+
+}  // namespace
+
+bool CheckRegionForm(std::string_view text, std::string& error)
+{
+    std::string record;
+    int64_t nFirst = 0, nLast = 0;
+    if (SplitRegionText(text, record, nFirst, nLast))
+        return true;
+    error = kRegionForm + std::string(text) + "'";
+    return false;
+}
+
+bool ParseRegionText(std::string_view text, const CGenomePlaces& places, RegionPlace& place, std::string& error)
+{
+    std::string record;
+    int64_t nFirst = 0, nLast = 0;
+    if (!SplitRegionText(text, record, nFirst, nLast)) {
+        error = kRegionForm + std::string(text) + "'";
+        return false;
+    }
+    size_t nRecord = 0;
+    if (!record.empty()) {
+        nRecord = places.Find(record);
+        if (nRecord == places.Records().size()) {
+            error = "the genome has no record '" + record + "': its records are " + places.Names();
+            return false;
+        }
+    } else if (places.Several()) {
+        error = "the genome has " + std::to_string(places.Records().size()) + " records (" + places.Names() +
+                "): name one, as " + places.Records().front().name + ":" + std::string(Trimmed(text));
         return false;
     }
     // Written the other way round, it is the same stretch.
     if (nFirst > nLast)
         std::swap(nFirst, nLast);
-    if (nLast > nGenomeLength) {
-        error = "the region " + std::to_string(nFirst) + "-" + std::to_string(nLast) +
-                " is not within the genome's positions 1-" + std::to_string(nGenomeLength);
+    const int64_t nLength = places.Records()[nRecord].InputLength();
+    if (nLast > nLength) {
+        const std::string prefix = places.Prefix(nRecord);
+        error = "the region " + prefix + std::to_string(nFirst) + "-" + std::to_string(nLast) + " is not within " +
+                (places.Several() ? record + "'s" : std::string("the genome's")) + " positions 1-" +
+                std::to_string(nLength);
         return false;
     }
-    nFrom = nFirst - 1;
-    nTo = nLast;
+    place.nRecord = nRecord;
+    place.nFrom = nFirst - 1;
+    place.nTo = nLast;
+    const auto [nRunFrom, nRunTo] = places.RunRange(nRecord, place.nFrom, place.nTo);
+    place.nRunFrom = static_cast<int>(nRunFrom);
+    place.nRunTo = static_cast<int>(nRunTo);
     return true;
 }
 
-std::string RegionJson(const RegionView& view)
+std::string RegionText(const CGenomePlaces& places, const RegionPlace& place)
 {
+    return places.Prefix(place.nRecord) + std::to_string(place.nFrom + 1) + "-" + std::to_string(place.nTo);
+}
+
+std::string RegionJson(const RegionView& view, const CGenomePlaces& places)
+{
+    const size_t r = view.place.nRecord;
+    const auto positions = [&](const std::vector<int>& run) {
+        std::vector<int> out;
+        out.reserve(run.size());
+        for (const int q : run)
+            out.push_back(static_cast<int>(places.PositionIn(r, q)));
+        return out;
+    };
     CJsonObject json;
-    json.AddInteger("from", view.nFrom);
-    json.AddInteger("to", view.nTo);
+    if (places.Several())
+        json.AddString("record", places.Records()[r].name);
+    json.AddInteger("from", view.place.nFrom);
+    json.AddInteger("to", view.place.nTo);
     json.AddString("genome", view.genome);
     json.AddString("scaffold", view.scaffold);
     json.AddString("consensus", view.consensus);
     json.AddBool("solved", view.bSolved);
     json.AddIntegers("depth", view.depth);
-    json.AddIntegers("scaffold_errors", view.ScaffoldErrors());
-    json.AddIntegers("consensus_errors", view.ConsensusErrors());
+    json.AddIntegers("scaffold_errors", positions(view.ScaffoldErrors()));
+    json.AddIntegers("consensus_errors", positions(view.ConsensusErrors()));
     json.AddInteger("rows", view.nRows);
     std::string reads(1, '[');
     for (const RegionRead& read : view.reads) {
@@ -191,11 +323,11 @@ std::string RegionJson(const RegionView& view)
             reads += ',';
         CJsonObject one;
         one.AddInteger("read", read.nRead);
-        one.AddInteger("start", read.nStart);
+        one.AddInteger("start", places.PositionIn(r, read.nStart));
         one.AddString("strand", read.nStrand ? "r" : "f");
         one.AddInteger("starts", read.nStarts);
         one.AddInteger("row", read.nRow);
-        one.AddIntegers("mismatches", read.mismatches);
+        one.AddIntegers("mismatches", positions(read.mismatches));
         reads += one.Text();
     }
     reads += ']';
@@ -250,6 +382,17 @@ BaseWhy ExplainBase(const CSequencer& sequencer, int q)
     why.cConsensus = sequencer.ConsensusBase(q);
     why.counts = sequencer.BaseCountsAt(q);
     return why;
+}
+
+std::string BaseWhyText(const BaseWhy& why, const CGenomePlaces& places)
+{
+    const size_t r = places.RecordOf(why.q);
+    std::string text = "Position " + places.Prefix(r) + std::to_string(places.PositionIn(r, why.q) + 1) +
+                       ": genome " + why.cGenome + ", scaffold " + why.cScaffold + ", consensus " + why.cConsensus +
+                       ". " + why.Rule();
+    if (why.Wrong())
+        text += " Wrong here. " + why.Cause();
+    return text;
 }
 
 std::string BaseWhyJson(const BaseWhy& why)

@@ -2,6 +2,7 @@
 
 // The reads under a stretch of the genome, and why the consensus has the
 // letter it has at a position.
+#include "Places.h"
 #include "Sequencer.h"
 
 #include <array>
@@ -68,11 +69,47 @@ struct RegionRead
     std::vector<int> mismatches;
 };
 
+/// \brief A stretch of one record of the genome file, and where the run has
+/// the bases the file has there.
+struct RegionPlace
+{
+    size_t nRecord = 0;
+    /// Among the record's letters, 0-based and half-open, as the file counts them.
+    int64_t nFrom = 0;
+    int64_t nTo = 0;
+    /// The run's positions [nRunFrom, nRunTo) of the bases it kept there
+    /// (none when the stretch holds only letters the run dropped).
+    int nRunFrom = 0;
+    int nRunTo = 0;
+};
+
+/// \brief The place of the run's positions [nFrom, nTo), cut at the end of
+/// the record holding nFrom (a region lies in one record).
+RegionPlace PlaceOfRun(const CGenomePlaces& places, int nFrom, int nTo);
+
+/// The bases a look inside shows at the least (a click on the map): about a
+/// screen of reads.
+inline constexpr int kFirstRegionBases = 2000;
+
+/// \brief [nFrom, nTo) made kFirstRegionBases long about its middle if it is
+/// shorter, within [nLow, nHigh).
+std::pair<int, int> WidenRun(int nFrom, int nTo, int nLow, int nHigh);
+
+/// \brief The region about the run's positions [nFrom, nTo) (a stretch picked
+/// on the map): within the record holding its middle, widened there to
+/// kFirstRegionBases when shorter.
+RegionPlace PlaceAround(const CGenomePlaces& places, int nFrom, int nTo);
+
 /// \brief A stretch [nFrom, nTo) of the genome with everything the run put there.
 struct RegionView
 {
+    /// The run's positions: the letters, the depth and the reads below are
+    /// the bases of [nFrom, nTo).
     int nFrom = 0;
     int nTo = 0;
+    /// Where that is in the genome file (a view made by the run's positions:
+    /// record 0, the same numbers).
+    RegionPlace place;
     std::string genome;
     std::string scaffold;
     /// The consensus as the counts make it now (final once the run is solved).
@@ -93,17 +130,37 @@ struct RegionView
 /// \p placements (made from the same run). Clamped to the genome.
 RegionView ViewRegion(const CSequencer& sequencer, const CRunPlacements& placements, int nFrom, int nTo);
 
-/// \brief Reads a typed range, "FROM-TO" in 1-based inclusive positions as
-/// genome browsers show them (commas allowed, "FROM" alone for one base,
-/// "TO-FROM" for the same stretch), into 0-based half-open [nFrom, nTo).
-/// False with a one-line message.
-bool ParseRegionText(std::string_view text, int nGenomeLength, int& nFrom, int& nTo, std::string& error);
+/// \brief The region at \p place: its kept bases, and every read whose
+/// alignment overlaps the place as the placements file writes it (over a
+/// stretch of dropped letters alone, the reads that span it).
+RegionView ViewRegion(const CSequencer& sequencer, const CRunPlacements& placements, const CGenomePlaces& places,
+                      const RegionPlace& place);
 
-/// The region as one JSON object: `from`, `to` (0-based, half-open),
-/// `genome`, `scaffold`, `consensus`, `solved`, `depth`, `scaffold_errors`,
+/// \brief Reads a typed range into the place it names. "RECORD:FROM-TO" names
+/// a record as the SAM's @SQ does, and positions among its letters from 1,
+/// both included, as samtools and genome browsers count them (commas
+/// allowed, "FROM" alone for one base, "TO-FROM" for the same stretch, in
+/// either form). "FROM-TO" without a record is the
+/// one record of a genome of one; on a genome of several it is refused, with
+/// their names. False with a one-line message.
+bool ParseRegionText(std::string_view text, const CGenomePlaces& places, RegionPlace& place, std::string& error);
+
+/// \brief Only the form of a typed range, for a genome not yet read.
+bool CheckRegionForm(std::string_view text, std::string& error);
+
+/// \brief The place as the range box shows it and takes it back:
+/// "1001-3000" on a genome of one record, "chrB:1001-3000" on several.
+std::string RegionText(const CGenomePlaces& places, const RegionPlace& place);
+
+/// The region as one JSON object: `record` (its name as in the SAM's @SQ,
+/// on a genome of several records), `from`, `to` (among the record's
+/// letters, 0-based, half-open), `genome`, `scaffold`, `consensus`,
+/// `solved`, `depth` (one for each base the run kept there), `scaffold_errors`,
 /// `consensus_errors`, `rows`, `reads` (`{read, start, strand, starts, row,
-/// mismatches}`).
-std::string RegionJson(const RegionView& view);
+/// mismatches}`). Every position is counted among the record's letters, as
+/// the placements file counts them; a read running in from the record before
+/// starts below 0 (CGenomePlaces::PositionIn()).
+std::string RegionJson(const RegionView& view, const CGenomePlaces& places);
 
 /// \brief Why the consensus has its letter at one position.
 struct BaseWhy
@@ -122,6 +179,12 @@ struct BaseWhy
 };
 
 BaseWhy ExplainBase(const CSequencer& sequencer, int q);
+
+/// \brief The explanation as a learner reads it: "Position chrB:302: genome
+/// A, scaffold C, consensus A. " then the rule's steps and, where the
+/// consensus is wrong, "Wrong here. " and the cause; the position as
+/// \p places name it.
+std::string BaseWhyText(const BaseWhy& why, const CGenomePlaces& places);
 
 /// The position's explanation as one JSON object: `position`, `genome`,
 /// `scaffold`, `consensus`, `counts` ([A, C, G, T]), `rule`, `cause`.

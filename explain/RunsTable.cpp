@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -151,6 +153,7 @@ const RunColumn kColumns[] = {
     {"reads_mapped", "Reads mapped", SEQ_INTEGER(nReadsMapped), true},
     {"coverage", "Coverage", SEQ_NUMBER(dCoverage), true},
     {"accuracy", "Accuracy %", SEQ_OPTIONAL(accuracy), true},
+    {"majority_accuracy", "Majority vote %", SEQ_OPTIONAL(majorityAccuracy), false},
     {"predicted_accuracy", "Predicted %", SEQ_OPTIONAL(predictedAccuracy), false},
     {"islands", "Islands", SEQ_INTEGER(nIslands), false},
     {"gaps", "Gaps", SEQ_INTEGER(nGaps), false},
@@ -191,6 +194,20 @@ std::string RunCell(const RunRow& row, const RunColumn& column)
     }
     std::string text = column.json(row);
     return text == "null" ? std::string() : text;
+}
+
+std::string ShownRunCell(const RunRow& row, const RunColumn& column)
+{
+    if (column.pText == &RunRow::genomeFile)
+        return GenomeFileName(row.genomeFile);
+    std::string cell = RunCell(row, column);
+    const std::string_view kind = column.pKind;
+    if (!cell.empty() && (kind == "a number" || kind == "a number or null")) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.6g", std::strtod(cell.c_str(), nullptr));
+        cell = shown;
+    }
+    return cell;
 }
 
 std::optional<RunRow> ReadRunRow(std::string_view json, std::string& error)

@@ -29,6 +29,7 @@ struct RunRow
     int64_t nReadsMapped = 0;         // reads_mapped
     double dCoverage = 0.0;           // coverage: bases placed / genome length
     std::optional<double> accuracy;   // accuracy, percent; none when the run did not complete
+    std::optional<double> majorityAccuracy;   // majority_accuracy: a majority vote on the same counts
     std::optional<double> predictedAccuracy;  // predicted_accuracy
     int64_t nIslands = 0;             // islands
     int64_t nGaps = 0;                // gaps
@@ -74,6 +75,11 @@ std::span<const RunColumn> RunColumns();
 /// writes them, strings as they are (tabs and line ends as blanks), an
 /// absent figure (null) as an empty cell.
 std::string RunCell(const RunRow& row, const RunColumn& column);
+
+/// \brief A cell as the window's and the page's tables show it: the genome
+/// by its file's name, a fraction to six significant digits ("%.6g"; the
+/// TSV keeps it whole), anything else as RunCell() gives it.
+std::string ShownRunCell(const RunRow& row, const RunColumn& column);
 
 /// \brief A row from a run summary's JSON (the runner's --json, the
 /// window's and the page's Save Summary) or a line of the runs file. Nothing,

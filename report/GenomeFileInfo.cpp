@@ -116,12 +116,15 @@ std::vector<GenomeRecord> RecordsOfGenome(const GenomeFileInfo& info, int nGenom
 {
     std::vector<GenomeRecord> records;
     int64_t nTotal = 0;
-    for (const GenomeRecord& record : info.records) {
+    for (size_t r = 0; r < info.records.size(); ++r) {
+        const GenomeRecord& record = info.records[r];
         nTotal += record.nLength;
-        if (record.nLength > 0)
+        // Every header is a record, empty or N's alone; the first stretch
+        // (before any header) is one only when the file has letters there.
+        if (r > 0 || record.InputLength() > 0)
             records.push_back(record);
     }
-    if (records.empty() || nTotal != nGenomeLength)
+    if (nTotal == 0 || nTotal != nGenomeLength)
         return {GenomeRecord{info.sequenceName, 0, nGenomeLength}};
     // Names must tell records apart (a BAM's references, a bedGraph's chroms).
     std::set<std::string> taken;

@@ -28,14 +28,16 @@ struct GenomeFileInfo
 };
 
 /// \brief The records the files of a run on a genome of \p nGenomeLength
-/// bases name: the file's records that hold bases, a name that repeats one
-/// before it given "_2", "_3", ...; or, when their bases do not add up to the
+/// bases name: every record of the file, in its order, those without a base
+/// (empty, or N's alone) included at their length in the file (nLength 0),
+/// the letters before the first header one record when there are any; a
+/// name that repeats one before it given "_2", "_3", ...; or, when their bases do not add up to the
 /// genome (a file changed since the run read it, a genome not from a file),
 /// one record of the sequence name over the whole genome.
 std::vector<GenomeRecord> RecordsOfGenome(const GenomeFileInfo& info, int nGenomeLength);
 
 /// The index in \p records (sorted by start, covering 0..end) of the record
-/// holding genome position \p q.
+/// holding genome position \p q (never one without bases).
 size_t RecordAt(const std::vector<GenomeRecord>& records, int64_t q);
 
 /// \brief What the output files say about the genome file \p path a run

@@ -71,6 +71,11 @@ public:
                 return pFile != nullptr;
             }))
             return false;
+        // The blocks compressed on the run's threads too: the same bytes.
+        if (bBam && m_s.Threads() > 1 &&
+            !HtsStep("htslib cannot start its threads", reason,
+                     [&] { return hts_set_threads(pFile.get(), m_s.Threads()) == 0; }))
+            return false;
         HeaderPtr pHeader;
         if (!HtsStep("htslib cannot make its header", reason, [&] { return (pHeader = MakeHeader()) != nullptr; }) ||
             !HtsStep("htslib cannot write its header", reason,
@@ -133,9 +138,10 @@ private:
         const std::string name = ReadName(p.nRead);
         const PlacementFields f = m_placements.Fields(p, bases);
         const std::string& group = m_placements.ReadGroup();
-        // Room for the tags: NM, the scaffold's mismatches, the candidates
-        // (up to 4 + 8 bytes each), the read group and the other pieces.
-        const size_t nAuxBytes = 48 + group.size() + f.sa.size() + f.xa.size();
+        // Room for the tags: NM, the scaffold's mismatches, the candidates,
+        // the other starts' count (up to 4 + 8 bytes each), the read group
+        // and the other pieces.
+        const size_t nAuxBytes = 60 + group.size() + f.sa.size() + f.xa.size();
         if (bam_set1(&record, name.size(), name.c_str(), f.nFlag, f.nRecord, f.nPos,
                      static_cast<uint8_t>(f.nMapq), f.cigar.size(), f.cigar.data(), -1, -1, 0, bases.size(),
                      bases.data(), qualities.data(), nAuxBytes) < 0)
@@ -146,6 +152,8 @@ private:
         if (!f.sa.empty() && bam_aux_update_str(&record, "SA", static_cast<int>(f.sa.size() + 1), f.sa.c_str()) < 0)
             return false;
         if (!f.xa.empty() && bam_aux_update_str(&record, "XA", static_cast<int>(f.xa.size() + 1), f.xa.c_str()) < 0)
+            return false;
+        if (f.nAlternatives > 0 && bam_aux_update_int(&record, kAlternativesTag, f.nAlternatives) < 0)
             return false;
         return bam_aux_update_int(&record, kCandidatesTag, p.nCandidates) == 0 &&
                bam_aux_update_str(&record, "RG", static_cast<int>(group.size() + 1), group.c_str()) == 0;

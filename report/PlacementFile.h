@@ -46,20 +46,23 @@ bool IsBamPath(const std::string& path);
 /// (RecordsOfGenome(), its length in the file), @RG (ReadGroupId()), @PG
 /// with \p commandLine. One record per verified start: the read's first
 /// start primary, further ones secondary (0x100); a placement of the reverse
-/// complement flagged 0x10 with SEQ as placed; CIGAR M, with D over letters
+/// complement flagged 0x10 with SEQ as placed; CIGAR M, with N (kCigarSkip) over letters
 /// the run dropped; where the read runs past its record's end, S for the
 /// rest and a supplementary record (0x800) for each next record it covers,
 /// linked both ways by SA tags. The primary is the run's start with the
 /// fewest mismatches (the leftmost of equals). MAPQ PlacementMapq() over
-/// the read's starts the run counted and those CPlacementSearch finds past
-/// them; the latter listed on the primary as XA ("rname,±pos,CIGAR,NM;").
+/// the read's starts the run counted, those CPlacementSearch finds past
+/// them and the starts chance fits as well (CChanceStarts); the found ones
+/// counted on the primary in kAlternativesTag and listed as XA
+/// ("rname,±pos,CIGAR,NM;") when kMostListed or fewer.
 /// NM the edit distance to the genome; kScaffoldMismatchesTag;
 /// kCandidatesTag; RG. A read placed nowhere is an unmapped record (flag 4,
 /// its bases as read), so the file holds every read; QNAME is ReadName().
 /// Qualities are ReadQuality(). The records and their fields are
 /// CPlacementRecords', so SAM is WritePlacementsSam()'s text byte for byte.
-/// Costs drawing and searching the run's reads again, then drawing the
-/// placed ones once more, and about 40 bytes a placement while sorting. Whole or not at all (a file and its
+/// Costs drawing and searching the run's reads again, on the run's threads
+/// (BAM blocks compressed on them too), then drawing the placed ones once
+/// more, and about 40 bytes a placement while sorting. Whole or not at all (a file and its
 /// index together); false with "cannot write 'PATH': REASON", htslib's
 /// failures included, "Interrupted system call" when given up.
 bool SavePlacements(const std::string& path, const RunSummary& run, const std::string& commandLine,

@@ -27,6 +27,16 @@ inline constexpr char kCandidatesTag[] = "ZC";
 /// genome the header names).
 inline constexpr char kScaffoldMismatchesTag[] = "ZS";
 
+/// The tag of a primary record that holds how many other starts within the
+/// budget the carried-on search found for the read (an integer): those XA
+/// lists, or all of them when there are more than kMostListed and XA is left
+/// out.
+inline constexpr char kAlternativesTag[] = "ZA";
+
+/// The most other starts XA lists; a read with more has no XA (as bwa mem
+/// leaves it out past its -h 5), only their count in kAlternativesTag.
+inline constexpr uint32_t kMostListed = 5;
+
 /// The platform named in the read group: reads of a few hundred bases cut at
 /// random from the whole genome, as capillary shotgun sequencing made them.
 inline constexpr char kReadGroupPlatform[] = "CAPILLARY";
@@ -39,7 +49,10 @@ inline constexpr uint16_t kFlagSupplementary = 0x800;
 
 /// CIGAR operations, coded as BAM codes them: length << 4 | operation.
 inline constexpr uint32_t kCigarMatch = 0;
-inline constexpr uint32_t kCigarDeletion = 2;
+/// A run of letters the run dropped (an N run) inside a read is a skip, not a
+/// deletion: the read never had bases there, so NM and tools' error rates
+/// (samtools stats) do not count it, and genome browsers draw a thin line.
+inline constexpr uint32_t kCigarSkip = 3;
 inline constexpr uint32_t kCigarSoftClip = 4;
 constexpr uint32_t CigarOperation(uint32_t nLength, uint32_t nOperation)
 {
@@ -61,6 +74,7 @@ struct PlacementRecord
     int nPieceStart = INT_MAX;  ///< genome position of this record's first aligned base; sorted on
     uint32_t nAltFirst = 0;     ///< the read's starts found past the run's (CPlacementRecords::Alternatives())
     uint32_t nAltCount = 0;     ///< (listed on its primary record only)
+    int nBestOutside = -1;      ///< the read's best start beyond those competing (ReadStarts)
     uint8_t nMapq = 0;
     bool bReverse = false;
     bool bSecondary = false;
@@ -74,19 +88,21 @@ struct PlacementFields
     int64_t nPos = -1;   ///< in the genome file's record
     int nMapq = 0;
     std::vector<uint32_t> cigar;
-    int nEdits = 0;      ///< NM: mismatches against the genome and deleted letters
+    int nEdits = 0;      ///< NM: mismatches against the genome (skipped letters are no edit)
     int nScaffold = 0;   ///< mismatches against the scaffold
     std::string sa;      ///< SA's text, empty when the read is in one record
-    std::string xa;      ///< XA's text, empty when none
+    std::string xa;      ///< XA's text, empty when none or more than kMostListed
+    uint32_t nAlternatives = 0;  ///< kAlternativesTag: other starts found (primary only)
 };
 
 /// The records of one ended run, collected once.
 class CPlacementRecords
 {
 public:
-    /// Draws and searches every read again; stops early, leaving the
-    /// records partial, once the run's files are given up (RunSummary::
-    /// GivenUp()).
+    /// Draws and searches every read again, on the run's threads
+    /// (CSequencer::Threads()), the records the same for any number; stops
+    /// early, leaving the records partial, once the run's files are given up
+    /// (RunSummary::GivenUp()).
     explicit CPlacementRecords(const RunSummary& run);
 
     /// Every record, by position (read order within one).
@@ -117,7 +133,7 @@ private:
     };
     // A piece's alignment: its position in the file's record, its CIGAR (the
     // read's bases outside it soft-clipped, the letters the run dropped
-    // inside it deleted) and its edit distance to the genome.
+    // inside it skipped) and its edit distance to the genome.
     struct Alignment
     {
         int64_t nPos = 0;
@@ -126,7 +142,24 @@ private:
         int nScaffold = 0;
     };
 
+    // What every read's records are weighed with, made once per run.
+    struct ReadContext
+    {
+        double dSpread = 0.0;
+        CChanceStarts chance;
+    };
+    // One thread's scratch for the reads it takes.
+    struct ReadScratch
+    {
+        CPlacementSearch search;
+        std::vector<int> own = {}, others = {};
+        ReadStarts found = {};
+    };
+
     void Collect(const RunSummary& run);
+    void CollectRead(const ReadContext& context, const ReplayedRead& read, ReadScratch& scratch,
+                     std::vector<PlacementRecord>& out, std::vector<FoundStart>& alternatives) const;
+    void AddNeighboursCopies(const ReadContext& context, const CPlacementSearch& search);
     std::vector<Piece> Pieces(int nStart) const;
     Alignment Align(const Piece& piece, const char* pPlaced) const;
     std::string AlternativesTag(const PlacementRecord& p, const std::string& placed) const;

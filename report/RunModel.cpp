@@ -8,6 +8,15 @@
 #include <cmath>
 #include <new>
 
+char MajorityBase(const std::array<int, 4>& counts)
+{
+    size_t nBest = 0;
+    for (size_t a = 1; a < counts.size(); ++a)
+        if (counts[a] > counts[nBest])
+            nBest = a;
+    return counts[nBest] > 0 ? "ACGT"[nBest] : '\0';
+}
+
 bool CDepthScan::Step(const CSequencer& sequencer, int nPositions)
 {
     const int n = sequencer.GenomeLength();
@@ -17,10 +26,18 @@ bool CDepthScan::Step(const CSequencer& sequencer, int nPositions)
     if (m_bWithConsensus) {
         const char* pGenome = sequencer.Genome();
         for (int q = m_nNext; q < end; ++q) {
-            const int depth = sequencer.Depth(q);
+            // Both rules on the same counts; an uncovered position keeps the
+            // scaffold's base under either.
+            const std::array<int, 4> counts = sequencer.BaseCountsAt(q);
+            const int depth = counts[0] + counts[1] + counts[2] + counts[3];
             m_runs.Add(depth);
-            if (sequencer.ConsensusBase(q) != pGenome[q])
+            char consensus = CountedBase(counts);
+            char majority = MajorityBase(counts);
+            if (!consensus)
+                consensus = majority = sequencer.ScaffoldBase(q);
+            if (consensus != pGenome[q])
                 ++m_mismatches[static_cast<size_t>(MismatchDepthBin(depth))];
+            m_nMajorityMismatches += majority != pGenome[q];
         }
     } else {
         for (int q = m_nNext; q < end; ++q)
@@ -68,6 +85,7 @@ RunObservation ObserveRun(const CSequencer& sequencer)
     scan.Step(sequencer, sequencer.GenomeLength());
     o.runs = scan.Runs();
     o.mismatches = scan.Mismatches();
+    o.majorityMismatches = scan.MajorityMismatches();
     return o;
 }
 
@@ -112,6 +130,8 @@ RunModel ComputeRunModel(const RunObservation& o)
         if (!o.bReadHasErrors)
             m.predictedAccuracy = 100.0 * PredictedAccuracy(m.dObservedDepth0Share, o.dErrorRate);
         m.mismatches = o.mismatches;
+        if (o.majorityMismatches && G > 0)
+            m.majorityAccuracy = (1.0 - static_cast<double>(*o.majorityMismatches) / G) * 100.0;
     }
     m.dExpectedDepth0Mismatches = depth0 * o.dErrorRate;
     return m;

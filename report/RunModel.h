@@ -57,6 +57,12 @@ inline int MismatchDepthBin(int depth)
     return depth < kMismatchDepthBins - 1 ? (depth < 0 ? 0 : depth) : kMismatchDepthBins - 1;
 }
 
+/// \brief The majority vote on a position's counts of A, C, G and T: the base
+/// counted most, the first of A, C, G, T among equals; '\0' when all are zero
+/// (uncovered: the scaffold's base stands, as for the consensus). Not the
+/// consensus rule (CountedBase()): C 1 outvotes T 16 there, never here.
+char MajorityBase(const std::array<int, 4>& counts);
+
 /// \brief A scan over a sequencer's depths, and once it is solved over its
 /// consensus too, in pieces from position 0 up: the figures no live counter
 /// keeps. Reads only const accessors, so it may run on any thread while the
@@ -73,12 +79,19 @@ public:
     {
         return m_bWithConsensus ? std::optional<DepthMismatches>(m_mismatches) : std::nullopt;
     }
+    /// Positions where a majority vote on the same counts (MajorityBase())
+    /// differs from the genome; set as Mismatches() is.
+    std::optional<int64_t> MajorityMismatches() const
+    {
+        return m_bWithConsensus ? std::optional<int64_t>(m_nMajorityMismatches) : std::nullopt;
+    }
 
 private:
     int m_nNext = 0;
     bool m_bWithConsensus = false;
     CCoverageRunCounter m_runs;
     DepthMismatches m_mismatches{};
+    int64_t m_nMajorityMismatches = 0;
 };
 
 /// \brief What the model compares with: the run's figures as read through the
@@ -103,6 +116,8 @@ struct RunObservation
     std::optional<CoverageRuns> runs;
     /// From a finished scan of a solved run.
     std::optional<DepthMismatches> mismatches;
+    /// From a finished scan of a solved run: CDepthScan::MajorityMismatches().
+    std::optional<int64_t> majorityMismatches;
 };
 
 /// \brief Histogram bins 0 up to the greatest depth any position has (one
@@ -146,6 +161,9 @@ struct RunModel
     /// Set for a solved run of error-free reads (the model holds only then).
     std::optional<double> predictedAccuracy;
     std::optional<DepthMismatches> mismatches;
+    /// Set for a solved run whose scan has finished: the accuracy, in
+    /// percent, a majority vote on the same counts would give (MajorityBase()).
+    std::optional<double> majorityAccuracy;
     /// Positions at depth 0 times the error rate: the depth-0 mismatches to expect.
     double dExpectedDepth0Mismatches = 0.0;
 };

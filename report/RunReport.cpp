@@ -3,6 +3,7 @@
 #include "RunModel.h"
 #include "Version.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -51,6 +52,8 @@ void AppendRunModelKeys(CJsonObject& json, const RunSummary& run)
     const bool bCompleted = run.bCompleted && model.accuracy;
     json.AddRaw("predicted_accuracy",
                 bCompleted && model.predictedAccuracy ? CJsonObject::Number(*model.predictedAccuracy) : "null");
+    json.AddRaw("majority_accuracy",
+                bCompleted && model.majorityAccuracy ? CJsonObject::Number(*model.majorityAccuracy) : "null");
     std::string mismatches = "null";
     if (bCompleted && model.mismatches) {
         mismatches = "[";
@@ -82,17 +85,21 @@ std::string Accuracy(double d)
 }
 
 // The record's name, then what the consensus is: genome file, seed, the
-// whole genome's accuracy.
-std::string ConsensusHeader(const RunSummary& run, const std::string& recordName)
+// whole genome's accuracy, the rule that made each base (CountedBase()) and
+// the accuracy a majority vote on the same counts gives (\p dMajority).
+std::string ConsensusHeader(const RunSummary& run, const std::string& recordName, double dMajority)
 {
     const CSequencer& s = *run.pSequencer;
     return recordName + " consensus of " + run.genome.fileName + ", seed " + std::to_string(s.Seed()) +
-           ", accuracy " + Accuracy(s.Accuracy());
+           ", accuracy " + Accuracy(s.Accuracy()) + "; " + kConsensusRule + " (a majority vote: " +
+           Accuracy(dMajority) + ")";
 }
 
 // A genome browser's track line; a file of several records was read as one
-// sequence, which the description says.
-std::string DepthTrackLine(const RunSummary& run)
+// sequence, which the description says, and so are \p records without a
+// base: one of letters the run dropped alone is a run of depth 0, an empty
+// one has no line (a bedGraph line spans at least one position).
+std::string DepthTrackLine(const RunSummary& run, const std::vector<GenomeRecord>& records)
 {
     std::string fileName = run.genome.fileName;
     for (char& c : fileName)
@@ -102,6 +109,18 @@ std::string DepthTrackLine(const RunSummary& run)
                               std::to_string(run.pSequencer->Seed()) + (run.bCompleted ? "" : ", run aborted");
     if (run.genome.nRecords > 1)
         description += ", its " + std::to_string(run.genome.nRecords) + " records read as one sequence";
+    const auto nEmpty = std::count_if(records.begin(), records.end(),
+                                      [](const GenomeRecord& r) { return r.InputLength() == 0; });
+    const auto nDropped = std::count_if(records.begin(), records.end(), [](const GenomeRecord& r) {
+        return r.nLength == 0 && r.InputLength() > 0;
+    });
+    const auto count = [](std::ptrdiff_t n, const char* pWhat) {
+        return ", " + std::to_string(n) + " record" + (n == 1 ? " " : "s ") + pWhat;
+    };
+    if (nDropped)
+        description += count(nDropped, "without a base (N's alone) at depth 0");
+    if (nEmpty)
+        description += count(nEmpty, "empty, without a line");
     return "track type=bedGraph name=\"depth\" description=\"" + description + "\"";
 }
 
@@ -118,8 +137,9 @@ void WriteResult(CTextOut& out, ResultFile kind, const RunSummary& run)
     case ResultFile::Consensus:
         if (s.IsSolved()) {
             const std::string consensus = s.ConsensusText();
+            const double dMajority = ComputeRunModel(ObserveRun(s)).majorityAccuracy.value_or(0.0);
             for (const GenomeRecord& record : RecordsOfGenome(run.genome, s.GenomeLength()))
-                WriteFastaRecord(out, ConsensusHeader(run, record.name),
+                WriteFastaRecord(out, ConsensusHeader(run, record.name, dMajority),
                                  InInputCoordinates(record,
                                                     std::string_view(consensus).substr(
                                                         static_cast<size_t>(record.nStart),
@@ -127,10 +147,11 @@ void WriteResult(CTextOut& out, ResultFile kind, const RunSummary& run)
                                                     'N'));
         }
         break;
-    case ResultFile::Depths:
-        WriteBedGraph(out, DepthTrackLine(run), RecordsOfGenome(run.genome, s.GenomeLength()),
-                      [&s](int q) { return s.Depth(q); });
+    case ResultFile::Depths: {
+        const std::vector<GenomeRecord> records = RecordsOfGenome(run.genome, s.GenomeLength());
+        WriteBedGraph(out, DepthTrackLine(run, records), records, [&s](int q) { return s.Depth(q); });
         break;
+    }
     case ResultFile::Histogram:
         WriteHistogramTsv(out, HistogramUpToMaxDepth(s));
         break;

@@ -39,12 +39,17 @@ void AppendRunKeys(CJsonObject& json, const RunSummary& run);
 /// \brief The run model's keys, after the run's: `expected_depth0_share`
 /// (e^-c), `islands`, `gaps`, `expected_islands` (N e^-c), `depth_sd`,
 /// `predicted_accuracy` (percent, 1 - f0 e; null unless a completed run of
-/// error-free reads) and `mismatches_by_depth` (depths 0, 1, 2, 3, 4, 5+;
-/// null unless completed). Costs one pass over the depths.
+/// error-free reads), `majority_accuracy` (percent: what a majority vote on
+/// the same counts would give, MajorityBase(); null unless completed) and
+/// `mismatches_by_depth` (depths 0, 1, 2, 3, 4, 5+; null unless completed).
+/// Costs one pass over the depths.
 void AppendRunModelKeys(CJsonObject& json, const RunSummary& run);
 
 /// The run summary as one JSON object on one line.
 std::string SummaryJson(const RunSummary& run);
+
+/// The consensus rule in words, as the consensus FASTA's header says it.
+inline constexpr char kConsensusRule[] = "each base the first of C, G, T counted more often than A, else A";
 
 /// The files a run leaves behind.
 enum class ResultFile

@@ -10,6 +10,7 @@ constexpr const char* kGenomeKey = "genome";
 constexpr const char* kErrorsKey = "errors";
 constexpr const char* kSeedKey = "seed";
 constexpr const char* kMaxReadsKey = "max-reads";
+constexpr const char* kRunsKey = "runs";
 
 int HexValue(char c)
 {
@@ -72,6 +73,21 @@ bool ParseCount(std::string_view text, T& value, T nLowest)
     return ec == std::errc() && p == pEnd && value >= nLowest;
 }
 
+// A genome a link may name: a path on the page's site, or an http or https
+// address (no other scheme: "javascript:", "data:", "file:" ...).
+bool IsGenomeAddress(std::string_view value)
+{
+    if (TrimBlanks(value).empty())
+        return false;
+    const size_t nColon = value.find(':');
+    if (nColon == std::string_view::npos || value.find_first_of("/?#") < nColon)
+        return true;
+    std::string scheme(value.substr(0, nColon));
+    for (char& c : scheme)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return (scheme == "http" || scheme == "https") && value.substr(nColon + 1, 2) == "//";
+}
+
 std::optional<std::string>& LinkText(RunLink& link, NumberParameter parameter)
 {
     switch (parameter) {
@@ -98,40 +114,45 @@ bool ParseRunLink(std::string_view query, RunLink& link, std::string& error)
         const size_t nAmp = query.find('&');
         const std::string_view pair = query.substr(0, nAmp);
         query = nAmp == std::string_view::npos ? std::string_view() : query.substr(nAmp + 1);
+        if (pair.empty())
+            continue;
         const size_t nEq = pair.find('=');
         const std::string key = Decoded(pair.substr(0, nEq));
         const std::string value = nEq == std::string_view::npos ? std::string() : Decoded(pair.substr(nEq + 1));
+        const auto refuse = [&](const char* pTakes) {
+            error = "link key " + key + " takes " + pTakes + ", not '" + value + "'";
+            return false;
+        };
         bool bNumberKey = false;
         for (const NumberParameter parameter : kNumberParameters)
             if (key == RuleOf(parameter).pLinkKey) {
                 LinkText(link, parameter) = value;
                 bNumberKey = true;
             }
-        if (bNumberKey)
+        if (bNumberKey || key == kRunsKey)
             continue;
         if (key == kGenomeKey) {
+            if (!IsGenomeAddress(value))
+                return refuse(kGenomeTakes);
             link.genome = value;
         } else if (key == kErrorsKey) {
             bool bYes = false;
-            if (!ParseYesNo(value, bYes)) {
-                error = "read has errors " + value + " is not yes or no";
-                return false;
-            }
+            if (!ParseYesNo(value, bYes))
+                return refuse(kErrorsTakes);
             link.bReadHasErrors = bYes;
         } else if (key == kSeedKey) {
             uint32_t nSeed = 0;
-            if (!ParseCount(value, nSeed, uint32_t{0})) {
-                error = "seed " + std::string(TrimBlanks(value)) + " is outside the allowed range 0..4294967295";
-                return false;
-            }
+            if (!ParseCount(value, nSeed, uint32_t{0}))
+                return refuse(kSeedTakes);
             link.seed = nSeed;
         } else if (key == kMaxReadsKey) {
             int64_t nMaxReads = 0;
-            if (!ParseCount(value, nMaxReads, int64_t{1})) {
-                error = "read limit " + std::string(TrimBlanks(value)) + " is not a whole number above 0";
-                return false;
-            }
+            if (!ParseCount(value, nMaxReads, int64_t{1}))
+                return refuse(kMaxReadsTakes);
             link.nMaxReads = nMaxReads;
+        } else {
+            error = "unknown link key " + key;
+            return false;
         }
     }
     return true;
@@ -170,7 +191,7 @@ bool ParseLessonRuns(std::string_view query, std::vector<RunLink>& runs, std::st
         const std::string_view pair = rest.substr(0, nAmp);
         rest = nAmp == std::string_view::npos ? std::string_view() : rest.substr(nAmp + 1);
         const size_t nEq = pair.find('=');
-        if (Decoded(pair.substr(0, nEq)) == "runs") {
+        if (Decoded(pair.substr(0, nEq)) == kRunsKey) {
             list = nEq == std::string_view::npos ? std::string() : Decoded(pair.substr(nEq + 1));
         } else {
             shared += shared.empty() ? "" : "&";

@@ -12,6 +12,14 @@
 #include <string_view>
 #include <vector>
 
+/// What the values of the runner's options and a link's keys of the same
+/// name must be, in the words both refusals use ("option --seed takes a
+/// whole number from 0 to 4294967295, not 'abc'"; "link key seed takes ...").
+inline constexpr const char* kSeedTakes = "a whole number from 0 to 4294967295";
+inline constexpr const char* kMaxReadsTakes = "a whole number above 0";
+inline constexpr const char* kErrorsTakes = "yes or no";
+inline constexpr const char* kGenomeTakes = "a file path or an http or https address";
+
 /// What a link's query says; each part is unset when its key is absent.
 struct RunLink
 {
@@ -31,9 +39,11 @@ struct RunLink
 };
 
 /// Reads \p query ("?a=b&c=d" or without the '?'; '+' and %XX decoded).
-/// Keys of no run are left alone. False with the refusal in \p error when
-/// a value cannot be taken ("seed 12x is outside the allowed range
-/// 0..4294967295"); number texts are checked at load, as typed ones are.
+/// False with the refusal in \p error for a key no link has ("unknown link
+/// key covrage") and for a value that cannot be taken ("link key seed takes
+/// a whole number from 0 to 4294967295, not '12x'"), as the runner refuses
+/// its options; number texts are checked at load, as typed ones are. "runs"
+/// is a lesson's (ParseLessonRuns) and passed over here.
 bool ParseRunLink(std::string_view query, RunLink& link, std::string& error);
 
 /// The query (without '?') of a link that repeats a run: the genome when

@@ -7,5 +7,9 @@ cd "$(dirname "$0")/.."
 preset="${1:-release}"
 bash scripts/install-deps.sh
 cmake --preset "$preset"
+start=$SECONDS
 cmake --build --preset "$preset" -j "$(nproc)"
+echo "test.sh: $preset built in $((SECONDS - start)) s"
+start=$SECONDS
 ctest --preset "$preset" -j "$(nproc)"
+echo "test.sh: $preset tests ran in $((SECONDS - start)) s"

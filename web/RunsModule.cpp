@@ -2,7 +2,10 @@
 // the browser's storage and asks the module for everything computed from
 // them: the table's cells, the TSV, the notes on damaged lines and the
 // comparison's data, so that the page holds no copy of a column, a format or
-// a legend.
+// a legend. Each stored line carries its run's identity ("run_id", which
+// the runs file's readers pass over), so that a tab acts on the run it
+// shows even after another tab has changed the table.
+#include "JsonLine.h"
 #include "RunsCompare.h"
 #include "RunLink.h"
 #include "RunsTable.h"
@@ -17,6 +20,53 @@
 
 namespace {
 
+constexpr const char* kIdKey = "run_id";
+
+// A stored row: its line, its run and its identity: its run_id, or for a
+// line stored without one its text and how many equal lines came before.
+struct StoredRow
+{
+    std::string_view line;
+    RunRow row;
+    std::string id;
+};
+
+// The rows of a runs file's text the table shows, in order; damaged lines
+// are none.
+std::vector<StoredRow> StoredRows(std::string_view text)
+{
+    std::vector<StoredRow> rows;
+    for (size_t nStart = 0; nStart < text.size();) {
+        size_t nEnd = text.find('\n', nStart);
+        if (nEnd == std::string_view::npos)
+            nEnd = text.size();
+        const std::string_view line = text.substr(nStart, nEnd - nStart);
+        nStart = nEnd + 1;
+        RunsFileContents one = ReadRunsText(line);
+        if (one.rows.empty())
+            continue;
+        std::string error;
+        const std::optional<JsonMembers> members = ReadJsonObject(line, error);
+        const auto found = members ? members->find(kIdKey) : JsonMembers::const_iterator();
+        std::string id;
+        if (members && found != members->end() && found->second.kind == JsonValue::Kind::String &&
+            !found->second.text.empty()) {
+            id = found->second.text;
+        } else {
+            const auto nSame = std::count_if(rows.begin(), rows.end(),
+                                             [line](const StoredRow& r) { return r.line == line; });
+            id = std::string(line) + "#" + std::to_string(nSame);
+        }
+        rows.push_back(StoredRow{line, std::move(one.rows.front()), std::move(id)});
+    }
+    return rows;
+}
+
+bool Chosen(const std::vector<std::string>& ids, const std::string& id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 // The keys of the columns, in the table's order, and their headings.
 emscripten::val RunsColumns()
 {
@@ -30,8 +80,8 @@ emscripten::val RunsColumns()
     return columns;
 }
 
-// The rows of a runs file's text: each row's cells as the TSV writes them,
-// and a note per skipped line.
+// The rows of a runs file's text: each row's cells as the window's table
+// shows them, its identity and genome's path, and a note per skipped line.
 emscripten::val RunsCells(const std::string& text)
 {
     const RunsFileContents contents = ReadRunsText(text);
@@ -39,14 +89,22 @@ emscripten::val RunsCells(const std::string& text)
     for (const RunRow& row : contents.rows) {
         emscripten::val cells = emscripten::val::array();
         for (const RunColumn& column : RunColumns())
-            cells.call<void>("push", RunCell(row, column));
+            cells.call<void>("push", ShownRunCell(row, column));
         rows.call<void>("push", cells);
     }
     emscripten::val notes = emscripten::val::array();
     for (const std::string& note : contents.notes)
         notes.call<void>("push", note);
+    emscripten::val ids = emscripten::val::array();
+    emscripten::val paths = emscripten::val::array();
+    for (const StoredRow& stored : StoredRows(text)) {
+        ids.call<void>("push", stored.id);
+        paths.call<void>("push", stored.row.genomeFile);
+    }
     emscripten::val out = emscripten::val::object();
     out.set("rows", rows);
+    out.set("ids", ids);
+    out.set("paths", paths);
     out.set("notes", notes);
     return out;
 }
@@ -56,17 +114,18 @@ std::string RunsTsvOf(const std::string& text)
     return RunsTsv(ReadRunsText(text).rows);
 }
 
-// The comparison of the rows numbered in \p numbers (1-based) of a runs
-// file's text.
-emscripten::val CompareRunsOf(const std::string& text, const emscripten::val& numbers)
+// The comparison of the rows whose identities \p ids holds, in the table's
+// order, each named by its number there.
+emscripten::val CompareRunsOf(const std::string& text, const emscripten::val& ids)
 {
-    const std::vector<RunRow> all = ReadRunsText(text).rows;
+    const std::vector<std::string> wanted = emscripten::vecFromJSArray<std::string>(ids);
+    const std::vector<StoredRow> all = StoredRows(text);
     std::vector<const RunRow*> rows;
     std::vector<int> chosen;
-    for (const int n : emscripten::vecFromJSArray<int>(numbers))
-        if (n >= 1 && static_cast<size_t>(n) <= all.size()) {
-            rows.push_back(&all[static_cast<size_t>(n - 1)]);
-            chosen.push_back(n);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (Chosen(wanted, all[i].id)) {
+            rows.push_back(&all[i].row);
+            chosen.push_back(static_cast<int>(i + 1));
         }
     const RunsComparison comparison = CompareRuns(rows, chosen);
     emscripten::val out = emscripten::val::object();
@@ -106,34 +165,46 @@ emscripten::val RunLinks(const std::string& text)
     return links;
 }
 
-// The runs file's text without the rows numbered in \p numbers (1-based, as
-// the table numbers them); a damaged line stays as it is, as the window
-// keeps it: what could not be read is never dropped.
-std::string RunsWithout(const std::string& text, const emscripten::val& numbers)
+// The runs file's text without the rows whose identities \p ids holds; a
+// damaged line stays as it is, as the window keeps it: what could not be
+// read is never dropped.
+std::string RunsWithout(const std::string& text, const emscripten::val& ids)
 {
-    const std::vector<int> dropped = emscripten::vecFromJSArray<int>(numbers);
+    const std::vector<std::string> dropped = emscripten::vecFromJSArray<std::string>(ids);
+    const std::vector<StoredRow> rows = StoredRows(text);
+    size_t nNext = 0;
     std::string out;
-    int nRow = 0;
     for (size_t nStart = 0; nStart < text.size();) {
         size_t nEnd = text.find('\n', nStart);
         if (nEnd == std::string::npos)
             nEnd = text.size();
         const std::string_view line(text.data() + nStart, nEnd - nStart);
         nStart = nEnd + 1;
-        const RunsFileContents one = ReadRunsText(line);
-        if (one.rows.empty()) {
-            if (!one.unread.empty()) {
+        if (nNext < rows.size() && rows[nNext].line.data() == line.data()) {
+            if (!Chosen(dropped, rows[nNext].id)) {
                 out += line;
                 out += '\n';
             }
-            continue;
-        }
-        ++nRow;
-        if (std::find(dropped.begin(), dropped.end(), nRow) == dropped.end()) {
+            ++nNext;
+        } else if (!ReadRunsText(line).unread.empty()) {
             out += line;
             out += '\n';
         }
     }
+    return out;
+}
+
+// A run's line as stored: \p line with the identity \p id in front.
+std::string WithIdentity(const std::string& line, const std::string& id)
+{
+    if (line.empty() || line[0] != '{' || id.empty())
+        return line;
+    std::string out = "{\"" + std::string(kIdKey) + "\":\"";
+    for (const char c : id)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')
+            out += c;
+    out += "\",";
+    out.append(line, 1);
     return out;
 }
 
@@ -147,4 +218,5 @@ EMSCRIPTEN_BINDINGS(runs)
     emscripten::function("compareRuns", &CompareRunsOf);
     emscripten::function("runLinks", &RunLinks);
     emscripten::function("runsWithout", &RunsWithout);
+    emscripten::function("withIdentity", &WithIdentity);
 }

@@ -15,8 +15,10 @@
 #include "RunsTable.h"
 #include "Sequencer.h"
 #include "SimdPath.h"
+#include "WebRun.h"
 
 #include <emscripten/bind.h>
+#include <emscripten/em_asm.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
@@ -49,6 +51,7 @@ struct WebRun
 };
 
 WebRun g_run;
+uint64_t g_nLoads = 0;
 
 // The page's boxes as the rules take them: { errorRate, keySize, coverage,
 // readSize } as texts and { errors } as a boolean.
@@ -92,11 +95,19 @@ std::string CheckBoxes(const emscripten::val& boxes)
     return error;
 }
 
+// The load's share done as it goes, to the module's onLoadPercent when its
+// caller set one (the Worker posts it to the page, which is not blocked).
+void CallLoadPercent(int nPercent)
+{
+    EM_ASM({ if (Module['onLoadPercent']) Module['onLoadPercent']($0); }, nPercent);
+}
+
 // Loads the genome at \p path with the boxes' texts; "" when loaded, else
 // the refusal. The file's text stays in the heap beside the engine's tables.
 std::string Load(const std::string& path, const emscripten::val& boxes, uint32_t nSeed, double dTextBytes)
 {
     g_run = WebRun{};
+    ++g_nLoads;
     const ParameterTexts texts = TextsOf(boxes);
     std::string error;
     if (!CheckParameterTexts(texts, error))
@@ -106,6 +117,7 @@ std::string Load(const std::string& path, const emscripten::val& boxes, uint32_t
     params.seed = nSeed;
     params.nThreads = 1;
     params.dMemoryBytes = BrowserLoadMemoryBytes(dTextBytes);
+    params.pfnPercentDone = &CallLoadPercent;
     g_run.pSequencer = CSequencer::Create(params, error);
     if (!g_run.pSequencer)
         return error.empty() ? std::string("the genome could not be loaded") : error;
@@ -384,6 +396,8 @@ emscripten::val Model()
         out.set("accuracy", *m.accuracy);
     if (m.predictedAccuracy)
         out.set("predictedAccuracy", *m.predictedAccuracy);
+    if (m.majorityAccuracy)
+        out.set("majorityAccuracy", *m.majorityAccuracy);
     if (m.mismatches) {
         emscripten::val mismatches = emscripten::val::array();
         for (const int64_t n : *m.mismatches)
@@ -413,6 +427,16 @@ std::string SearchPath()
 }
 
 }  // namespace
+
+const CSequencer* EndedRunSequencer()
+{
+    return g_run.bEnded ? g_run.pSequencer.get() : nullptr;
+}
+
+uint64_t LoadNumber()
+{
+    return g_nLoads;
+}
 
 EMSCRIPTEN_BINDINGS(sequencer)
 {

@@ -1,5 +1,6 @@
-// Draws the program's own pictures: the Main Button's four faces, the splash
-// picture of a DNA double helix and the window icon. They are committed as
+// Draws the program's own pictures: the Main Button's four faces (each also
+// at 2x and 3x, for the page on dense screens), the splash picture of a DNA
+// double helix and the window icon. They are committed as
 // PNG files in res/; run this again only to change them:
 //
 //     cmake --build --preset release --target make-pictures
@@ -40,17 +41,19 @@ QColor Darker(COLORREF c, double f)
 // A button face: the state's word in capitals on the state's fill, inside a
 // border of diagonal stripes in the state's bright frame colour and a dark
 // shade of its fill. Drawn without antialiasing, so the face keeps to a
-// handful of colours.
-QImage DrawButtonFace(int state)
+// handful of colours; \p nScale device pixels a face pixel (the page shows
+// the 2x and 3x faces on screens of that density).
+QImage DrawButtonFace(int state, int nScale = 1)
 {
     constexpr int kSize = 74;
     constexpr int kBorder = 7;
     const PanelColours& colours = kStateColours[static_cast<std::size_t>(state)];
 
-    QImage image(kSize, kSize, QImage::Format_RGB32);
+    QImage image(kSize * nScale, kSize * nScale, QImage::Format_RGB32);
     image.fill(ToQColor(colours.fill));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(nScale, nScale);
 
     // Stripes at 45 degrees, 4 pixels wide, clipped to the border ring.
     QPainterPath ring;
@@ -275,8 +278,12 @@ int main(int argc, char** argv)
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     bool ok = true;
-    for (int state = 0; state < kRunStateCount; ++state)
-        ok = Save(DrawButtonFace(state), dir, kButtonFaceNames[static_cast<std::size_t>(state)]) && ok;
+    for (int state = 0; state < kRunStateCount; ++state) {
+        const QString name = kButtonFaceNames[static_cast<std::size_t>(state)];
+        ok = Save(DrawButtonFace(state), dir, name) && ok;
+        for (int nScale : {2, 3})
+            ok = Save(DrawButtonFace(state, nScale), dir, QString("%1@%2x").arg(name).arg(nScale)) && ok;
+    }
     ok = Save(DrawSplash(), dir, "IDB_SPLASH") && ok;
     ok = Save(DrawIcon(), dir, "IDR_MAINFRAME") && ok;
     return ok ? 0 : 1;

@@ -4,6 +4,8 @@
 #include "DialogDriver.h"
 #include "GenomeMap.h"
 #include "LookInside.h"
+#include "Places.h"
+#include "GenomeRecordsText.h"
 #include "ReadStory.h"
 #include "Region.h"
 #include "RegionDlg.h"
@@ -11,13 +13,16 @@
 #include "Sequencer.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -26,6 +31,21 @@ namespace {
 bool ShowAndWait(CRegionDlg& dlg, const QString& text)
 {
     return dlg.ShowRange(text) && WaitUntil([&] { return !dlg.IsCollecting(); }, 60000);
+}
+
+// A completed run with \p params on one thread; null (a test failure) when it
+// cannot be made or does not complete.
+std::unique_ptr<CSequencer> CompletedRun(SequencerParams params)
+{
+    params.nThreads = 1;
+    std::string error;
+    std::unique_ptr<CSequencer> pSequencer = CSequencer::Create(params, error);
+    const std::atomic<bool> bRunning{true};
+    if (!pSequencer || pSequencer->Run(bRunning) != RunResult::Completed) {
+        ADD_FAILURE() << "no completed run: " << error;
+        return nullptr;
+    }
+    return pSequencer;
 }
 
 class RegionWindow : public testing::Test
@@ -37,12 +57,8 @@ protected:
         params.path = SEQ_DATA_DIR "/lambda_virus.fa";
         params.seed = 11;
         params.nTargetCoverage = 3;
-        params.nThreads = 1;
-        std::string error;
-        m_pSequencer = CSequencer::Create(params, error);
-        ASSERT_TRUE(m_pSequencer) << error;
-        const std::atomic<bool> bRunning{true};
-        ASSERT_EQ(m_pSequencer->Run(bRunning), RunResult::Completed);
+        m_pSequencer = CompletedRun(params);
+        ASSERT_TRUE(m_pSequencer);
         m_pDlg = std::make_unique<CRegionDlg>([this] { return RunDetailsSource{m_pSequencer.get(), m_nState}; });
     }
 
@@ -235,6 +251,112 @@ TEST(RegionAfterReset, ShowsTheRunOnShow)
     const RegionView region = ViewRegion(*dlg.Sequencer(), CRunPlacements(*dlg.Sequencer()), 1000, 3000);
     EXPECT_EQ(data.reads.size(), region.reads.size());
     EXPECT_GT(data.reads.size(), nFirstReads) << "coverage 8 puts more reads there than coverage 1";
+}
+
+namespace {
+
+// The window over a run on a genome file of three records with N runs.
+class RegionWindowOnRecords : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SequencerParams params;
+        params.path = m_dir.filePath(QStringLiteral("three.fa")).toStdString();
+        std::ofstream(params.path) << FastaText(ThreeRecords());
+        params.seed = 9;
+        params.nReadSize = 100;
+        params.nTargetCoverage = 4;
+        m_pSequencer = CompletedRun(params);
+        ASSERT_TRUE(m_pSequencer);
+        m_pDlg = std::make_unique<CRegionDlg>([this] { return RunDetailsSource{m_pSequencer.get(), STATE_FINISHED}; });
+        m_pDlg->show();
+        m_pRange = m_pDlg->findChild<QLineEdit*>(QStringLiteral("IDC_REGION_RANGE"));
+        ASSERT_TRUE(m_pRange);
+    }
+
+    // Types \p text into the range box as a person does, and Enter.
+    void Type(const char* pText)
+    {
+        m_pRange->selectAll();
+        QTest::keyClick(m_pRange, Qt::Key_Backspace);
+        QTest::keyClicks(m_pRange, QString::fromLatin1(pText));
+        QTest::keyClick(m_pRange, Qt::Key_Return);
+        // The first region shown of the run waits for the replay collecting its placements.
+        ASSERT_TRUE(WaitUntil([&] { return !m_pDlg->IsCollecting(); }, 60000));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CSequencer> m_pSequencer;
+    std::unique_ptr<CRegionDlg> m_pDlg;
+    QLineEdit* m_pRange = nullptr;
+};
+
+}  // namespace
+
+// On a genome of several records the range box takes RECORD:FROM-TO as the
+// file counts its letters, and the window names places so: the box, the
+// ruler, a base's explanation; a stretch from the map stays in one record.
+TEST_F(RegionWindowOnRecords, TakesAndShowsPlacesAsTheFileNamesThem)
+{
+    const CGenomePlaces places(*m_pSequencer);
+    const int nChrB = static_cast<int>(places.Records()[1].nStart);
+
+    Type("1-100");
+    EXPECT_NE(m_pDlg->Message().indexOf(QStringLiteral("name one, as chrA:1-100")), -1)
+        << m_pDlg->Message().toStdString();
+    EXPECT_EQ(m_pRange->placeholderText(), QStringLiteral("record:from-to, such as chrA:1000-3000"));
+    Type("chrQ:1-100");
+    EXPECT_NE(m_pDlg->Message().indexOf(QStringLiteral("no record 'chrQ': its records are chrA, chrB, chrC")), -1)
+        << m_pDlg->Message().toStdString();
+
+    // Written the other way round, it is the same stretch.
+    Type("chrB:400-1");
+    EXPECT_EQ(m_pDlg->RangeText(), QStringLiteral("chrB:1-400"));
+    Type("chrB:1-400");
+    EXPECT_EQ(m_pDlg->RangeText(), QStringLiteral("chrB:1-400"));
+    const RegionPictureData& data = m_pDlg->Picture().Data();
+    EXPECT_EQ(data.record, "chrB");
+    // chrB's letter 301 (an R) is dropped: its 400 letters are 399 bases.
+    EXPECT_EQ(std::make_pair(data.nFrom, data.nTo), std::make_pair(nChrB, nChrB + 399));
+    ASSERT_EQ(data.places.size(), 399u);
+    EXPECT_EQ(data.places.front(), 1);
+    EXPECT_EQ(data.places[300], 302);
+    RegionPlace place;
+    std::string error;
+    ASSERT_TRUE(ParseRegionText("chrB:1-400", places, place, error)) << error;
+    const RegionView region = ViewRegion(*m_pSequencer, CRunPlacements(*m_pSequencer), places, place);
+    ASSERT_EQ(data.reads.size(), region.reads.size());
+    EXPECT_TRUE(std::any_of(region.reads.begin(), region.reads.end(),
+                            [&](const RegionRead& read) { return read.nStart < nChrB; }))
+        << "reads running in from chrA are shown";
+    EXPECT_TRUE(m_pDlg->Message().startsWith(QStringLiteral("%1 reads placed here").arg(region.reads.size())))
+        << m_pDlg->Message().toStdString();
+
+    m_pDlg->OnClicked({RegionPictureHit::Base, nChrB + 300, -1});
+    EXPECT_TRUE(m_pDlg->Message().startsWith(QStringLiteral("Position chrB:302: genome "))) << m_pDlg->Message().toStdString();
+
+    Type("chrA:611-630");
+    EXPECT_EQ(m_pDlg->RangeText(), QStringLiteral("chrA:611-630"));
+    EXPECT_NE(m_pDlg->Message().indexOf(QStringLiteral("dropped every letter")), -1) << m_pDlg->Message().toStdString();
+
+    // From the map: the record holding the stretch's middle, the stretch
+    // widened within it to a screen of reads (here each record whole).
+    struct Picked
+    {
+        int nFrom, nTo;
+        const char* pShown;
+        int nRunFrom, nRunTo;
+    };
+    for (const Picked& c : {Picked{900, 1010, "chrA:1-1040", 0, nChrB}, Picked{950, 1100, "chrB:1-1011", nChrB, 2000},
+                            Picked{2790, 2791, "chrC:21-820", 2000, 2800}}) {
+        SCOPED_TRACE(c.pShown);
+        ASSERT_TRUE(m_pDlg->ShowRegion(c.nFrom, c.nTo));
+        EXPECT_EQ(m_pDlg->RangeText(), QString::fromLatin1(c.pShown));
+        EXPECT_EQ(std::make_pair(m_pDlg->Picture().Data().nFrom, m_pDlg->Picture().Data().nTo),
+                  std::make_pair(c.nRunFrom, c.nRunTo));
+    }
 }
 
 // A click on the genome map opens 2,000 bases about the position under it,

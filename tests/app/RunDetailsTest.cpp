@@ -119,7 +119,10 @@ TEST(RunDetailsRowsTest, ResultRowsWaitForTheResult)
     o.bSolved = true;
     o.dAccuracy = 95.5;
     o.mismatches = DepthMismatches{6, 0, 1, 0, 0, 0};
+    o.majorityMismatches = 3;
     rows = MakeRunDetailsRows(ComputeRunModel(o), true);
+    EXPECT_EQ(row("Majority-vote accuracy").observed, "97.000%");  // 3 of 100 positions wrong
+    EXPECT_EQ(row("Majority-vote accuracy").expected, kNotYet);
     EXPECT_EQ(row("Covered islands").observed, "3");
     EXPECT_EQ(row("Uncovered gaps").observed, "4");
     EXPECT_EQ(row("Accuracy").observed, "95.500%");
@@ -170,6 +173,7 @@ TEST(RunDetailsWindowTest, OpensWithF2ShowsTheModelOfTheRunAndClosesWithEscape)
     EXPECT_EQ(Row(shown, "Share at depth 0").expected, FormatNumber(100 * number("expected_depth0_share"), 3) + "%");
     EXPECT_EQ(Row(shown, "Accuracy").observed, FormatNumber(number("accuracy"), 3) + "%");
     EXPECT_EQ(Row(shown, "Accuracy").expected, FormatNumber(number("predicted_accuracy"), 3) + "%");
+    EXPECT_EQ(Row(shown, "Majority-vote accuracy").observed, FormatNumber(number("majority_accuracy"), 3) + "%");
     const std::vector<long long> mismatches = JsonIntegers(JsonField(json, "mismatches_by_depth"));
     ASSERT_EQ(mismatches.size(), 6u);
     for (int d = 0; d < 6; ++d)

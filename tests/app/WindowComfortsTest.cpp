@@ -185,10 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MemoryCase{"TenMegabytes", "10000000", "10",
                    "holds more than 645130 bases, more than the memory holds (key size 10: up to 2033339 bases by the "
-                   "file's size, needing about 25 MB for the genome, index and counts; 10 MB available)"},
+                   "file's size, needing about 24 MiB for the genome, index and counts; 10 MiB available)"},
         MemoryCase{"JustTooLittleAtKeySize10", "24000000", "10",
                    "holds more than 1932262 bases, more than the memory holds (key size 10: up to 2033339 bases by "
-                   "the file's size, needing about 25 MB for the genome, index and counts; 24 MB available)"},
+                   "the file's size, needing about 24 MiB for the genome, index and counts; 23 MiB available)"},
         // A smaller key's table leaves room for the same genome.
         MemoryCase{"EnoughAtKeySize8", "24000000", "8", ""},
         MemoryCase{"Plenty", "100000000", "10", ""}),

@@ -299,6 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "--explain 10 needs more reads than --max-reads 10 allows"},
         ExitCase{"ExplainedReadPastTheRun", {"--seed", "7", "--coverage", "1", "--explain", "100000"}, 1,
                  "before read 100000 was drawn"},
+        ExitCase{"RegionWithoutPositions", {"--region", "lambda:"}, 2, "a region is FROM-TO, positions from 1"},
+        ExitCase{"RegionOfNoRecord", {"--seed", "7", "--coverage", "0", "--region", "chrQ:1-5"}, 1,
+                 "the genome has no record 'chrQ': its records are gi|9626243|ref|NC_001416.1|"},
+        ExitCase{"RegionPastTheGenome", {"--seed", "7", "--coverage", "0", "--region", "1-48503"}, 1,
+                 "the region 1-48503 is not within the genome's positions 1-48502"},
         ExitCase{"EndlessDevice", {"/dev/zero"}, 1, "cannot read genome file '/dev/zero': it is not a regular file"},
         ExitCase{"Directory", {"/"}, 1, "it is a directory"}),
     [](const testing::TestParamInfo<ExitCase>& info) { return info.param.pName; });
@@ -417,7 +422,7 @@ TEST(Runner, ErrorFreeConsensusFileIsTheGenome)
     const std::string fasta = Slurp(path);
     fs::remove(path);
     ASSERT_FALSE(fasta.empty());
-    EXPECT_EQ(fasta.rfind(">gi|9626243|ref|NC_001416.1| consensus of lambda_virus.fa, seed 3, accuracy 100.0000%\n", 0),
+    EXPECT_EQ(fasta.rfind(">gi|9626243|ref|NC_001416.1| consensus of lambda_virus.fa, seed 3, accuracy 100.0000%; ", 0),
               0u)
         << fasta.substr(0, 80);
     EXPECT_EQ(fasta.find('\n', fasta.find('\n') + 1) - fasta.find('\n') - 1, 60u) << "60 bases a line";
@@ -487,8 +492,8 @@ TEST(Runner, GenomeBeyondTheMemoryIsRefusedWithBothFigures)
     const CliResult r = RunCli(refused);
     EXPECT_EQ(r.nStatus, 1) << r.err;
     EXPECT_EQ(r.err, "sequencer-cli: genome file '" + path.string() + "' holds more than 645130 bases, more than the "
-                     "memory holds (key size 10: up to 2033339 bases by the file's size, needing about 25 MB for the "
-                     "genome, index and counts; 10 MB available)\n");
+                     "memory holds (key size 10: up to 2033339 bases by the file's size, needing about 24 MiB for the "
+                     "genome, index and counts; 10 MiB available)\n");
     // With room for it, the same genome loads and runs.
     CliRun taken{{path.string(), "--seed", "1", "--max-reads", "10"}, {}};
     taken.memoryAvailable = "100000000";
@@ -828,6 +833,8 @@ TEST_P(BadOutputPath, IsRefusedBeforeTheRun)
     EXPECT_EQ(r.nStatus, 1);
     std::string message = c.pMessage;
     message.replace(message.find("PATH"), 4, path);
+    if (const size_t nGenome = message.find("GENOME"); nGenome != std::string::npos)
+        message.replace(nGenome, 6, Genome());
     EXPECT_EQ(r.err, "sequencer-cli: " + message + "\n");
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_EQ(Slurp(Genome()), Slurp(SamplePath()));
@@ -857,6 +864,12 @@ INSTANTIATE_TEST_SUITE_P(
         // before the genome is read, so its place is checked too.
         OutputPathCase{"PlacementsCsiIndexInTheWay", "--placements", "folder/long.bam",
                        "cannot write 'PATH.csi': Is a directory"},
+        // The indexes samtools and htslib keep beside the genome.
+        OutputPathCase{"PlacementsOverTheGenomesFastaIndex", "--placements", "genome.fa.fai",
+                       "option --placements names 'PATH', the index tools keep beside 'GENOME'; it would be "
+                       "overwritten"},
+        OutputPathCase{"DepthOverTheGenomesBlockIndex", "--depth", "genome.fa.gzi",
+                       "option --depth names 'PATH', the index tools keep beside 'GENOME'; it would be overwritten"},
         // 251 + 4 bytes: the longest name a file may have, so its index's is too long.
         OutputPathCase{"PlacementsIndexNameTooLong", "--placements", kLongestBamName,
                        "cannot write 'PATH.bai': File name too long"}),
@@ -870,9 +883,38 @@ TEST(Runner, StandardOutputTakesOneOutput)
         EXPECT_EQ(r.nStatus, 2);
         EXPECT_NE(r.err.find("standard output takes one output at most"), std::string::npos) << r.err;
     }
-    const CliResult same = RunCli({"--depth", "x.bed", "--histogram", "x.bed"});
-    EXPECT_EQ(same.nStatus, 2);
-    EXPECT_NE(same.err.find("two outputs name the same file 'x.bed'"), std::string::npos) << same.err;
+}
+
+// An output named as the index of another output or of a file that is
+// there would leave a tool reading it as that file's index; one named as the
+// index of no file is a file like any other.
+TEST_F(RunnerOutputs, AnIndexOfAnotherFileIsRefused)
+{
+    std::ofstream(In("old.bam")) << "not really a BAM";
+    const std::vector<std::vector<std::string>> cases{
+        {"--summary", "old.bam.bai"},
+        {"--histogram", "old.bai"},
+        {"--depth", "old.bam.csi"},
+        {"--placements", "p.sam", "--depth", "p.sam.csi"},
+        {"--reads", "r.fq.gz", "--summary", "r.fq.gz.gzi"},
+    };
+    for (const std::vector<std::string>& options : cases) {
+        SCOPED_TRACE(options.back());
+        CliRun run;
+        run.args = {Genome(), "--seed", "3"};
+        run.args.insert(run.args.end(), options.begin(), options.end());
+        run.workDir = m_dir.string();
+        const CliResult r = RunCli(run);
+        EXPECT_EQ(r.nStatus, 1);
+        EXPECT_NE(r.err.find("names '" + options.back() + "', the index tools keep beside"), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(In(options.back().c_str())));
+    }
+    CliRun alone;
+    alone.args = {Genome(), "--seed", "3", "--coverage", "1", "--summary", "nothing.bam.bai"};
+    alone.workDir = m_dir.string();
+    EXPECT_EQ(RunCli(alone).nStatus, 0);
+    EXPECT_TRUE(fs::exists(In("nothing.bam.bai")));
 }
 
 // One run's files: the summary file is the --json object, the histogram TSV
@@ -980,6 +1022,8 @@ TEST_F(RunnerOutputs, TwoNamesOfOneFileAreRefused)
     };
     std::ofstream(In("old.fq")) << "@r1\nA\n+\nI\n";
     const std::vector<Case> cases{
+        {"--depth", "x.json", "--summary", "x.json"},
+        {"--depth", "./x.json", "--summary", "x.json"},
         {"--reads", "x.fq", "--depth", "folder/../x.fq"},
         {"--reads", "same.bam", "--placements", "./same.bam"},
         {"--reads", "./e.bam.bai", "--placements", "e.bam"},

@@ -154,3 +154,52 @@ TEST(ReplayAfterAbort, GivesExactlyTheReadsRead)
     EXPECT_FALSE(s->ReplayReads(ReplaySearch::None, [&](const ReplayedRead&) { return ++nSeen < 5; }));
     EXPECT_EQ(nSeen, 5);
 }
+
+// Ranges replayed from the states a first replay noted, on several threads
+// at once, give each read with the starts and candidates of the whole
+// replay; a range outside the run's reads visits nothing.
+TEST(ReplayFrom, RangesOnThreadsGiveTheWholeReplaysReads)
+{
+    auto s = MustCreate(LoadBases(SampleGenomePath()), MakeParams(0.30, 10, 5, 500, false, 23));
+    const std::atomic<bool> bRunning{true};
+    ASSERT_EQ(s->Run(bRunning), RunResult::Completed);
+    struct Seen
+    {
+        std::string bases;
+        std::vector<int> starts;
+        int64_t nCandidates = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto seen = [&](const ReplayedRead& read) {
+        return Seen{std::string(read.pBases, static_cast<size_t>(s->ReadSize())),
+                    std::vector<int>(read.starts.begin(), read.starts.end()), read.nCandidates};
+    };
+    std::vector<Seen> whole;
+    std::vector<uint32_t> states;
+    s->ReplayReads(ReplaySearch::Placements, [&](const ReplayedRead& read) {
+        whole.push_back(seen(read));
+        states.push_back(read.nStateBefore);
+        return true;
+    });
+    const int64_t nReads = s->ReadsRead();
+    ASSERT_EQ(static_cast<int64_t>(whole.size()), nReads);
+    std::vector<Seen> pieces(whole.size());
+    std::vector<std::thread> threads;
+    constexpr int64_t kRanges = 4;
+    for (int64_t t = 0; t < kRanges; ++t)
+        threads.emplace_back([&, t] {
+            const int64_t nFirst = nReads * t / kRanges, nEnd = nReads * (t + 1) / kRanges;
+            s->ReplayReadsFrom(nFirst, nEnd, states[static_cast<size_t>(nFirst)], ReplaySearch::Placements,
+                               [&](const ReplayedRead& read) {
+                                   pieces[static_cast<size_t>(read.nNumber)] = seen(read);
+                                   return true;
+                               });
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_TRUE(pieces == whole);
+    EXPECT_FALSE(s->ReplayReadsFrom(nReads - 1, nReads + 1, 0, ReplaySearch::None, [](const ReplayedRead&) {
+        ADD_FAILURE() << "a read past the run";
+        return true;
+    }));
+}

@@ -5,7 +5,6 @@
 #include "Region.h"
 
 #include <gtest/gtest.h>
-#include <htslib/sam.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,37 +16,13 @@ namespace {
 // A placement as both sides tell it: read name, start, reverse, mismatches.
 using Placed = std::tuple<std::string, int64_t, bool, int64_t>;
 
-// The records of \p path (a sorted, indexed BAM) over [nFrom, nTo), as
-// samtools view of that region gives them.
-std::vector<Placed> BamRegion(const std::string& path, int nFrom, int nTo)
+// The records of \p path (a sorted, indexed BAM) over [nFrom, nTo) of its
+// one reference, as samtools view of that region gives them.
+std::vector<Placed> BamRegion(const std::string& path, const std::string& reference, int nFrom, int nTo)
 {
     std::vector<Placed> out;
-    samFile* fp = sam_open(path.c_str(), "r");
-    if (!fp) {
-        ADD_FAILURE() << "htslib cannot open " << path;
-        return out;
-    }
-    sam_hdr_t* h = sam_hdr_read(fp);
-    hts_idx_t* pIndex = h ? sam_index_load(fp, path.c_str()) : nullptr;
-    if (pIndex) {
-        const std::string region =
-            std::string(sam_hdr_tid2name(h, 0)) + ":" + std::to_string(nFrom + 1) + "-" + std::to_string(nTo);
-        hts_itr_t* pIter = sam_itr_querys(pIndex, h, region.c_str());
-        bam1_t* b = bam_init1();
-        while (pIter && sam_itr_next(fp, pIter, b) >= 0) {
-            // The mismatches against the scaffold, as the region shows them.
-            const uint8_t* pNm = bam_aux_get(b, kScaffoldMismatchesTag);
-            out.emplace_back(bam_get_qname(b), b->core.pos, (b->core.flag & BAM_FREVERSE) != 0,
-                             pNm ? bam_aux2i(pNm) : -1);
-        }
-        bam_destroy1(b);
-        hts_itr_destroy(pIter);
-        hts_idx_destroy(pIndex);
-    } else
-        ADD_FAILURE() << "no header or index for " << path;
-    if (h)
-        sam_hdr_destroy(h);
-    sam_close(fp);
+    for (const BamHit& hit : BamQuery(path, reference + ":" + std::to_string(nFrom + 1) + "-" + std::to_string(nTo)))
+        out.emplace_back(hit.name, hit.nPos, hit.Reverse(), hit.nMismatches);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -110,7 +85,7 @@ TEST_P(Region, HoldsTheRunsPlacementsThere)
             bSeveralSeen = bSeveralSeen || read.nStarts > 1;
         }
         std::sort(mine.begin(), mine.end());
-        EXPECT_EQ(mine, BamRegion(bam, nFrom, nTo));
+        EXPECT_EQ(mine, BamRegion(bam, run.genome.sequenceName, nFrom, nTo));
 
         ASSERT_EQ(view.genome.size(), static_cast<size_t>(nTo - nFrom));
         EXPECT_EQ(view.genome, std::string(s->Genome() + nFrom, static_cast<size_t>(nTo - nFrom)));
@@ -168,11 +143,16 @@ TEST(RegionText, ReadsBrowserRanges)
              {"1-2-3", false, 0, 0, "a region is FROM-TO"},
          }) {
         SCOPED_TRACE(c.pText);
-        int nFrom = -1, nTo = -1;
+        // A genome of one record: the positions are the run's own.
+        const CGenomePlaces places({GenomeRecord{"lambda", 0, 48502}});
+        RegionPlace place;
         std::string error;
-        EXPECT_EQ(ParseRegionText(c.pText, 48502, nFrom, nTo, error), c.bOk) << error;
+        EXPECT_EQ(ParseRegionText(c.pText, places, place, error), c.bOk) << error;
         if (c.bOk) {
-            EXPECT_EQ(std::make_pair(nFrom, nTo), std::make_pair(c.nFrom, c.nTo));
+            EXPECT_EQ(std::make_pair(place.nRunFrom, place.nRunTo), std::make_pair(c.nFrom, c.nTo));
+            EXPECT_EQ(place.nFrom, c.nFrom);
+            EXPECT_EQ(place.nTo, c.nTo);
+            EXPECT_EQ(RegionText(places, place), std::to_string(c.nFrom + 1) + "-" + std::to_string(c.nTo));
         } else {
             EXPECT_NE(error.find(c.pMessage), std::string::npos) << error;
         }

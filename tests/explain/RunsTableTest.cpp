@@ -4,6 +4,7 @@
 #include "ParameterRules.h"
 #include "RunReport.h"
 #include "TempFolder.h"
+#include "TsvRows.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,10 @@ RunRow SampleRow(int n)
     row.nReadsRead = 100000 + n;
     row.nReadsMapped = 99999;
     row.dCoverage = 5.0000123 + n;
-    if (n % 3 != 0)
+    if (n % 3 != 0) {
         row.accuracy = 99.87654321;
+        row.majorityAccuracy = 99.9 + 1e-4 * n;
+    }
     row.predictedAccuracy = n % 5 == 0 ? std::nullopt : std::optional<double>(0.1 + n);
     row.nIslands = n;
     row.nGaps = n + 1;
@@ -357,4 +360,21 @@ TEST(RunsTsv, CellsAreTheRunnersSummaryFigures)
     }
     // The figures a lesson compares differ between the two runs.
     EXPECT_NE(cells[1][7], cells[2][7]);
+}
+
+// The cells the window's table (and the page's, RunCells.tsv is read by its
+// test too) shows for a stored run: fractions rounded, the genome by name.
+TEST(RunsTableCells, ShowTheRunAsTheWindowDoes)
+{
+    const std::vector<std::vector<std::string>> table = ReadTsvRows(SEQ_RUN_CELLS, 2);
+    ASSERT_EQ(table.front()[0], "line");
+    std::string error;
+    const std::optional<RunRow> row = ReadRunRow(table.front()[1], error);
+    ASSERT_TRUE(row) << error;
+    const std::span<const RunColumn> columns = RunColumns();
+    ASSERT_EQ(table.size(), columns.size() + 1);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        EXPECT_EQ(table[c + 1][0], columns[c].pKey);
+        EXPECT_EQ(ShownRunCell(*row, columns[c]), table[c + 1][1]) << columns[c].pKey;
+    }
 }

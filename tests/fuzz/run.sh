@@ -4,7 +4,8 @@
 # as there are cores (each fuzzer is one process on one core, so each still
 # gets its SECONDS of a core). Any finding (a crash, a sanitizer report, a
 # broken check, a slow or huge input) fails the script; the input is left in
-# build/fuzz/findings/. Usage: run.sh [SECONDS]
+# build/fuzz/findings/. Usage: run.sh [SECONDS] | run.sh --build (build the
+# targets only, as CI does while other tests run)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${1:-40}"
@@ -12,6 +13,7 @@ targets=(fuzz_genome_reader fuzz_runner_options fuzz_number_texts fuzz_format_nu
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]}"
+if [ "$seconds" = --build ]; then exit 0; fi
 
 mkdir -p build/fuzz/findings
 # One target; its exit status goes to build/fuzz/<target>.status.

@@ -1,5 +1,6 @@
 // The files of a run on a genome whose records hold letters the run does not
-// keep (N runs, an IUPAC code, a record opening and ending with Ns) and are
+// keep (N runs, an IUPAC code, a record opening and ending with Ns, one of
+// Ns alone), an empty record among them, and are
 // short enough that reads run across their ends: every file speaks in the
 // genome file's own coordinates.
 #include "GenomeInput.h"
@@ -20,33 +21,22 @@
 
 namespace {
 
-struct InputRecord
-{
-    std::string name;
-    std::string letters;  // the record's sequence as the file holds it
-};
-
-// Three records: chrA with an N run inside, chrB with an IUPAC letter and a
-// run of lower-case n, chrC opening and ending with Ns.
-std::vector<InputRecord> ThreeRecords()
+// Three records of bases: chrA with an N run inside, chrB with an IUPAC
+// letter and a run of lower-case n, chrC opening and ending with Ns; between
+// them records without a base, which tools that match records by their
+// place in the header count too: one of Ns alone and two empty ones, the
+// last at the file's end.
+std::vector<InputRecord> FileRecords()
 {
     uint32_t nSeed = 4242;
     return {
         {"chrA", RandomBases(600, nSeed) + std::string(40, 'N') + RandomBases(400, nSeed)},
+        {"allN", std::string(30, 'N')},
         {"chrB", RandomBases(300, nSeed) + "R" + RandomBases(500, nSeed) + std::string(10, 'n') + RandomBases(200, nSeed)},
+        {"empty", ""},
         {"chrC", std::string(20, 'N') + RandomBases(800, nSeed) + "NNNNN"},
+        {"emptyAtTheEnd", ""},
     };
-}
-
-std::string FastaText(const std::vector<InputRecord>& records)
-{
-    std::string text;
-    for (const InputRecord& r : records) {
-        text += ">" + r.name + " test record\n";
-        for (size_t q = 0; q < r.letters.size(); q += 70)
-            text += r.letters.substr(q, 70) + "\n";
-    }
-    return text;
 }
 
 bool IsBase(char c)
@@ -72,7 +62,7 @@ protected:
     {
         TempFolderTest::SetUp();
         const RunCase& c = GetParam();
-        m_records = ThreeRecords();
+        m_records = FileRecords();
         const std::string text = FastaText(m_records);
         std::string genome;
         CBaseFilter filter;
@@ -140,10 +130,9 @@ TEST_P(InputCoordinates, FastqTruthIsInTheFilesCoordinates)
                 cut += c;
             else
                 bSkipped = true;
-            if (++q == m_records[r].letters.size()) {
-                ++r;
+            // On into the next record with a letter.
+            for (++q; r < m_records.size() && q == m_records[r].letters.size(); ++r)
                 q = 0;
-            }
         }
         nAcrossDropped += bSkipped;
         const std::string placed = strand == "strand=-" ? ReverseComplement(cut) : cut;
@@ -158,8 +147,9 @@ TEST_P(InputCoordinates, FastqTruthIsInTheFilesCoordinates)
     EXPECT_GT(nAcrossDropped, 0) << "some reads were cut across dropped letters";
 }
 
-// The BAM: @SQ lengths are the file's, every alignment walks the file's
-// letters (M over bases, D exactly over the letters dropped), NM is the edit
+// The BAM: one @SQ per record of the file in its order, at its length in the
+// file (records without a base included), every alignment walks the file's
+// letters (M over bases, N exactly over the letters dropped), NM is the edit
 // distance to them, a read past a record's end goes on in a supplementary
 // record, and the depth of all records (secondaries and supplementaries
 // included) equals the bedGraph at every position; the consensus has the
@@ -175,16 +165,16 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
     ASSERT_TRUE(fp);
     sam_hdr_t* h = sam_hdr_read(fp);
     ASSERT_TRUE(h);
-    ASSERT_EQ(sam_hdr_nref(h), 3);
+    ASSERT_EQ(sam_hdr_nref(h), static_cast<int>(m_records.size()));
     std::map<std::string, std::vector<int>> depths;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < static_cast<int>(m_records.size()); ++i) {
         const InputRecord& r = m_records[static_cast<size_t>(i)];
         EXPECT_EQ(sam_hdr_tid2name(h, i), r.name);
         EXPECT_EQ(sam_hdr_tid2len(h, i), static_cast<hts_pos_t>(r.letters.size()));
         depths[r.name].assign(r.letters.size(), 0);
     }
     bam1_t* b = bam_init1();
-    int nDeletions = 0, nSupplementary = 0;
+    int nSkips = 0, nSupplementary = 0;
     while (sam_read1(fp, h, b) >= 0) {
         if (b->core.flag & BAM_FUNMAP)
             continue;
@@ -213,10 +203,11 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
                     ++depth[static_cast<size_t>(q)];
                 }
                 break;
-            case BAM_CDEL:
-                ++nDeletions;
-                for (int j = 0; j < nLength; ++j, ++q, ++nEdits)
-                    EXPECT_FALSE(IsBase(r.letters[static_cast<size_t>(q)])) << "D over a base at " << q;
+            case BAM_CREF_SKIP:
+                // Letters the read never had: no edit.
+                ++nSkips;
+                for (int j = 0; j < nLength; ++j, ++q)
+                    EXPECT_FALSE(IsBase(r.letters[static_cast<size_t>(q)])) << "N over a base at " << q;
                 break;
             default:
                 ADD_FAILURE() << "unexpected CIGAR operation";
@@ -227,7 +218,7 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
         ASSERT_TRUE(pNm);
         EXPECT_EQ(bam_aux2i(pNm), nEdits);
     }
-    EXPECT_GT(nDeletions, 0) << "reads across the N runs";
+    EXPECT_GT(nSkips, 0) << "reads across the N runs";
     EXPECT_GT(nSupplementary, 0) << "reads across a record's end";
     bam_destroy1(b);
     sam_hdr_destroy(h);
@@ -260,12 +251,17 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
     // where the file has a letter the run dropped.
     std::istringstream fasta(Slurp(Path("c.fa")));
     std::map<std::string, std::string> consensus;
+    std::vector<std::string> names;
     for (std::string current; std::getline(fasta, line);) {
-        if (line[0] == '>')
+        if (line[0] == '>') {
             current = line.substr(1, line.find(' ') - 1);
-        else
+            names.push_back(current);
+        } else
             consensus[current] += line;
     }
+    ASSERT_EQ(names.size(), m_records.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i], m_records[i].name);
     for (const InputRecord& r : m_records) {
         ASSERT_EQ(consensus[r.name].size(), r.letters.size()) << r.name;
         for (size_t q = 0; q < r.letters.size(); ++q)
@@ -274,7 +270,7 @@ TEST_P(InputCoordinates, PlacementsDepthsAndConsensusAreInTheFilesCoordinates)
 }
 
 // The browser's SAM text, written without htslib, is htslib's SAM byte for
-// byte on a genome with dropped letters: the deletions in the CIGARs, the
+// byte on a genome with dropped letters: the skips in the CIGARs, the
 // lengths of the records in the file and the pieces past a record's end.
 TEST_P(InputCoordinates, SamTextWithoutHtslibIsHtslibsSam)
 {
@@ -286,16 +282,16 @@ TEST_P(InputCoordinates, SamTextWithoutHtslibIsHtslibsSam)
     ASSERT_FALSE(sam.empty());
     EXPECT_EQ(text, sam);
     // Some record's CIGAR (the sixth field) deletes letters the run dropped.
-    bool bDeletion = false;
+    bool bSkip = false;
     std::istringstream lines(sam);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         std::string field;
         for (int i = 0; i < 6 && std::getline(fields, field, '\t'); ++i) {
         }
-        bDeletion = bDeletion || (line[0] != '@' && field.find('D') != std::string::npos);
+        bSkip = bSkip || (line[0] != '@' && field.find('N') != std::string::npos);
     }
-    EXPECT_TRUE(bDeletion) << "no deletion in the case";
+    EXPECT_TRUE(bSkip) << "no skip in the case";
     EXPECT_NE(sam.find("\tSA:Z:"), std::string::npos) << "no read across a record's end in the case";
 }
 

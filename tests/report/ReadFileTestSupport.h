@@ -1,6 +1,8 @@
 #pragma once
 
 // Helpers of the read-file tests.
+#include "GenomeRecordsText.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,18 +29,6 @@ inline bool PassesUnderFileSizeLimit(rlim_t nBytes, const std::function<bool()>&
     int nStatus = 0;
     waitpid(pid, &nStatus, 0);
     return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
-}
-
-/// \p n random bases (A, C, G, T) from a generator started at \p nSeed,
-/// which is left where it ended, for the next stretch.
-inline std::string RandomBases(int n, uint32_t& nSeed)
-{
-    std::string bases;
-    for (int i = 0; i < n; ++i) {
-        nSeed = nSeed * 1103515245u + 12345u;
-        bases += "ACGT"[(nSeed >> 16) & 3];
-    }
-    return bases;
 }
 
 /// The reverse complement of bases A, C, G, T.

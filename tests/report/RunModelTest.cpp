@@ -1,13 +1,18 @@
 #include "RunModel.h"
 
 #include "JsonField.h"
+#include "ReadFileTestSupport.h"
 #include "RunReport.h"
 #include "Sequencer.h"
+#include "SequencerProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -269,3 +274,113 @@ TEST_F(SampleRunTest, SummaryJsonOfAnAbortedRunHasNoResultFigures)
 }
 
 }  // namespace
+
+// ---- The consensus rule beside a majority vote, on counts set by hand. ----
+
+namespace {
+
+struct VoteCase
+{
+    const char* pName;
+    char cGenome;                 // the true base at the position
+    std::array<int, 4> counts;    // A, C, G, T
+    char cScaffold;               // the scaffold's base (what an uncovered position keeps)
+    char cConsensus;              // the consensus rule's base
+    char cMajority;               // the majority vote's base
+};
+
+// Every position's counts set by hand on a finished run; positions outside
+// the table are set to one read of the genome's base, right under both rules.
+const VoteCase kVotes[] = {
+    {"OneReadOutvotesSixteen", 'T', {0, 1, 0, 16}, 'T', 'C', 'T'},
+    {"GAgainstAAloneBeforeT", 'T', {1, 0, 2, 9}, 'T', 'G', 'T'},
+    {"CBeatsTheMoreFrequentG", 'G', {0, 2, 9, 0}, 'G', 'C', 'G'},
+    {"ABeatsNoneBeforeIt", 'A', {5, 3, 0, 4}, 'A', 'A', 'A'},
+    {"BothWrong", 'A', {3, 0, 0, 4}, 'A', 'T', 'T'},
+    {"TieTakesTheFirstOfACGT", 'C', {2, 2, 0, 0}, 'C', 'A', 'A'},
+    {"TieAmongOthersTheFirst", 'G', {0, 3, 3, 0}, 'G', 'C', 'C'},
+    {"RuleRightMajorityWrong", 'C', {2, 3, 0, 5}, 'C', 'C', 'T'},
+    {"UncoveredKeepsTheScaffoldRight", 'G', {0, 0, 0, 0}, 'G', 'G', 'G'},
+    {"UncoveredKeepsTheScaffoldWrong", 'G', {0, 0, 0, 0}, 'A', 'A', 'A'},
+    {"DeepWideCounts", 'A', {300, 0, 301, 0}, 'A', 'G', 'G'},
+};
+
+}  // namespace
+
+TEST(ConsensusVote, RuleAndMajorityOfEachCase)
+{
+    for (const VoteCase& c : kVotes) {
+        SCOPED_TRACE(c.pName);
+        EXPECT_EQ(CountedBase(c.counts) ? CountedBase(c.counts) : c.cScaffold, c.cConsensus);
+        EXPECT_EQ(MajorityBase(c.counts) ? MajorityBase(c.counts) : c.cScaffold, c.cMajority);
+    }
+}
+
+// The scan, the summary and the consensus header count the same positions
+// as the table says, on a run whose counts were all set by hand.
+TEST(ConsensusVote, MajorityAccuracyOfHandMadeCounts)
+{
+    uint32_t nSeed = 77;
+    std::string genome = RandomBases(2000, nSeed);
+    const size_t nCases = std::size(kVotes);
+    for (size_t i = 0; i < nCases; ++i)
+        genome[100 * i] = kVotes[i].cGenome;
+    SequencerParams params;
+    params.nReadSize = 100;
+    params.nKeySize = 8;
+    params.nTargetCoverage = 2;
+    params.seed = 5;
+    std::string error;
+    std::unique_ptr<CSequencer> pSeq = CSequencer::CreateFromBases(genome, params, error);
+    ASSERT_TRUE(pSeq) << error;
+    const std::atomic<bool> bRunning{true};
+    ASSERT_EQ(pSeq->Run(bRunning), RunResult::Completed);
+    ASSERT_TRUE(pSeq->IsSolved());
+    constexpr std::string_view kBases = "ACGT";
+    for (int q = 0; q < pSeq->GenomeLength(); ++q) {
+        std::array<int, 4> counts{};
+        counts[kBases.find(genome[static_cast<size_t>(q)])] = 1;
+        CSequencerProbe::SetCounts(*pSeq, q, counts);
+    }
+    int64_t nRuleWrong = 0, nMajorityWrong = 0;
+    for (size_t i = 0; i < nCases; ++i) {
+        const auto q = static_cast<int>(100 * i);
+        CSequencerProbe::SetCounts(*pSeq, q, kVotes[i].counts);
+        CSequencerProbe::SetScaffoldBase(*pSeq, q, kVotes[i].cScaffold);
+        nRuleWrong += kVotes[i].cConsensus != kVotes[i].cGenome;
+        nMajorityWrong += kVotes[i].cMajority != kVotes[i].cGenome;
+    }
+    ASSERT_EQ(nRuleWrong, 8);
+    ASSERT_EQ(nMajorityWrong, 6);
+
+    const RunObservation o = ObserveRun(*pSeq);
+    ASSERT_TRUE(o.mismatches && o.majorityMismatches);
+    int64_t nWrong = 0;
+    for (const int64_t n : *o.mismatches)
+        nWrong += n;
+    EXPECT_EQ(nWrong, nRuleWrong);
+    EXPECT_EQ(*o.majorityMismatches, nMajorityWrong);
+    const RunModel m = ComputeRunModel(o);
+    ASSERT_TRUE(m.majorityAccuracy);
+    EXPECT_DOUBLE_EQ(*m.majorityAccuracy, 100.0 * (1.0 - 6.0 / 2000));
+
+    RunSummary run;
+    run.pSequencer = pSeq.get();
+    run.bCompleted = true;
+    EXPECT_EQ(std::stod(JsonField(SummaryJson(run), "majority_accuracy")), 99.7);
+    CTextOut consensus;
+    WriteResult(consensus, ResultFile::Consensus, run);
+    const std::string header = consensus.Text().substr(0, consensus.Text().find('\n'));
+    EXPECT_NE(header.find(std::string("; ") + kConsensusRule + " (a majority vote: 99.7000%)"), std::string::npos)
+        << header;
+}
+
+TEST(ConsensusVote, NoMajorityAccuracyBeforeTheRunIsSolved)
+{
+    RunObservation o;
+    o.nGenomeLength = 10;
+    o.majorityMismatches = 1;
+    EXPECT_FALSE(ComputeRunModel(o).majorityAccuracy);
+    o.bSolved = true;
+    EXPECT_DOUBLE_EQ(ComputeRunModel(o).majorityAccuracy.value_or(0), 90.0);
+}

@@ -1,3 +1,4 @@
+#include "RunModel.h"
 #include "RunReport.h"
 #include "TempFolder.h"
 
@@ -147,9 +148,12 @@ TEST_F(RunReport, ConsensusFastaNamesGenomeSeedAndAccuracy)
     std::istringstream in(Slurp(path));
     std::string header, line, bases;
     std::getline(in, header);
-    char accuracy[32];
+    char accuracy[32], majority[32];
     std::snprintf(accuracy, sizeof accuracy, "%.4f%%", pSequencer->Accuracy());
-    EXPECT_EQ(header, std::string(">") + kLambdaName + " consensus of lambda_virus.fa, seed 7, accuracy " + accuracy);
+    std::snprintf(majority, sizeof majority, "%.4f%%", *ComputeRunModel(ObserveRun(*pSequencer)).majorityAccuracy);
+    EXPECT_EQ(header, std::string(">") + kLambdaName + " consensus of lambda_virus.fa, seed 7, accuracy " + accuracy +
+                          "; each base the first of C, G, T counted more often than A, else A (a majority vote: " +
+                          majority + ")");
     while (std::getline(in, line)) {
         EXPECT_LE(line.size(), 60u);
         bases += line;
@@ -244,6 +248,25 @@ TEST_F(RunReport, SeveralRecordsAreNamedEachInItsOwnCoordinates)
     CTextOut one;
     WriteResult(one, ResultFile::Depths, changed);
     EXPECT_EQ(one.Text().substr(one.Text().find('\n') + 1), "first\t0\t600\t0\n");
+}
+
+// Records without a base are named in the bedGraph as the header names
+// them: one of Ns alone as a run of depth 0 over its letters, an empty one
+// without a line (a line spans a position at least); the track line says so.
+TEST_F(RunReport, RecordsWithoutBasesAreSaidInTheTrackLine)
+{
+    const fs::path genome = m_dir / "gaps.fa";
+    std::ofstream(genome) << ">first\n" << std::string(300, 'A') << "\n>ns\nNNNNNNN\n>empty\n>second\n"
+                          << std::string(300, 'C') << "\n>last\n";
+    const std::unique_ptr<CSequencer> pSequencer = Load(genome);
+    ASSERT_TRUE(pSequencer);
+    const RunSummary run{pSequencer.get(), false, 0.0, DescribeGenomeFile(genome.string())};
+    CTextOut out;
+    WriteResult(out, ResultFile::Depths, run);
+    EXPECT_EQ(out.Text(), "track type=bedGraph name=\"depth\" description=\"depth of coverage of gaps.fa, seed 1, "
+                          "run aborted, its 5 records read as one sequence, 1 record without a base (N's alone) at "
+                          "depth 0, 2 records empty, without a line\"\n"
+                          "first\t0\t300\t0\nns\t0\t7\t0\nsecond\t0\t300\t0\n");
 }
 
 // The records the load noted describe the file as a second reading of it

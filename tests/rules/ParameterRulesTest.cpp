@@ -99,12 +99,12 @@ TEST(DefaultParameterTexts, AreTheEnginesDefaultsInTheBoxesForms)
 
 // ---------------------------------------------------------------- links
 
-TEST(RunLink, ReadsEveryKeyDecodedAndLeavesOthersAlone)
+TEST(RunLink, ReadsEveryKeyDecoded)
 {
     RunLink link;
     std::string error;
     ASSERT_TRUE(ParseRunLink("?genome=data/my%20genome.fa&error-rate=0%2C3&key-size=+12+&coverage=abc&read-size="
-                             "&errors=No&seed=4294967295&max-reads=300&utm=x&flag",
+                             "&errors=No&seed=4294967295&max-reads=300&&runs=coverage:1",
                              link, error))
         << error;
     EXPECT_EQ(link.genome, "data/my genome.fa");
@@ -118,24 +118,42 @@ TEST(RunLink, ReadsEveryKeyDecodedAndLeavesOthersAlone)
     EXPECT_EQ(link.nMaxReads, 300);
 
     RunLink none;
-    ASSERT_TRUE(ParseRunLink("utm=x&%zz", none, error));
+    ASSERT_TRUE(ParseRunLink("?&&", none, error));
     EXPECT_FALSE(none.Any());
+    for (const char* pAddress : {"http://example.org/g.fa", "HTTPS://example.org/g.fa?x=1", "data/a:b.fa", "../g.fa"}) {
+        RunLink addressed;
+        EXPECT_TRUE(ParseRunLink("genome=" + std::string(pAddress), addressed, error)) << pAddress << ": " << error;
+        EXPECT_EQ(addressed.genome, pAddress);
+    }
     RunLink seedOnly;
     ASSERT_TRUE(ParseRunLink("seed=7&coverage=3", seedOnly, error));
     EXPECT_TRUE(seedOnly.Any());
     EXPECT_FALSE(seedOnly.genome);
 }
 
-TEST(RunLink, RefusesValuesNoRunTakes)
+// As the runner refuses its options of the same names ("unknown option
+// --covrage", "option --seed takes a whole number ..., not 'abc'").
+TEST(RunLink, RefusesKeysAndValuesNoRunTakes)
 {
     const std::pair<const char*, const char*> kCases[] = {
-        {"errors=maybe", "read has errors maybe is not yes or no"},
-        {"seed=4294967296", "seed 4294967296 is outside the allowed range 0..4294967295"},
-        {"seed=-1", "seed -1 is outside the allowed range 0..4294967295"},
-        {"seed=12x", "seed 12x is outside the allowed range 0..4294967295"},
-        {"seed=", "seed  is outside the allowed range 0..4294967295"},
-        {"max-reads=0", "read limit 0 is not a whole number above 0"},
-        {"max-reads=1e3", "read limit 1e3 is not a whole number above 0"},
+        {"covrage=9", "unknown link key covrage"},
+        {"seed=1&foo=bar", "unknown link key foo"},
+        {"flag", "unknown link key flag"},
+        {"Seed=1", "unknown link key Seed"},
+        {"errors=maybe", "link key errors takes yes or no, not 'maybe'"},
+        {"seed=abc", "link key seed takes a whole number from 0 to 4294967295, not 'abc'"},
+        {"seed=4294967296", "link key seed takes a whole number from 0 to 4294967295, not '4294967296'"},
+        {"seed=-1", "link key seed takes a whole number from 0 to 4294967295, not '-1'"},
+        {"seed=12x", "link key seed takes a whole number from 0 to 4294967295, not '12x'"},
+        {"seed=", "link key seed takes a whole number from 0 to 4294967295, not ''"},
+        {"max-reads=0", "link key max-reads takes a whole number above 0, not '0'"},
+        {"max-reads=1e3", "link key max-reads takes a whole number above 0, not '1e3'"},
+        {"genome=javascript:alert(1)",
+         "link key genome takes a file path or an http or https address, not 'javascript:alert(1)'"},
+        {"genome=file:///etc/passwd",
+         "link key genome takes a file path or an http or https address, not 'file:///etc/passwd'"},
+        {"genome=http:g.fa", "link key genome takes a file path or an http or https address, not 'http:g.fa'"},
+        {"genome=", "link key genome takes a file path or an http or https address, not ''"},
     };
     for (const auto& [query, refusal] : kCases) {
         RunLink link;
@@ -143,6 +161,10 @@ TEST(RunLink, RefusesValuesNoRunTakes)
         EXPECT_FALSE(ParseRunLink(query, link, error)) << query;
         EXPECT_EQ(error, refusal) << query;
     }
+    std::vector<RunLink> runs;
+    std::string error;
+    EXPECT_FALSE(ParseLessonRuns("genome=g.fa&runs=coverage:1;covrage:3", runs, error));
+    EXPECT_EQ(error, "run 2: unknown link key covrage");
 }
 
 TEST(RunLink, AQueryReadsBackAsTheRunItDescribes)
@@ -201,12 +223,14 @@ TEST(LessonLink, EachRunTakesTheSharedKeysThenItsOwn)
 TEST(LessonLink, RefusesARunItCannotReadNamingIt)
 {
     const std::pair<const char*, const char*> kCases[] = {
-        {"genome=a.fa&runs=coverage:1;genome:", "run 2: no genome named (genome=path or genome:path)"},
+        {"genome=a.fa&runs=coverage:1;genome:",
+         "run 2: link key genome takes a file path or an http or https address, not ''"},
         {"runs=coverage:1", "run 1: no genome named (genome=path or genome:path)"},
-        {"genome=a.fa&runs=coverage:1;seed:x", "run 2: seed x is outside the allowed range 0..4294967295"},
+        {"genome=a.fa&runs=coverage:1;seed:x",
+         "run 2: link key seed takes a whole number from 0 to 4294967295, not 'x'"},
         {"genome=a.fa&runs=coverage:1;coverage=3", "run 2: coverage=3 is not key:value"},
-        {"genome=a.fa&runs=errors:maybe", "run 1: read has errors maybe is not yes or no"},
-        {"seed=-1&runs=coverage:1", "seed -1 is outside the allowed range 0..4294967295"},
+        {"genome=a.fa&runs=errors:maybe", "run 1: link key errors takes yes or no, not 'maybe'"},
+        {"seed=-1&runs=coverage:1", "link key seed takes a whole number from 0 to 4294967295, not '-1'"},
         {"runs=", "the list of runs is empty"},
         {"runs=;%20;", "the list of runs is empty"},
     };

@@ -10,8 +10,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { siteDir, nativeSummary, nativeRefusal, withoutTime, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium, mainButton, figure, waitForWindow, waitForFigure } =
-  require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { serveSite, launchChromium, mainButton, figure, waitUntil, waitForText, waitForValue, waitForAttribute, waitForCount,
+        waitForWindow, waitForFigure } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 let site, chromium;
 test.before(async () => {
@@ -35,24 +35,26 @@ async function openPage(query) {
   return page;
 }
 
-const nextFrames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-// A figure's text for screen readers ('Status:', 'File Name:', ...), once the page has drawn what it holds.
-async function shownText(page, label) {
-  await nextFrames(page);
-  return figure(page, label).textContent();
+// The page's address as it stands: the page names its run there (history.replaceState).
+const addressOf = (page) => page.evaluate(() => location.href);
+// A failure in \p body says which of a test's cases it came from.
+async function inCase(what, body) {
+  try {
+    return await body();
+  } catch (e) {
+    e.message = `${what}: ${e.message}`;
+    throw e;
+  }
 }
 // The pictures: images named by what they show.
 const chart = (page) => page.getByRole('img', { name: /^Coverage distribution/ });
 const genomeMap = (page) => page.getByRole('img', { name: /^Genome map/ });
-async function description(picture) {
-  await nextFrames(picture.page());
-  return picture.getAttribute('aria-label');
-}
 // The parameter boxes by their labels.
 const box = (page, label) => page.getByLabel(label, { exact: true });
+const kNumberBoxes = ['Error Rate:', 'Hash Table Key Size:', 'Target Coverage:', 'Read Size:'];
+// The page once its boxes hold the module's defaults.
 const withDefaults = async (page) => {
-  const keySize = await box(page, 'Hash Table Key Size:').elementHandle();
-  await page.waitForFunction((el) => el.value !== '', keySize);
+  for (const label of kNumberBoxes) await waitForValue(box(page, label), (value) => value !== '');
   return page;
 };
 const sample = (page, name) => page.getByRole('button', { name: `Load ${name}`, exact: true });
@@ -80,14 +82,19 @@ function shareOfPixels(picture, test) {
     return n / (d.length / 4);
   }, test);
 }
+// Waits until more than \p least of a picture's pixels pass the test (the page draws on its next frame).
+const waitForPixels = (picture, test, least) =>
+  waitUntil(`the share of ${picture}'s pixels where ${test} (more than ${least})`, () => shareOfPixels(picture, test),
+            (share) => share > least);
 
 // The link "Copy Link to This Run" copies (the clipboard stood in for).
 async function copiedLink(page) {
   await page.evaluate(() => { navigator.clipboard.writeText = async (text) => { window.copiedText = text; }; });
   await menuButton(page).click();
   await page.getByRole('menuitem', { name: 'Copy Link to This Run' }).click();
-  await page.waitForFunction(() => window.copiedText !== undefined);
-  return page.evaluate(() => { const text = window.copiedText; delete window.copiedText; return text; });
+  const text = await waitUntil('the copied link', () => page.evaluate(() => window.copiedText), (t) => t !== undefined);
+  await page.evaluate(() => { delete window.copiedText; });
+  return text;
 }
 
 test('a run named by the address goes through the Main Button and saves the native runner\'s summary', async () => {
@@ -95,19 +102,18 @@ test('a run named by the address goes through the Main Button and saves the nati
   const page = await openPage('?genome=data/lambda_virus.fa&error-rate=0.25&key-size=11&coverage=6&read-size=400&errors=yes&seed=7');
   await waitForWindow(page, kLoaded, 30000);
   // The boxes show the address's values; the button is named by its face.
-  assert.strictEqual(await box(page, 'Hash Table Key Size:').inputValue(), '11');
-  assert.strictEqual(await box(page, 'Read Has Errors:').inputValue(), 'Yes');
+  await waitForValue(box(page, 'Hash Table Key Size:'), '11');
+  await waitForValue(box(page, 'Read Has Errors:'), 'Yes');
   await mainButton(page, kLoaded).click();
   await waitForWindow(page, kFinished);
-  assert.match(await shownText(page, 'Status:'), /^The Genome Was Solved: \d+\.\d{3}% Accurate\.$/);
-  await mainButton(page, kFinished).waitFor();
+  await waitForFigure(page, 'Status:', /^The Genome Was Solved: \d+\.\d{3}% Accurate\.$/);
 
   // The pictures: the data line (yellow) on the chart, red columns on the map.
   // The data line (yellow) on the chart; the map's columns in shades of
   // red (255, c, c), most of them deep.
-  assert.ok(await shareOfPixels(chart(page), 'r > 240 && g > 240 && b < 20') > 0.005, 'no data line on the chart');
-  assert.ok(await shareOfPixels(genomeMap(page), 'r > 240 && g < 128 && g === b') > 0.3, 'no covered columns on the map');
-  assert.match(await description(chart(page)), /^Coverage distribution, positions per depth: depth 0: \d+/);
+  await waitForPixels(chart(page), 'r > 240 && g > 240 && b < 20', 0.005);
+  await waitForPixels(genomeMap(page), 'r > 240 && g < 128 && g === b', 0.3);
+  await waitForAttribute(chart(page), 'aria-label', /^Coverage distribution, positions per depth: depth 0: \d+/);
 
   // Right-click on a panel, then the entry: an ordinary download.
   const save = async (entry) => {
@@ -160,13 +166,12 @@ test('a run named by the address goes through the Main Button and saves the nati
   assert.strictEqual(await shareOfPixels(chart(page), 'r < 10 && g > 160 && g < 190 && b > 240'), 0);
   await menuButton(page).click();
   await page.getByRole('menuitemcheckbox', { name: 'Show Expected Depths' }).click();
-  await nextFrames(page);
-  assert.ok(await shareOfPixels(chart(page), 'r < 10 && g > 160 && g < 190 && b > 240') > 0.001, 'no expected depths');
+  await waitForPixels(chart(page), 'r < 10 && g > 160 && g < 190 && b > 240', 0.001);
   await page.keyboard.press('F2');
   const details = page.getByRole('dialog', { name: 'Run Details' });
   const meanDepth = details.getByRole('row', { name: /^Mean depth c/ });
   await meanDepth.getByRole('cell').first().filter({ hasText: /^\d+\.\d\d$/ }).waitFor();
-  assert.match(await details.getByRole('row', { name: /^Accuracy/ }).textContent(), /^Accuracy\d+\.\d{3}%/);
+  await waitForText(details.getByRole('row', { name: /^Accuracy/ }), /^Accuracy\d+\.\d{3}%/);
   await details.getByRole('button', { name: 'Close' }).click();
 
   // The link repeats the run: the same parameters and seed.
@@ -182,7 +187,7 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   await sample(page, 'ecoli_NC_008253.fa.gz').click();
   await waitForWindow(page, kLoaded, 60000);
   await mainButton(page, kLoaded).click();
-  await waitForFigure(page, 'Reads Read:', (text) => Number(text) > 500);
+  await waitForFigure(page, 'Reads Read:', (text) => Number(text) > 500, 120000);
   // Live figures while it runs: the button is ABORT, the reads count up.
   // Run Details open covers no control at any window size; ABORT is pressed
   // with it open.
@@ -192,16 +197,18 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   const window = page.getByRole('main');
   for (const [width, height] of [[1920, 1080], [1024, 768], [1366, 768]]) {
     await page.setViewportSize({ width, height });
-    await nextFrames(page);
-    const covered = [];
-    for (const role of kControlRoles) {
-      covered.push(...await window.getByRole(role).evaluateAll((controls) => controls
-        .filter((c) => { const r = c.getBoundingClientRect();
-                         const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-                         return !hit || !c.contains(hit); })
-        .map((c) => c.getAttribute('aria-label') || c.textContent || c.labels[0].textContent)));
-    }
-    assert.deepStrictEqual(covered, [], `${width}x${height}`);
+    // The page lays itself out again for the new size.
+    await waitUntil(`the controls covered at ${width}x${height}`, async () => {
+      const covered = [];
+      for (const role of kControlRoles) {
+        covered.push(...await window.getByRole(role).evaluateAll((controls) => controls
+          .filter((c) => { const r = c.getBoundingClientRect();
+                           const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                           return !hit || !c.contains(hit); })
+          .map((c) => c.getAttribute('aria-label') || c.textContent || c.labels[0].textContent)));
+      }
+      return covered;
+    }, (covered) => covered.length === 0);
   }
   await mainButton(page, 'ABORT').click();
   assert.strictEqual(await takeMessage(page), 'Sequence Thread Aborted.');
@@ -209,14 +216,13 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   // Escape closes Run Details wherever the focus is.
   await box(page, 'Read Size:').focus();
   await page.keyboard.press('Escape');
-  assert.strictEqual(await details.count(), 0);
-  assert.strictEqual(await shownText(page, 'Status:'), 'The Genome Was Not Solved. Sequencing Aborted.');
-  const coverage = parseFloat(await shownText(page, 'Coverage:'));
-  const readsRead = Number(await shownText(page, 'Reads Read:'));
-  assert.ok(coverage > 0 && coverage < 5, `coverage ${coverage}`);
+  await waitForCount(details, 0);
+  await waitForFigure(page, 'Status:', 'The Genome Was Not Solved. Sequencing Aborted.');
+  await waitForFigure(page, 'Coverage:', (text) => parseFloat(text) > 0 && parseFloat(text) < 5);
+  const readsRead = await waitForFigure(page, 'Reads Read:', /^[1-9]\d*$/);
   // The consensus is offered only after a completed run; the summary is.
   await menuButton(page).click();
-  assert.ok(await page.getByRole('menuitem', { name: 'Save Consensus (FASTA)...' }).isDisabled());
+  await page.getByRole('menuitem', { name: 'Save Consensus (FASTA)...', disabled: true }).waitFor();
   // The summary says why the run stopped, as the window's does.
   const [download] = await Promise.all([page.waitForEvent('download'),
                                         page.getByRole('menuitem', { name: 'Save Summary (JSON)...' }).click()]);
@@ -225,8 +231,8 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   assert.strictEqual(summary.completed, false);
   // The address names the aborted run with its read count, and opening it
   // repeats the run: the same reads, the same summary.
-  const address = new URL(page.url());
-  assert.strictEqual(address.searchParams.get('max-reads'), String(readsRead));
+  const address = new URL(await waitUntil(`the address to name the run's ${readsRead} reads`, () => addressOf(page),
+                                         (href) => new URL(href).searchParams.get('max-reads') === readsRead));
   assert.strictEqual(address.searchParams.get('genome'), 'data/ecoli_NC_008253.fa.gz');
   assert.strictEqual(new URL(await copiedLink(page)).search, address.search);
   const again = await openPage(address.search);
@@ -241,11 +247,11 @@ test('ABORT in the middle of an E. coli run stops it and says so', async () => {
   await again.close();
   // RESET discards the run and the genome; another genome loads after it.
   await mainButton(page, kFinished).click();
-  assert.strictEqual(await shownText(page, 'Status:'), 'No Genome Loaded');
-  assert.strictEqual(await shownText(page, 'File Name:'), 'N / A');
+  await waitForFigure(page, 'Status:', 'No Genome Loaded');
+  await waitForFigure(page, 'File Name:', 'N / A');
   await sample(page, 'lambda_virus.fa').click();
   await waitForWindow(page, kLoaded, 30000);
-  assert.strictEqual(await shownText(page, 'Genome Size:'), '48502');
+  await waitForFigure(page, 'Genome Size:', '48502');
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
@@ -257,11 +263,11 @@ test('a run whose reads hardly ever map says it may never finish, until ABORT', 
   await waitForWindow(page, kLoaded, 30000);
   await mainButton(page, kLoaded).click();
   await waitForFigure(page, 'Status:', (text) => /^Almost No Read Maps/.test(text), 120000);
-  assert.strictEqual(await shownText(page, 'Reads Mapped:'), '0 (0.0%)');
+  await waitForFigure(page, 'Reads Mapped:', '0 (0.0%)');
   await mainButton(page, 'ABORT').click();
   assert.strictEqual(await takeMessage(page), 'Sequence Thread Aborted.');
   await waitForWindow(page, kFinished);
-  assert.strictEqual(await shownText(page, 'Status:'), 'The Genome Was Not Solved. Sequencing Aborted.');
+  await waitForFigure(page, 'Status:', 'The Genome Was Not Solved. Sequencing Aborted.');
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
@@ -290,7 +296,7 @@ test('bad input is refused with the desktop\'s messages', async (t) => {
     }
     assert.strictEqual(await takeMessage(page), expected, what);
     await waitForWindow(page, kNoGenome);
-    assert.strictEqual(await shownText(page, 'Status:'), 'No Genome Loaded', what);
+    await inCase(what, () => waitForFigure(page, 'Status:', 'No Genome Loaded'));
     await page.close();
   }
   // Addresses that cannot be read say why.
@@ -306,7 +312,8 @@ test('bad input is refused with the desktop\'s messages', async (t) => {
   }
   // A value the boxes cannot hold at all.
   const page = await openPage('?seed=-3');
-  assert.strictEqual(await takeMessage(page), 'The genome was not loaded: seed -3 is outside the allowed range 0..4294967295');
+  assert.strictEqual(await takeMessage(page),
+                     'The genome was not loaded: link key seed takes a whole number from 0 to 4294967295, not \'-3\'');
   await page.close();
 });
 
@@ -349,7 +356,7 @@ test('the boxes and links take and refuse number texts as the window does', asyn
     const linked = await openPage(`?genome=data/lambda_virus.fa&seed=1&${kLinkKeys[c.control]}=${encodeURIComponent(c.text)}`);
     if (c.refusal) assert.strictEqual(await takeMessage(linked), `The genome was not loaded: ${c.refusal}`, what);
     else await waitForWindow(linked, kLoaded, 30000);
-    assert.strictEqual(await box(linked, kLabels[c.control]).inputValue(), c.text, what);
+    await inCase(what, () => waitForValue(box(linked, kLabels[c.control]), c.text));
     assert.deepStrictEqual(linked.errors, [], what);
     await linked.close();
   }
@@ -359,12 +366,12 @@ test('a link without a genome keeps its seed and parameters for the next genome 
   const page = await openPage('?seed=7&coverage=3');
   const note = page.getByRole('status').filter({ hasText: 'seed 7' });
   await note.waitFor();
-  assert.match(await note.textContent(), /apply to the next genome loaded/);
-  assert.strictEqual(await box(page, 'Target Coverage:').inputValue(), '3');
+  await waitForText(note, /apply to the next genome loaded/);
+  await waitForValue(box(page, 'Target Coverage:'), '3');
   await sample(page, 'lambda_virus.fa').click();
   await waitForWindow(page, kLoaded, 30000);
   assert.strictEqual(new URL(await copiedLink(page)).searchParams.get('seed'), '7');
-  assert.ok(await note.isHidden());
+  await note.waitFor({ state: 'hidden' });
   await page.close();
 });
 
@@ -380,13 +387,11 @@ test('the address names the run on the page, after RESET and another run too', a
     }
     await mainButton(page, kLoaded).click();
     await waitForWindow(page, kFinished);
-    const address = new URL(page.url()).searchParams;
     // The run's seed, as the link to it names it.
     const seed = new URL(await copiedLink(page)).searchParams.get('seed');
-    assert.strictEqual(address.get('seed'), seed, `round ${round}`);
-    assert.strictEqual(address.get('genome'), 'data/lambda_virus.fa', `round ${round}`);
-    assert.strictEqual(address.get('read-size'), round === 1 ? '500' : '400', `round ${round}`);
-    assert.strictEqual(address.get('max-reads'), null, `round ${round}`);
+    const named = { seed, genome: 'data/lambda_virus.fa', 'read-size': round === 1 ? '500' : '400', 'max-reads': null };
+    await waitUntil(`the address to name round ${round}'s run (${JSON.stringify(named)})`, () => addressOf(page),
+                    (href) => Object.entries(named).every(([key, value]) => new URL(href).searchParams.get(key) === value));
   }
   await page.close();
 });
@@ -412,18 +417,20 @@ test('every shortcut reaches the page and F1 lists them', async () => {
     assert.strictEqual(download.suggestedFilename(), name, keys);
   }
   await page.keyboard.press('Alt+Shift+KeyC');
-  await page.waitForFunction(() => window.copiedPicture === true);
+  await waitUntil('the window\'s picture copied', () => page.evaluate(() => window.copiedPicture), true);
   const details = page.getByRole('dialog', { name: 'Run Details' });
   await page.keyboard.press('F2');
   await details.waitFor();
   await page.keyboard.press('Escape');
-  assert.strictEqual(await details.count(), 0);
+  await waitForCount(details, 0);
   // F1 names every shortcut the menu shows, and the menu shows them all.
   await page.keyboard.press('F1');
   const help = await takeMessage(page, 'How to use');
   await menuButton(page).click();
+  const menu = page.getByRole('menu', { name: 'Results' });
+  await menu.waitFor();
   // Each entry's line as seen: its words, then its keys.
-  const shown = await page.getByRole('menu', { name: 'Results' }).getByRole('menuitem').allTextContents();
+  const shown = await menu.getByRole('menuitem').allTextContents();
   await page.keyboard.press('Escape');
   for (const keys of [...downloads.map(([k]) => k.replace('Key', '')), 'Alt+Shift+C']) {
     assert.ok(shown.some((line) => line.endsWith(keys)), `the menu lacks ${keys}`);
@@ -432,6 +439,7 @@ test('every shortcut reaches the page and F1 lists them', async () => {
   for (const keys of ['Ctrl+O', 'F2', 'Escape']) assert.ok(help.includes(keys), `F1 lacks ${keys}`);
   // The menu's selected entry is readable (WCAG 4.5:1) and the menu lies in a landmark.
   await menuButton(page).click();
+  await page.getByRole('menuitem').and(page.locator(':focus')).waitFor();
   const selected = await page.evaluate(() => {
     const item = document.activeElement;
     const luminance = (css) => {
@@ -463,45 +471,69 @@ test('a phone and a browser zoomed far in get one column at full size', async ()
     await page.setViewportSize({ width, height });
     await page.goto(site.url + '?genome=data/lambda_virus.fa&seed=3&coverage=2');
     await waitForWindow(page, kLoaded, 30000);
-    const look = await page.evaluate(() => ({
-      column: document.documentElement.classList.contains('narrow'),
-      sideways: document.documentElement.scrollWidth - window.innerWidth,
-    }));
-    look.small = [];
-    for (const role of kControlRoles) {
-      look.small.push(...await page.getByRole(role).evaluateAll((controls) => controls
-        .filter((c) => { const r = c.getBoundingClientRect(); return r.width < 44 || r.height < 44; })
-        .map((c) => c.getAttribute('aria-label') || c.textContent || c.labels[0].textContent)));
-    }
-    look.boxText = await box(page, 'Read Size:').evaluate((c) => parseFloat(getComputedStyle(c).fontSize));
-    look.chartWidth = (await chart(page).boundingBox()).width;
-    assert.ok(look.column, what);
-    assert.strictEqual(look.sideways, 0, `${what}: scrolls sideways`);
-    assert.deepStrictEqual(look.small, [], `${what}: touch targets under 44 px`);
-    assert.ok(look.boxText >= 16, `${what}: box text ${look.boxText}px`);
-    // Full size: the chart as wide as the screen allows (a wide screen keeps a readable column).
-    assert.ok(look.chartWidth >= Math.min(width - 16, 600), `${what}: chart ${look.chartWidth}px wide`);
+    const lookOf = async () => {
+      const look = await page.evaluate(() => ({
+        column: document.documentElement.classList.contains('narrow'),
+        sideways: document.documentElement.scrollWidth - window.innerWidth,
+      }));
+      look.small = [];
+      for (const role of kControlRoles) {
+        look.small.push(...await page.getByRole(role).evaluateAll((controls) => controls
+          .filter((c) => { const r = c.getBoundingClientRect(); return r.width < 44 || r.height < 44; })
+          .map((c) => c.getAttribute('aria-label') || c.textContent || c.labels[0].textContent)));
+      }
+      look.boxText = await box(page, 'Read Size:').evaluate((c) => parseFloat(getComputedStyle(c).fontSize));
+      look.chartWidth = (await chart(page).boundingBox()).width;
+      return look;
+    };
+    // One column, nothing to scroll sideways, touch targets of 44 px, box
+    // text of 16 px, and the chart at full size: as wide as the screen allows
+    // (a wide screen keeps a readable column).
+    await waitUntil(`${what}: the page's look (one column, no sideways scroll, 44 px targets, 16 px text, a full-width chart)`,
+                    lookOf, (look) => look.column && look.sideways === 0 && look.small.length === 0 && look.boxText >= 16 &&
+                                      look.chartWidth >= Math.min(width - 16, 600));
     // The Main Button is reached by scrolling and runs the genome.
     await mainButton(page, kLoaded).click();
     await waitForWindow(page, kFinished);
-    assert.match(await shownText(page, 'Status:'), /^The Genome Was Solved/);
+    await inCase(what, () => waitForFigure(page, 'Status:', /^The Genome Was Solved/));
     assert.deepStrictEqual(page.errors || [], []);
     await page.close();
   }
-  // A window wide enough keeps the desktop's layout.
-  const page = await openPage();
+  // A window wide enough keeps the desktop's layout, once laid out.
+  const page = await withDefaults(await openPage());
   assert.strictEqual(await page.evaluate(() => document.documentElement.classList.contains('narrow')), false);
   await page.close();
 });
 
 test('two samples pressed together load one genome, named and sized as itself', async () => {
-  const page = await withDefaults(await openPage());
+  const page = await chromium.newPage();
+  // The requests the page asks its engine's Worker, and the answers it has had.
+  await page.addInitScript(() => {
+    const asked = window.engineAsked = [];
+    const answered = window.engineAnswered = new Set();
+    window.Worker = class extends window.Worker {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener('message', (e) => { if (e.data.topic === undefined) answered.add(e.data.id); });
+      }
+      postMessage(message, ...rest) {
+        asked.push({ id: message.id, type: message.type });
+        return super.postMessage(message, ...rest);
+      }
+    };
+  });
+  await page.goto(site.url);
+  await withDefaults(page);
   // Both in one task, as fast as no hand could.
   await page.getByRole('button', { name: /^Load / }).evaluateAll((samples) => { for (const b of samples) b.click(); });
   await waitForWindow(page, kLoaded, 60000);
-  await page.waitForTimeout(500);  // a second answer, were one coming
-  assert.strictEqual(await shownText(page, 'File Name:'), 'lambda_virus.fa');
-  assert.strictEqual(await shownText(page, 'Genome Size:'), '48502');
+  // Once every request asked is answered, a second load would be over too.
+  const loads = await waitUntil('every request to the engine answered: the loads asked', () => page.evaluate(() =>
+    (window.engineAsked.every((m) => window.engineAnswered.has(m.id)) ? window.engineAsked.filter((m) => m.type === 'load').length
+                                                                       : 'some unanswered')), (n) => typeof n === 'number');
+  assert.strictEqual(loads, 1);
+  await waitForFigure(page, 'File Name:', 'lambda_virus.fa');
+  await waitForFigure(page, 'Genome Size:', '48502');
   await page.close();
 });
 
@@ -517,7 +549,7 @@ test('the keyboard reaches the controls in the desktop\'s order', async () => {
   ];
   for (const [what, control] of order) {
     await page.keyboard.press('Tab');
-    assert.ok(await control.evaluate((c) => c === document.activeElement), `Tab does not reach ${what} next`);
+    await waitUntil(`Tab to reach ${what} next`, () => control.evaluate((c) => c === document.activeElement), true);
   }
   await page.close();
 });
@@ -571,7 +603,7 @@ test('a genome too large for the browser\'s memory is refused while it is read, 
                  `longest main-thread task ${longTasks.length ? Math.max(...longTasks).toFixed(0) : 'under 50'} ms`);
     // The page answers again, nothing loaded.
     await waitForWindow(page, kNoGenome);
-    assert.strictEqual(await shownText(page, 'Status:'), 'No Genome Loaded');
+    await inCase(name, () => waitForFigure(page, 'Status:', 'No Genome Loaded'));
     await page.close();
     fs.rmSync(file);
   }
@@ -601,8 +633,8 @@ test('a genome file dropped on the page loads as LOAD GENOME would', async () =>
     picture.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
   });
   await waitForWindow(page, kLoaded, 30000);
-  assert.strictEqual(await shownText(page, 'File Name:'), 'dropped.fa');
-  assert.strictEqual(await shownText(page, 'Genome Size:'), '2000');
+  await waitForFigure(page, 'File Name:', 'dropped.fa');
+  await waitForFigure(page, 'Genome Size:', '2000');
   await page.close();
 });
 
@@ -659,7 +691,7 @@ test('a request the engine fails is said in a message box, and the page goes on'
       await waitForWindow(page, kLoaded, 30000);
       await mainButton(page, kLoaded).click();
       await waitForWindow(page, kFinished);
-      assert.match(await shownText(page, 'Status:'), /^The Genome Was Solved/, request);
+      await inCase(request, () => waitForFigure(page, 'Status:', /^The Genome Was Solved/));
     }
     assert.deepStrictEqual(page.errors, [], request);
     await page.close();

@@ -9,7 +9,8 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { siteDir, nativeRunner, runnerOptions, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium, mainButton, waitForWindow } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { serveSite, launchChromium, mainButton, waitUntil, waitForText, waitForAttribute, waitForCount, waitForWindow } =
+  require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 const lambda = 'data/lambda_virus.fa';
 const cases = [
@@ -77,7 +78,8 @@ test('the comparison names what differs and gives each run its colour', async ()
   const lines = [];
   for (const p of cases) lines.push((await ranModule(p)).runRow());
   const module = await ranModule(cases[0]);
-  const comparison = module.compareRuns(lines.join('\n'), [1, 2]);
+  const text = lines.join('\n');
+  const comparison = module.compareRuns(text, module.runsCells(text).ids);
   assert.strictEqual(comparison.runs.length, 2);
   assert.strictEqual(comparison.points, 11);
   assert.match(comparison.runs[0].legend, /^#1 error rate 0\.3, key size 8, coverage 3, read size 500, errors no, seed 11$/);
@@ -88,23 +90,7 @@ test('the comparison names what differs and gives each run its colour', async ()
 // The runs the page keeps, as the browser's storage holds them: one line a run.
 const storedText = (page) => page.evaluate(() => localStorage.getItem('sequencer-runs') || '');
 const storedCount = async (page) => (await storedText(page)).split('\n').filter((l) => l).length;
-async function waitForStored(page, count, timeout = 30000) {
-  const until = Date.now() + timeout;
-  while ((await storedCount(page)) !== count) {
-    if (Date.now() > until) throw new Error(`the page keeps ${await storedCount(page)} runs, not ${count}`);
-    await page.waitForTimeout(50);
-  }
-}
-
-// Waits until \p table shows \p count rows (its heading included): the
-// panel redraws after the module has answered.
-async function waitForRows(table, count, timeout = 30000) {
-  const until = Date.now() + timeout;
-  while ((await table.getByRole('row').count()) !== count) {
-    if (Date.now() > until) throw new Error(`the table shows ${await table.getByRole('row').count()} rows, not ${count}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
+const waitForStored = (page, count, timeout) => waitUntil('the runs the page keeps', () => storedCount(page), count, timeout);
 
 // Runs \p body(page, url) in the served page at url, then checks the page threw nothing.
 async function inPage(body) {
@@ -133,7 +119,7 @@ test('two runs in the page are kept across a reload and saved as the native runn
   await page.reload();
   // The reloaded address loads the last run's genome again.
   await waitForWindow(page, 'SEQ. GENOME', 30000);
-  assert.strictEqual(await storedCount(page), 2);
+  await waitForStored(page, 2);
   await page.getByRole('button', { name: 'Results Menu' }).click();
   const [download] = await Promise.all([page.waitForEvent('download'),
                                         page.getByRole('menuitem', { name: 'Save Runs Table (TSV)...' }).click()]);
@@ -169,17 +155,20 @@ test('each row\'s link reads back as its run; deleting rows keeps the others', a
     assert.strictEqual(link.errors, cases[1].errors);
     assert.strictEqual(link.maxReads, r.maxReads, `row ${i + 1}`);
   });
-  // Row numbers count the rows the table shows: a damaged line is none, and
-  // stays in place as it is.
+  // Rows go by their identities (here of rows numbered as the table shows
+  // them: a damaged line is none, and stays in place as it is); two equal
+  // lines are two runs.
   const damaged = '{"seed":';
   const three = [JSON.stringify(done), damaged, JSON.stringify(stopped), JSON.stringify(done)].join('\n');
+  const ids = module.runsCells(three).ids;
+  assert.strictEqual(new Set(ids).size, 3);
   for (const { numbers, kept } of [
     { numbers: [2], kept: [done, damaged, done] },
     { numbers: [1, 3], kept: [damaged, stopped] },
     { numbers: [], kept: [done, damaged, stopped, done] },
     { numbers: [4, 0], kept: [done, damaged, stopped, done] },
   ]) {
-    const left = module.runsWithout(three, numbers);
+    const left = module.runsWithout(three, numbers.map((n) => ids[n - 1] || `no run ${n}`));
     assert.deepStrictEqual(left.split('\n').filter((l) => l).map((l) => (l === damaged ? l : JSON.parse(l))), kept,
                            `without ${numbers}`);
     assert.strictEqual(module.runsCells(left).notes.length, 1);
@@ -188,7 +177,7 @@ test('each row\'s link reads back as its run; deleting rows keeps the others', a
   // instead of running seed 4294967291.
   const edited = module.runLinks(JSON.stringify(Object.assign({}, done, { seed: -5 })) + '\n');
   assert.match(edited[0], /(^|&)seed=-5(&|$)/);
-  assert.strictEqual(module.parseLink(edited[0]).error, 'seed -5 is outside the allowed range 0..4294967295');
+  assert.strictEqual(module.parseLink(edited[0]).error, "link key seed takes a whole number from 0 to 4294967295, not '-5'");
 });
 
 test('a lesson link lists its runs, each with the shared keys; a bad run is refused', async () => {
@@ -198,7 +187,7 @@ test('a lesson link lists its runs, each with the shared keys; a bad run is refu
                          [[lambda, 4, '1', undefined], [lambda, 4, '3', true]]);
   assert.deepStrictEqual(module.parseLessonLink(`?genome=${lambda}&seed=4`).runs, []);
   assert.strictEqual(module.parseLessonLink(`?genome=${lambda}&runs=coverage:1;seed:x`).error,
-                     'run 2: seed x is outside the allowed range 0..4294967295');
+                     'run 2: link key seed takes a whole number from 0 to 4294967295, not \'x\'');
 });
 
 test('a lesson in the page: its runs into the table and compared; Run Again, Delete and Clear', () => inPage(async (page, url) => {
@@ -207,31 +196,33 @@ test('a lesson in the page: its runs into the table and compared; Run Again, Del
   const panel = page.getByRole('dialog', { name: 'Runs' });
   const legend = panel.getByRole('list', { name: 'Legend' }).getByRole('listitem');
   await legend.nth(1).waitFor({ timeout: 120000 });
+  await waitForStored(page, 2);
   const runs = await stored();
   assert.deepStrictEqual(runs.map((r) => [r.seed, r.target_coverage, r.read_has_errors, r.key_size]),
                          [[21, 1, false, 10], [21, 3, true, 10]]);
-  assert.strictEqual(await legend.count(), 2);
-  assert.match(await legend.nth(0).textContent(), /^#1 .*coverage 1/);
-  assert.match(await legend.nth(1).textContent(), /^#2 .*coverage 3/);
+  await waitForCount(legend, 2);
+  await waitForText(legend.nth(0), /^#1 .*coverage 1/);
+  await waitForText(legend.nth(1), /^#2 .*coverage 3/);
   // The chart draws each run in its legend's colour: pixels of exactly that colour.
   const colours = await legend.evaluateAll((items) => items.map((li) => getComputedStyle(li.firstChild).backgroundColor));
-  const counts = await panel.locator('canvas').first().evaluate((canvas, wanted) => {
-    const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const keys = wanted.map((c) => c.match(/\d+/g).join(','));
-    const n = keys.map(() => 0);
-    for (let i = 0; i < d.length; i += 4) {
-      const k = keys.indexOf(`${d[i]},${d[i + 1]},${d[i + 2]}`);
-      if (k >= 0) ++n[k];
-    }
-    return n;
-  }, colours);
-  counts.forEach((n, i) => assert.ok(n > 50, `${n} pixels of run ${i + 1}'s colour ${colours[i]}`));
+  const chart = panel.locator('canvas').first();
+  await waitUntil(`${chart} to draw more than 50 pixels of each of ${colours.join(', ')}: their numbers`,
+                  () => chart.evaluate((canvas, wanted) => {
+                    const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+                    const keys = wanted.map((c) => c.match(/\d+/g).join(','));
+                    const n = keys.map(() => 0);
+                    for (let i = 0; i < d.length; i += 4) {
+                      const k = keys.indexOf(`${d[i]},${d[i + 1]},${d[i + 2]}`);
+                      if (k >= 0) ++n[k];
+                    }
+                    return n;
+                  }, colours), (counts) => counts.every((n) => n > 50));
   const table = panel.getByRole('table', { name: 'Runs' });
+  const rows = table.getByRole('row');
   // The header row and a row a run.
-  assert.strictEqual(await table.getByRole('row').count(), 3);
-  const href = await table.getByRole('link', { name: 'Link to run 2' }).getAttribute('href');
-  assert.match(href, /[?&]seed=21(&|$)/);
-  assert.match(href, /[?&]coverage=3(&|$)/);
+  await waitForCount(rows, 3);
+  await waitForAttribute(table.getByRole('link', { name: 'Link to run 2' }), 'href',
+                         (href) => /[?&]seed=21(&|$)/.test(href) && /[?&]coverage=3(&|$)/.test(href));
 
   // Run Again gives the same figures as the first run.
   await panel.getByRole('button', { name: 'Run again run 1' }).click();
@@ -239,18 +230,20 @@ test('a lesson in the page: its runs into the table and compared; Run Again, Del
   const again = await stored();
   for (const key of ['seed', 'reads_read', 'reads_mapped', 'coverage', 'accuracy', 'histogram', 'map_depths', 'islands'])
     assert.deepStrictEqual(again[2][key], again[0][key], key);
+  // The table is drawn again after the store, once the Worker has answered.
+  await waitForCount(rows, 4);
 
   await panel.getByRole('button', { name: 'Delete run 2' }).click();
   await waitForStored(page, 2);
   assert.deepStrictEqual((await stored()).map((r) => r.target_coverage), [1, 1]);
-  await waitForRows(table, 3);
+  await waitForCount(rows, 3);
 
   // The panel closes and comes back with its key.
   await panel.getByRole('button', { name: 'Close' }).click();
-  assert.strictEqual(await panel.isVisible(), false);
+  await panel.waitFor({ state: 'hidden' });
   await page.keyboard.press('Alt+Shift+KeyU');
   await panel.waitFor();
   await panel.getByRole('button', { name: 'Clear Table' }).click();
   await waitForStored(page, 0);
-  await waitForRows(table, 1);
+  await waitForCount(rows, 1);
 }));

@@ -34,5 +34,37 @@ function withoutTime(summary) {
   return copy;
 }
 
-module.exports = { siteDir, nativeRunner, dataDir, runnerOptions, nativeSummary, nativeRefusal, withoutTime,
-                   repoDir: path.resolve(dataDir, '..') };
+const repoDir = path.resolve(dataDir, '..');
+
+// The served site and one headless chromium for a test file's tests, started
+// before them and ended after: { site, chromium } once started.
+function servedBrowser(test) {
+  const { serveSite, launchChromium } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+  const held = {};
+  test.before(async () => {
+    held.site = await serveSite(siteDir);
+    held.chromium = await launchChromium();
+  });
+  test.after(async () => {
+    if (held.chromium) await held.chromium.close();
+    if (held.site) held.site.close();
+  });
+  return held;
+}
+
+// The text of the page's dialog titled \p title (its description) once it
+// shows, answered with its button \p button.
+async function answerDialog(page, title, button = 'OK', timeout = 60000) {
+  const box = page.getByRole('dialog', { name: title, exact: true });
+  await box.waitFor({ timeout });
+  const text = await box.evaluate((d) => document.getElementById(d.getAttribute('aria-describedby')).textContent);
+  await box.getByRole('button', { name: button, exact: true }).click();
+  return text;
+}
+
+// The seed of each run the page keeps in the browser's storage.
+const storedSeeds = (page) => page.evaluate(() => (localStorage.getItem('sequencer-runs') || '').split('\n')
+  .filter((l) => l).map((l) => JSON.parse(l).seed));
+
+module.exports = { siteDir, nativeRunner, dataDir, runnerOptions, nativeSummary, nativeRefusal, withoutTime, repoDir,
+                   servedBrowser, answerDialog, storedSeeds };

@@ -8,6 +8,7 @@ import { Painters } from './painters.js';
 import { ColumnLayout } from './column-layout.js';
 import { RunsStore } from './runs.js';
 import { installRunsPanel, openRunsPanel, refreshRunsPanel, runKept, runLesson, paintComparison } from './runs-panel.js';
+import { installRegionView, openRegionView } from './region-view.js';
 
 const STATE_NO_GENOME = 0, STATE_LOADED = 1, STATE_RUNNING = 2, STATE_FINISHED = 3;
 const kTitle = 'Genome';
@@ -234,12 +235,18 @@ function paint() {
   if (view.state === STATE_RUNNING) performance.measure(kPaintMeasure, { start: t0 });
 }
 
+// The Main Button's face, drawn for the screen's density (1, 2 or 3 device pixels a pixel).
+function showFace(name) {
+  const face = $('mainButtonFace');
+  face.srcset = `faces/${name}.png 1x, faces/${name}@2x.png 2x, faces/${name}@3x.png 3x`;
+  face.src = `faces/${name}.png`;
+}
 function updateControls() {
   const button = $('IDC_MAIN_BUTTON');
   const word = kButtonWords[view.state];
   if (button.getAttribute('aria-label') !== word) {
     button.setAttribute('aria-label', word);
-    $('mainButtonFace').src = `faces/${kButtonFaces[view.state]}.png`;
+    showFace(kButtonFaces[view.state]);
   }
   // While a genome is read the Main Button stops the load.
   const loading = view.loadingPercent !== null;
@@ -252,6 +259,10 @@ function updateControls() {
   const editable = view.state === STATE_NO_GENOME && view.loadingPercent === null;
   for (const get of Object.values(boxes)) get().disabled = !editable;
   for (const b of document.querySelectorAll('.sample')) b.disabled = !editable;
+  // A control disabled under the focus (a sample pressed from the keyboard)
+  // hands it to the Main Button rather than to nothing.
+  const focused = document.activeElement;
+  if (focused && focused !== button && focused.disabled && $('IDD_MAIN_DIALOG').contains(focused)) button.focus();
 }
 
 // ---- Scaling to the browser's window. ----
@@ -268,8 +279,19 @@ function sizeFrame(name, w, h) {
   Object.assign(f, { w, h, cw: w - 2, ch: h - 2 });
   Object.assign(f.canvas.style, { width: `${w}px`, height: `${h}px` });
 }
+// The width and height the page may fill, in CSS pixels. A phone's browser
+// widens its window to the content (innerWidth 1044 on a 390 px screen
+// while the desktop layout shows), so the layout viewport's own size and
+// the screen's decide, whichever is smallest.
+function viewportSize() {
+  const root = document.documentElement;
+  const width = Math.min(window.innerWidth, root.clientWidth || Infinity, window.screen.width || Infinity);
+  const height = Math.min(window.innerHeight, root.clientHeight || Infinity, window.screen.height || Infinity);
+  return { width, height };
+}
 function layout() {
-  const fit = Math.min(window.innerWidth / kWindow.w, window.innerHeight / kWindow.h);
+  const viewport = viewportSize();
+  const fit = Math.min(viewport.width / kWindow.w, viewport.height / kWindow.h);
   narrow = ColumnLayout.isNarrow(fit);
   document.documentElement.classList.toggle('narrow', narrow);
   const dialog = $('IDD_MAIN_DIALOG');
@@ -277,14 +299,14 @@ function layout() {
   if (narrow) {
     scale = 1;
     const tools = $('webTools');
-    tools.style.width = `${Math.min(640, window.innerWidth - 16)}px`;
-    const column = ColumnLayout.places(window.innerWidth, tools.offsetHeight);
+    tools.style.width = `${Math.min(640, viewport.width - 16)}px`;
+    const column = ColumnLayout.places(viewport.width, tools.offsetHeight);
     for (const [name, place] of Object.entries(column.frames)) {
       placeElement($(name + '_PANEL'), place);
       sizeFrame(name, place[2], place[3]);
     }
     for (const [id, place] of Object.entries(column.controls)) placeElement($(id), place);
-    dialog.style.transform = `translate(${Math.max(0, (window.innerWidth - column.width) / 2)}px, 0)`;
+    dialog.style.transform = `translate(${Math.max(0, (viewport.width - column.width) / 2)}px, 0)`;
     Object.assign(dialog.style, { width: `${column.width}px`, height: `${column.height}px` });
   } else {
     scale = fit;
@@ -295,9 +317,9 @@ function layout() {
     for (const id of ['IDC_MAIN_BUTTON', 'webTools', 'textErrorRate', 'IDC_ERROR_RATE', 'textKeySize', 'IDC_KEY_SIZE',
                       'textTargetCoverage', 'IDC_TARGET_COVERAGE', 'textReadSize', 'IDC_READ_SIZE',
                       'textReadHasErrors', 'IDC_READ_HAS_ERRORS', 'linkNote']) placeElement($(id), null);
-    Object.assign(dialog.style, { width: '', height: '' });
+    Object.assign(dialog.style, { width: `${kWindow.w}px`, height: `${kWindow.h}px` });
     // Centred across; the window keeps its proportions.
-    const left = Math.max(0, (window.innerWidth - kWindow.w * scale) / 2);
+    const left = Math.max(0, (viewport.width - kWindow.w * scale) / 2);
     dialog.style.transform = `translate(${left}px, 0) scale(${scale})`;
   }
   const dpr = window.devicePixelRatio || 1;
@@ -365,10 +387,24 @@ function messageBox(text, title = kTitle) {
   });
 }
 
+// A question with two answers; true for the first.
+function questionBox(text, yes, no, title = kTitle) {
+  return new Promise((resolve) => {
+    const box = $('questionBox');
+    $('questionTitle').textContent = title;
+    $('questionText').textContent = text;
+    $('questionYes').textContent = yes;
+    $('questionNo').textContent = no;
+    box.returnValue = '';
+    box.addEventListener('close', () => resolve(box.returnValue === 'yes'), { once: true });
+    box.showModal();
+    $('questionYes').focus();
+  });
+}
+
 // ---- Loading. ----
 // The genome is read, decompressed and loaded in the Worker; the page only
-// shows the share done. The Main Button or Escape stops a load while the
-// file is read.
+// shows the share done. The Main Button or Escape stops a load at any stage.
 async function loadGenome(source) {
   if (view.busy || view.state !== STATE_NO_GENOME) return;
   view.busy = true;  // a second press (another sample) waits for this one
@@ -394,7 +430,7 @@ async function loadGenome(source) {
   });
   let snapshot = null;
   try {
-    snapshot = await ask('load', { file: source.file, url: source.url, path: source.path,
+    snapshot = await ask('load', { file: source.file, url: source.url, path: source.path, silentMs: silentMs(),
                                    params: Object.assign({ seed }, params), maxReads: view.readLimit });
   } catch (e) {
     error = e.message;
@@ -402,6 +438,9 @@ async function loadGenome(source) {
   showProgress();
   view.loadingPercent = null;
   view.busy = false;
+  // A sample pressed from the keyboard was disabled while it loaded: if the
+  // focus fell to nothing, it goes on to the Main Button.
+  if (!document.activeElement || document.activeElement === document.body) $('IDC_MAIN_BUTTON').focus();
   if (error) {
     schedulePaint();
     await messageBox(`The genome was not loaded: ${error}`);
@@ -417,8 +456,18 @@ async function loadGenome(source) {
   schedulePaint();
 }
 
+// Stops a load wherever it is (an address fetched or silent, a file read,
+// the index built) by ending the Worker: the load is refused at once, and a
+// fresh Worker, holding no genome, answers the next request.
 function cancelLoad() {
-  if (view.loadingPercent !== null) ask('cancelLoad');
+  if (view.loadingPercent !== null) engine.restart(new Error('the load was cancelled'));
+}
+// How long a genome's server may send nothing before the load is given up:
+// 30 s, or the seconds stored under this key (the tests shorten it).
+function silentMs() {
+  let seconds = NaN;
+  try { seconds = Number(localStorage.getItem('sequencer-silent-seconds')); } catch (e) { /* the default */ }
+  return seconds > 0 ? seconds * 1000 : undefined;
 }
 
 // ---- The run. ----
@@ -451,8 +500,9 @@ async function onRunEnded({ snapshot, aborted }) {
   performance.mark(kRunEndedMark, { detail: { memoryBytes: snapshot.memoryBytes } });
   // Every ended run, completed or aborted, is a row of the runs table.
   let unkept = '';
+  const id = newRunId();
   try {
-    RunsStore.add(await ask('runRow'));
+    RunsStore.add(await ask('runRow', { runId: id }));
   } catch (e) {
     unkept = e.message;
   }
@@ -465,8 +515,10 @@ async function onRunEnded({ snapshot, aborted }) {
   view.busy = false;
   schedulePaint();
   refreshDetails();
-  runKept();
+  runKept({ id: unkept ? null : id, aborted });
 }
+// A stored run's identity: 128 random bits in hexadecimal, unique across tabs.
+const newRunId = () => Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, '0')).join('');
 // The engine failed during the run: the run ends where it was, and says why.
 async function onRunFailed(error) {
   clearInterval(elapsedTimer);
@@ -475,7 +527,7 @@ async function onRunFailed(error) {
   await messageBox(`The run stopped: ${error.message}`);
   view.busy = false;
   schedulePaint();
-  runKept();
+  runKept({ id: null, aborted: true, failed: true });
 }
 function resetRun() {
   ask('reset');
@@ -628,6 +680,7 @@ const menuEntries = [
     run: () => saveReads('placements', '-placements.sam') },
   null,
   { text: 'Run Details\u2026', keys: 'F2', applies: () => true, run: () => openDetails() },
+  { text: 'Look Inside a Region\u2026', keys: 'F4', applies: () => true, run: () => openRegionView() },
   { text: 'Show Expected Depths', applies: () => true, checked: () => view.showExpected,
     run: () => { view.showExpected = !view.showExpected; schedulePaint(); paintComparison(); } },
   { text: 'Copy Link to This Run', applies: () => view.state !== STATE_NO_GENOME, run: async () => copyText(await runLink()) },
@@ -745,6 +798,7 @@ function detailsRows(m, started) {
   add('Reads placed at more than one start', m && f(m.repeatPlacements, 0), undefined);
   const accuracy = (a) => (a === undefined ? undefined : f(a, 3) + '%');
   add('Accuracy', m && accuracy(m.accuracy), m && accuracy(m.predictedAccuracy));
+  add('Majority-vote accuracy', m && accuracy(m.majorityAccuracy), undefined);
   for (let d = 0; d < 6; ++d)
     add(`Mismatches at depth ${d}${d === 5 ? '+' : ''}`, m && m.mismatches ? f(m.mismatches[d], 0) : undefined,
         d === 0 && m && m.mismatches ? f(m.expectedDepth0Mismatches, 1) : undefined);
@@ -794,9 +848,10 @@ async function startFromAddress() {
 // ---- Wiring. ----
 function install() {
   installRunsPanel({ STATE_NO_GENOME, STATE_LOADED, STATE_RUNNING, view, $, ask, showBoxTexts, loadGenome, startRun,
-                     resetRun, messageBox });
+                     resetRun, messageBox, questionBox });
   buildFrames();
   buildMenu();
+  installRegionView({ $, ask });
   $('IDC_MAIN_BUTTON').addEventListener('click', onMainButton);
   $('filePicker').addEventListener('change', (e) => {
     const file = e.target.files[0];
@@ -834,6 +889,7 @@ function install() {
       e.preventDefault();
       if (view.state === STATE_NO_GENOME && !view.busy) loadGenome(null);
     } else if (e.key === 'F2') { e.preventDefault(); openDetails(); }
+    else if (e.key === 'F4') { e.preventDefault(); openRegionView(); }
     else if (e.key === 'Escape' && view.loadingPercent !== null) { e.preventDefault(); cancelLoad(); }
     else if (e.key === 'Escape' && $('runDetails').open && $('resultsMenu').hidden && !$('messageBox').open) {
       // Wherever the focus is, as the window's Run Details closes.
@@ -854,6 +910,7 @@ function install() {
     if (view.state !== STATE_NO_GENOME) { e.preventDefault(); e.returnValue = ''; }
   });
   window.addEventListener('resize', layout);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
   layout();
   // The boxes start with the module's defaults; an address may change them.
   engineReady.then(({ defaults }) => { showBoxTexts(defaults); return startFromAddress(); },

@@ -10,15 +10,35 @@ export class EngineClient {
   #subscribers = new Map();  // topic -> Set of callbacks
   failed = null;             // the Error that stopped the Worker, if one did
 
+  #url;
+
   constructor(url) {
-    this.#worker = new Worker(url);
-    this.#worker.addEventListener('message', (e) => this.#receive(e.data));
+    this.#url = url;
+    this.#start();
+  }
+
+  #start() {
+    const worker = new Worker(this.#url);
+    this.#worker = worker;
+    worker.addEventListener('message', (e) => { if (worker === this.#worker) this.#receive(e.data); });
     // A Worker that cannot start (its script missing or broken) answers nothing:
     // every request in hand, and every later one, fails with the reason.
-    this.#worker.addEventListener('error', (e) => {
+    worker.addEventListener('error', (e) => {
       e.preventDefault();
-      this.#failAll(new Error(e.message || 'the engine could not be started'));
+      if (worker !== this.#worker) return;
+      this.failed = new Error(e.message || 'the engine could not be started');
+      this.#rejectPending(this.failed);
     });
+  }
+
+  // Ends the Worker at once, wherever it is (a genome being fetched, read or
+  // indexed), and starts a fresh one holding nothing: every request in hand
+  // fails with \p error; later ones go to the new Worker, which answers once
+  // its module has started.
+  restart(error) {
+    this.#worker.terminate();
+    this.#rejectPending(error);
+    this.#start();
   }
 
   // Asks the Worker; the promise holds the answer, or rejects with the error.
@@ -50,8 +70,7 @@ export class EngineClient {
     else waiting.resolve(m.result);
   }
 
-  #failAll(error) {
-    this.failed = error;
+  #rejectPending(error) {
     for (const { reject } of this.#pending.values()) reject(error);
     this.#pending.clear();
   }

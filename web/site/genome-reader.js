@@ -10,17 +10,20 @@
   // this in text comes out of one.
   const kInputPiece = 16 * 1024;
 
+  // How long a server may send nothing before its genome is given up.
+  const kSilentMs = 30000;
+
   const quoted = (path) => `'${path}'`;
-  // The refusal of a load stopped by the person.
-  const cancelled = () => Object.assign(new Error('the load was cancelled'), { refused: true });
 
   // Why an address could not be read, in words: not found, not reachable,
-  // or another site that does not let this page read it.
-  async function fetchGenome(url, path) {
+  // another site that does not let this page read it, or a server that
+  // stayed silent for \p silentMs (the fetch is then given up).
+  async function fetchGenome(url, path, silence) {
     let response;
     try {
-      response = await fetch(url);
+      response = await fetch(url, { signal: silence.signal });
     } catch (e) {
+      if (silence.expired()) throw silence.refusal();
       const elsewhere = new URL(url).origin !== root.location.origin;
       throw new Error(`cannot read genome file ${quoted(path)}: ` + (elsewhere
         ? `the site ${new URL(url).origin} cannot be reached, or it does not allow this page to read its files`
@@ -31,6 +34,24 @@
     return response;
   }
 
+  // A server's silence: the fetch is aborted once nothing has come for
+  // \p silentMs; heard() restarts the wait, done() ends it.
+  function silenceLimit(url, path, silentMs) {
+    const controller = new AbortController();
+    let timer = 0, expired = false;
+    const heard = () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => { expired = true; controller.abort(); }, silentMs);
+    };
+    heard();
+    const seconds = silentMs / 1000;
+    return {
+      signal: controller.signal, heard, expired: () => expired, done: () => clearTimeout(timer),
+      refusal: () => new Error(`cannot read genome file ${quoted(path)}: the server at ${new URL(url).origin} ` +
+                               `sent nothing for ${seconds} second${seconds === 1 ? '' : 's'}, so the load was given up`),
+    };
+  }
+
   // A gzip file's own statement of its text's size (the last four bytes, the
   // size modulo 4 GiB), or 0 when it cannot be told.
   async function statedTextSize(file) {
@@ -39,10 +60,11 @@
     return tail.getUint32(0, true);
   }
 
-  // Reads the genome's text; onShare(share of the input read), isCancelled()
-  // looked at between pieces. limit: the most bytes of text; tooLarge(bytes):
-  // the refusal past it (bytes 0 when not known).
-  async function readGenomeText({ file, url, path }, limit, tooLarge, onShare, isCancelled) {
+  // Reads the genome's text; onShare(share of the input read). limit: the
+  // most bytes of text; tooLarge(bytes): the refusal past it (bytes 0 when
+  // not known). An address whose server sends nothing for silentMs is given
+  // up. A load is stopped by ending the Worker.
+  async function readGenomeText({ file, url, path, silentMs }, limit, tooLarge, onShare) {
     // A gzip file that states more text than the tab holds is refused before
     // a byte is decompressed (a stated size is the last member's, modulo
     // 4 GiB: never more than the file holds).
@@ -51,14 +73,29 @@
       const stated = magic[0] === 0x1f && magic[1] === 0x8b ? await statedTextSize(file) : 0;
       if (stated > limit) throw Object.assign(new Error(tooLarge(stated)), { refused: true });
     }
-    let stream, size = 0;
+    let stream, size = 0, silence = null;
     if (file) { stream = file.stream(); size = file.size; }
     else {
-      const response = await fetchGenome(url, path);
+      silence = silenceLimit(url, path, silentMs || kSilentMs);
+      const response = await fetchGenome(url, path, silence);
       stream = response.body;
       size = Number(response.headers.get('Content-Length')) || 0;
     }
-    const reader = stream.getReader();
+    const streamReader = stream.getReader();
+    // Each piece from an address restarts the wait for the next.
+    const reader = {
+      read: async () => {
+        try {
+          const piece = await streamReader.read();
+          if (silence) { if (piece.done) silence.done(); else silence.heard(); }
+          return piece;
+        } catch (e) {
+          if (silence && silence.expired()) throw Object.assign(silence.refusal(), { refused: true });
+          throw e;
+        }
+      },
+      cancel: () => { if (silence) silence.done(); return streamReader.cancel(); },
+    };
     let read = 0;
     const first = await reader.read();
     const head = first.done ? new Uint8Array(0) : first.value;
@@ -67,7 +104,6 @@
     let pending = head;
     let input = new ReadableStream({
       async pull(c) {
-        if (isCancelled()) { reader.cancel(); c.error(new Error('cancelled')); return; }
         if (!pending.length) {
           const { done, value } = await reader.read();
           if (done) { c.close(); return; }
@@ -98,8 +134,10 @@
       }
     } catch (e) {
       if (e.refused) throw e;
-      if (isCancelled()) throw cancelled();
+      if (silence && silence.expired()) throw silence.refusal();
       throw new Error(`cannot read genome file ${quoted(path)}: ${gzip ? 'damaged gzip stream' : e.message}`);
+    } finally {
+      if (silence) silence.done();
     }
     const bytes = new Uint8Array(total);
     let at = 0;
@@ -107,5 +145,5 @@
     return bytes;
   }
 
-  root.GenomeReader = { readGenomeText, cancelled };
+  root.GenomeReader = { readGenomeText, kSilentMs };
 })(self);

@@ -19,4 +19,4 @@ function clear() {
   try { localStorage.removeItem(kKey); } catch (e) { /* nothing kept */ }
 }
 
-export const RunsStore = { text, add, replace, clear };
+export const RunsStore = { key: kKey, text, add, replace, clear };

@@ -16,7 +16,6 @@ let running = false;
 let abortAsked = false;
 let mapColumns = 0;
 let genomePath = null;  // the loaded genome's text in the module's file system
-let loadCancelled = false;
 const ready = createSequencerModule().then((m) => { module = m; });
 
 function publish(topic, data, transfer) {
@@ -83,35 +82,37 @@ const handlers = {
     return module.linkQuery(m.boxes, m.genome, m.seed >>> 0, m.maxReads);
   },
   // Reads the genome's text here, off the page's thread, then loads it;
-  // 'loadProgress' on the way. A refusal is the answer's error.
+  // 'loadProgress' on the way. A refusal is the answer's error. The page
+  // stops a load by ending this Worker (reading, indexing or waiting alike).
   async load(m) {
     dropGenome();
-    loadCancelled = false;
     const limit = module.genomeTextLimit(m.params);
     const tooLarge = (bytes) => module.genomeTooLarge(m.path, m.params, bytes);
     let percent = -1;
     const bytes = await GenomeReader.readGenomeText(m, limit, tooLarge, (share) => {
       const now = Math.min(50, Math.trunc(share * 50));
       if (now !== percent) { percent = now; publish('loadProgress', percent); }
-    }, () => loadCancelled);
-    // A stop asked for while the last pieces were read is heard before the
-    // load, which cannot be stopped once begun.
-    await yieldToMessages();
-    if (loadCancelled) throw GenomeReader.cancelled();
-    publish('loadProgress', 50);
+    });
+    percent = 50;
+    publish('loadProgress', percent);
+    // The engine's own share (its reading of the text, the scaffold, the
+    // index: 0 to 100) as the load's second half, as it goes.
+    module.onLoadPercent = (engineShare) => {
+      const now = 50 + Math.trunc(engineShare / 2);
+      if (now > percent) { percent = now; publish('loadProgress', percent); }
+    };
     let error;
     try {
       error = SequencerHost.loadGenome(module, m.path, bytes, m.params);
     } catch (e) {
       error = 'not enough memory in the browser for this genome';
+    } finally {
+      module.onLoadPercent = null;
     }
     if (error) throw new Error(error);
     genomePath = m.path;
     module.setReadLimit(m.maxReads || 0);
     return module.snapshot(mapColumns);
-  },
-  cancelLoad() {
-    loadCancelled = true;
   },
   run(m) {
     if (running) throw new Error('a run is already in hand');
@@ -142,8 +143,9 @@ const handlers = {
     });
     return new Blob(parts, { type: 'text/plain' });
   },
-  runRow() {
-    return module.runRow();
+  // The ended run's line, stored under the identity m.runId.
+  runRow(m) {
+    return module.withIdentity(module.runRow(), m.runId);
   },
   runsColumns() {
     return module.runsColumns();
@@ -155,10 +157,10 @@ const handlers = {
     return module.runLinks(m.rows);
   },
   runsWithout(m) {
-    return module.runsWithout(m.rows, m.numbers);
+    return module.runsWithout(m.rows, m.ids);
   },
   compareRuns(m) {
-    return module.compareRuns(m.rows, m.numbers);
+    return module.compareRuns(m.rows, m.ids);
   },
   parseLessonLink(m) {
     return module.parseLessonLink(m.query);
@@ -168,6 +170,19 @@ const handlers = {
   },
   model() {
     return module.model();
+  },
+  // The teaching views of the ended run (region-view.js).
+  lookInside(m) {
+    return module.lookInside(m.text);
+  },
+  lookInsideMap(m) {
+    return module.lookInsideMap(m.x1, m.x2, m.width, m.height);
+  },
+  explainBase(m) {
+    return module.explainBase(m.position);
+  },
+  readStory(m) {
+    return module.readStory(m.read);
   },
 };
 

@@ -5,7 +5,7 @@
 //   node web/tools/bench-compare.cjs SITE_DIR [REPEATS]
 'use strict';
 const path = require('path');
-const { serveSite, launchChromium, timings } = require('./browser.cjs');
+const { serveSite, launchChromium, waitUntil, timings } = require('./browser.cjs');
 
 async function main() {
   const [siteDir, repeatsText] = process.argv.slice(2);
@@ -22,7 +22,8 @@ async function main() {
     const before = (await timings(page, 'sequencer-compare-paint')).length;
     for (let i = 0; i < repeats; ++i) {
       await runs.getByRole('button', { name: 'Compare', exact: true }).click();
-      while ((await timings(page, 'sequencer-compare-paint')).length < before + i + 1) await page.waitForTimeout(10);
+      await waitUntil(`redraw ${i + 1}'s sequencer-compare-paint measure`, async () => (await timings(page, 'sequencer-compare-paint')).length,
+                      (n) => n >= before + i + 1);
     }
     const times = (await timings(page, 'sequencer-compare-paint')).slice(before);
     const sorted = [...times].sort((a, b) => a - b);
