@@ -94,7 +94,7 @@ QString HowToUseText()
            "F3\truns: every run kept, compared, saved, run again\n"
            "F4\tlook inside a region: the reads placed there, a read's story, why a base is what it is\n"
            "Escape\tclose Run Details; else quit (asks first with a genome loaded)\n\n"
-           "Results (right-click the window for this menu):\n" +
+           "Results (right-click the window, or Shift+F10, for this menu; the arrows and Enter choose):\n" +
            CResultsMenu::KeysText();
 }
 

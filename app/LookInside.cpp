@@ -4,6 +4,7 @@
 
 #include "GenomeMap.h"
 #include "Region.h"
+#include "RunState.h"
 #include "Sequencer.h"
 
 #include <QAction>
@@ -70,4 +71,22 @@ void CLookInside::OpenRegion()
     m_pRegion->activateWindow();
     if (bFirst)
         m_pRegion->ShowRegion(0, 1);  // the genome's first bases, widened within its first record
+    else if (!m_pRegion->ShowsARun())
+        m_pRegion->ShowAgain();  // the run on show, where the last one was left
+}
+
+void CLookInside::OnRunViewChanged()
+{
+    // Only an ended run is looked inside: anything else (a reset, a load, a
+    // new run under way) means the run the picture shows is gone.
+    const RunDetailsSource run = m_source();
+    if (m_pRegion && (run.nState != STATE_FINISHED || run.pSequencer != m_pShown))
+        m_pRegion->ForgetRun();
+    m_pShown = run.nState == STATE_FINISHED ? run.pSequencer : nullptr;
+}
+
+void CLookInside::StopLooking()
+{
+    if (m_pRegion)
+        m_pRegion->StopCollecting();
 }

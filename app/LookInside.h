@@ -8,6 +8,7 @@
 #include <utility>
 
 class CRegionDlg;
+class CSequencer;
 class QAction;
 class QWidget;
 
@@ -35,6 +36,12 @@ public:
     /// [first, last + 1), widened about its middle to 2,000 bases when
     /// narrower (a click), within the genome.
     static std::pair<int, int> MapRegion(int nX1, int nX2, int nWidth, int nHeight, int nLength);
+    /// \brief The window's run view may have changed: a region window
+    /// showing a run that is no longer the one on show forgets it.
+    void OnRunViewChanged();
+    /// \brief Before the run goes (a reset, the window's end): a replay of
+    /// it in hand is stopped and its thread joined.
+    void StopLooking();
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -46,4 +53,6 @@ private:
     std::unique_ptr<CRegionDlg> m_pRegion;
     QWidget* m_pMap = nullptr;
     int m_nPressX = -1;
+    /// The ended run of the last run view; null while none is on show.
+    const CSequencer* m_pShown = nullptr;
 };

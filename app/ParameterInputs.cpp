@@ -5,6 +5,7 @@
 
 #include "ui_IDD_MAIN_DIALOG.h"
 
+#include "MemoryRules.h"
 #include "ParameterRules.h"
 
 #include <QComboBox>
@@ -30,6 +31,8 @@ SequencerParams CSequencerDlg::ReadParameters() const
     SequencerParams params = ReadParameterTexts(BoxTexts(*m_ui));
     params.path = m_pFileName ? m_pFileName->toStdString() : std::string();
     params.seed = m_runAgainSeed;
+    // A genome too large for the memory there is is refused at its load.
+    params.dMemoryBytes = LoadMemoryBytes();
     return params;
 }
 

@@ -147,6 +147,20 @@ CResultsMenu::CResultsMenu(QWidget& window, std::function<RunView()> runView, st
         AddEntry(entry);
     UpdateEnabled();
     window.installEventFilter(this);
+    // The keyboard's way to the menu, at the control that has the focus;
+    // its entries are then chosen with the arrows and Enter.
+    auto* pMenuKey = new QAction(this);
+    pMenuKey->setObjectName("ResultsMenuKey");
+    pMenuKey->setShortcut(QKeySequence(QLatin1String(kMenuShortcut)));
+    pMenuKey->setShortcutContext(Qt::WindowShortcut);
+    connect(pMenuKey, &QAction::triggered, this, [this] {
+        const QWidget* pFocus = m_window.focusWidget() ? m_window.focusWidget() : &m_window;
+        QMenu* pMenu = Popup(pFocus->mapToGlobal(pFocus->rect().center()));
+        // The first entry chosen, as a keyboard-opened menu is expected to be.
+        if (!pMenu->actions().isEmpty())
+            pMenu->setActiveAction(pMenu->actions().front());
+    });
+    m_window.addAction(pMenuKey);
 }
 
 CResultsMenu::~CResultsMenu()

@@ -69,6 +69,9 @@ public:
     /// soon, leaving no file and no temporary, and without a message.
     void GiveUpWrite() { m_bGiveUpWrite.store(true); }
 
+    /// The key that opens the menu from the keyboard.
+    static constexpr const char* kMenuShortcut = "Shift+F10";
+
     /// \brief The entries and their shortcuts, one a line ("Save Window
     /// Picture (Ctrl+Shift+W)"), for the help.
     static QString KeysText();

@@ -10,6 +10,8 @@
 #include "Formats.h"
 #include "GenomeInput.h"
 #include "GuiThread.h"
+#include "LookInside.h"
+#include "ParameterRules.h"
 #include "BusyScope.h"
 #include "ResultsMenu.h"
 #include "Run.h"
@@ -242,7 +244,9 @@ void CSequencerDlg::ResetRun()
 {
     m_pFileName.reset();
     m_genomeFile = {};
-    // Only ever called with no worker left that could read the sequencer.
+    // Only ever called with no worker left that could read the sequencer
+    // (a region's replay is stopped here).
+    m_pLookInside->StopLooking();
     m_pRun.reset();
     m_pSequencer.reset();
 }
@@ -301,6 +305,15 @@ bool CSequencerDlg::RunAgain(const RunRow& row, QString& why)
         why = QString("its genome '%1' is not at hand").arg(path);
         return false;
     }
+    // The row's figures as the runner would take them: a value no run takes
+    // (a hand-edited seed of -5) is refused, never turned into another.
+    ParameterTexts texts;
+    uint32_t nSeed = 0;
+    std::string refusal;
+    if (!RunRowParameters(row, texts, nSeed, refusal)) {
+        why = QString::fromStdString(refusal);
+        return false;
+    }
     RunUserAction([&] {
         m_pResultsMenu->WaitForWrite();
         // The run on show, ended or not yet started, makes way.
@@ -311,12 +324,12 @@ bool CSequencerDlg::RunAgain(const RunRow& row, QString& why)
         }
         // The parameters as the row has them, in the forms the inputs read
         // back exactly (the error rate in its shortest form).
-        m_ui->IDC_ERROR_RATE->setText(QString::fromStdString(CJsonObject::Number(row.dErrorRate)));
-        m_ui->IDC_KEY_SIZE->setText(QString::number(row.nKeySize));
-        m_ui->IDC_TARGET_COVERAGE->setText(QString::number(static_cast<int64_t>(row.dTargetCoverage)));
-        m_ui->IDC_READ_SIZE->setText(QString::number(row.nReadSize));
-        m_ui->IDC_READ_HAS_ERRORS->setCurrentIndex(row.bReadHasErrors ? 0 : 1);
-        m_runAgainSeed = static_cast<uint32_t>(row.nSeed);
+        m_ui->IDC_ERROR_RATE->setText(QString::fromStdString(texts.errorRate));
+        m_ui->IDC_KEY_SIZE->setText(QString::fromStdString(texts.keySize));
+        m_ui->IDC_TARGET_COVERAGE->setText(QString::fromStdString(texts.targetCoverage));
+        m_ui->IDC_READ_SIZE->setText(QString::fromStdString(texts.readSize));
+        m_ui->IDC_READ_HAS_ERRORS->setCurrentIndex(texts.bReadHasErrors ? 0 : 1);
+        m_runAgainSeed = nSeed;
         LoadGenome(path);
         m_runAgainSeed.reset();
         if (State() == STATE_LOADED)

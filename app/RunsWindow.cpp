@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -90,6 +91,7 @@ CRunsCompareDlg::CRunsCompareDlg(QWidget* parent) : QDialog(parent)
     m_pPicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pScroll->setWidget(m_pPicture);
     pLayout->addWidget(m_pScroll);
+    m_pScroll->viewport()->installEventFilter(this);
     connect(m_pExpected, &QCheckBox::toggled, this, &CRunsCompareDlg::Redraw);
     resize(720, 560);
 }
@@ -100,10 +102,13 @@ void CRunsCompareDlg::SetComparison(RunsComparison comparison)
     Redraw();
 }
 
-void CRunsCompareDlg::resizeEvent(QResizeEvent* event)
+bool CRunsCompareDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    QDialog::resizeEvent(event);
-    Redraw();
+    // The area's own size, not the window's: at the first show the window
+    // has its size before the layout has given the area its width.
+    if (pWatched == m_pScroll->viewport() && pEvent->type() == QEvent::Resize)
+        Redraw();
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CRunsCompareDlg::Redraw()
@@ -204,9 +209,13 @@ void CRunsWindow::SetFilePath(const QString& filePath)
     m_filePath = filePath;
     const RunsFileContents contents = ReadRunsFile(QFile::encodeName(filePath).toStdString());
     m_rows = contents.rows;
+    m_unread = contents.unread;
     QStringList notes;
     for (const std::string& note : contents.notes)
         notes << QString::fromStdString(note);
+    if (!m_unread.empty())
+        notes << (m_unread.size() == 1 ? QString("the line stays in the file as it is")
+                                       : QString("the lines stay in the file as they are"));
     SetNote(notes.isEmpty() ? QString() : QString("%1: %2").arg(filePath, notes.join("; ")));
     Fill();
 }
@@ -235,7 +244,7 @@ void CRunsWindow::Store()
     const QString folder = QFileInfo(m_filePath).absolutePath();
     QDir().mkpath(folder);
     std::string error;
-    if (!WriteRunsFile(QFile::encodeName(m_filePath).toStdString(), m_rows, error))
+    if (!WriteRunsFile(QFile::encodeName(m_filePath).toStdString(), m_rows, error, m_unread))
         SetNote(QString("The runs table was not kept: %1").arg(QString::fromStdString(error)));
 }
 
@@ -292,8 +301,13 @@ void CRunsWindow::DeleteSelected()
     const std::vector<int> chosen = SelectedRows();
     if (chosen.empty())
         return;
-    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
         m_rows.erase(m_rows.begin() + *it);
+        // A line that followed the row now follows the one before it.
+        for (UnreadLine& line : m_unread)
+            if (line.nRowsBefore > static_cast<size_t>(*it))
+                --line.nRowsBefore;
+    }
     Store();
     Fill();
 }
@@ -303,6 +317,8 @@ void CRunsWindow::Clear()
     if (m_rows.empty() || !m_confirm(this, QString("Delete all %1 runs of the table?").arg(m_rows.size())))
         return;
     m_rows.clear();
+    for (UnreadLine& line : m_unread)
+        line.nRowsBefore = 0;
     Store();
     Fill();
 }

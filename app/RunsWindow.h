@@ -35,7 +35,8 @@ inline constexpr int kComparedMapHeight = 22;
 
 /// \brief The window that compares runs chosen in the runs table: their
 /// coverage on one chart, their maps stacked; "Show Expected Depths" adds
-/// the model's curves. Redraws at every resize.
+/// the model's curves. Redraws whenever its picture's area changes size
+/// (the first layout at the window's show included).
 class CRunsCompareDlg : public QDialog
 {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
     QCheckBox* ExpectedBox() const { return m_pExpected; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void Redraw();
@@ -129,6 +130,8 @@ private:
     Confirm m_confirm;
     QString m_lastFolder;
     std::vector<RunRow> m_rows;
+    /// The file's lines that are no rows, written back by every change.
+    std::vector<UnreadLine> m_unread;
     QTableWidget* m_pTable = nullptr;
     QLabel* m_pNote = nullptr;
     QPushButton* m_pCompareButton = nullptr;

@@ -1,5 +1,6 @@
 #include "SequencerApp.h"
 
+#include "QuitSignals.h"
 #include "SequencerDlg.h"
 #include "SplashDlg.h"
 
@@ -17,6 +18,9 @@ bool CSequencerApp::InitInstance()
         splash.exec();
     }
     auto pMainDlg = std::make_unique<CSequencerDlg>();
+    // Ctrl-C, SIGTERM or a hang-up end the window as its close does, the
+    // save in hand given up.
+    InstallQuitSignals(*pMainDlg);
     // On a screen smaller than the window (a 1366 x 768 laptop) the dialog
     // shows at its natural size in a scroll area.
     if (const QScreen* pScreen = QGuiApplication::primaryScreen())

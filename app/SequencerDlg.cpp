@@ -22,7 +22,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QThread>
 
@@ -54,15 +53,16 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    // The key size and the target coverage take digits only.
-    auto* digitsOnly = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
-    m_ui->IDC_KEY_SIZE->setValidator(digitsOnly);
-    m_ui->IDC_TARGET_COVERAGE->setValidator(digitsOnly);
+    // Every parameter box keeps what is typed, as it stands: the parameter
+    // rules refuse a text that is not one number of its kind by name, so a
+    // filter dropping characters ("1.5" kept as "15") never runs a value the
+    // text did not state.
 
     connect(m_ui->IDC_MAIN_BUTTON, &QPushButton::clicked, this, &CSequencerDlg::OnMainButton);
     // A genome file dropped on the window loads it (GenomeDrop.cpp).
     setAcceptDrops(true);
     InstallShortcuts();
+    NameControls();
     // The results menu reads the run as the panels do, and is told of every
     // change of what they show.
     m_pResultsMenu = new CResultsMenu(*this, [this] { return CurrentView(); }, [this] { return WindowPicture(); });
@@ -74,6 +74,8 @@ CSequencerDlg::CSequencerDlg(QWidget* parent)
     AddRunHints(*this);
     // The region window reads the run as the details window does.
     auto* pLookInside = new CLookInside(*this, [this] { return RunDetailsSource{Sequencer(), State()}; });
+    connect(this, &CSequencerDlg::RunViewChanged, pLookInside, &CLookInside::OnRunViewChanged);
+    m_pLookInside = pLookInside;
     // Every run that ends becomes a row of the runs table.
     m_pRuns = new CRunsKeeper(
         *this, [this] { return CurrentView(); },
@@ -89,6 +91,7 @@ CSequencerDlg::~CSequencerDlg()
     // A window destroyed in the middle of a run takes its threads down first:
     // they use the sequencer and the panels. So does a save in progress.
     m_pResultsMenu->WaitForWrite();
+    m_pLookInside->StopLooking();
     StopRunForClose();
 }
 

@@ -23,6 +23,7 @@
 namespace Ui {
 class IDD_MAIN_DIALOG;
 }
+class CLookInside;
 class CResultsMenu;
 class CRun;
 class CRunsKeeper;
@@ -31,6 +32,8 @@ class CRunTheory;
 class CWorkerThread;
 class QDragEnterEvent;
 class QDropEvent;
+class QCloseEvent;
+class QShowEvent;
 class QLineEdit;
 class QScrollArea;
 class QWidget;
@@ -167,6 +170,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
 
@@ -239,9 +245,19 @@ private:
     // Closing (QuitConfirmation.cpp).
     /// Asks "Quit and discard this run?" when a genome is loaded; true to go.
     bool ConfirmQuit();
+public:
+    /// \brief A quit signal came (QuitSignals.h): gives up the file being
+    /// saved, closes whatever dialog is open over the window and ends the
+    /// window without its question. GUI thread.
+    void QuitOnSignal();
+private:
 
     // Keyboard (KeyboardHelp.cpp).
     void InstallShortcuts();
+    // Assistive tools (AccessibleNames.cpp).
+    /// Names every box by its label and every figure's panel by its label,
+    /// and has the status line announce its changes.
+    void NameControls();
     void ShowHelpBox();
 
     // Called by the sequencing thread (RunController.cpp).
@@ -276,8 +292,17 @@ private:
     /// The load in hand: its share done, and the flag that gives it up.
     std::atomic<int> m_nLoadPercent{0};
     std::atomic<bool> m_bCancelLoad{false};
+    /// The region window's way in (LookInside.cpp): told before the run goes.
+    CLookInside* m_pLookInside = nullptr;
     /// The quit question is open: a second close waits for its answer.
     bool m_bAskingToQuit = false;
+    /// A close event is being handled (its question, its wait for a save):
+    /// a close box pressed meanwhile comes to done() as a second close.
+    bool m_bInCloseEvent = false;
+    /// The window ends on a signal: nothing is asked any more.
+    bool m_bQuitWithoutAsking = false;
+    /// The platform window whose close requests are watched (showEvent).
+    QObject* m_pWatchedWindow = nullptr;
 
     std::unique_ptr<Ui::IDD_MAIN_DIALOG> m_ui;
     FileChooser m_chooseFile;

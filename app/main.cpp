@@ -1,3 +1,4 @@
+#include "QuitSignals.h"
 #include "SequencerApp.h"
 
 #include "Version.h"
@@ -22,5 +23,7 @@ int main(int argc, char** argv)
     if (arguments.size() > 1)
         app.SetStartGenome(arguments.at(1));
     app.InitInstance();
+    // Ended by a signal: the process ends by it too, its files in order.
+    EndByQuitSignal();
     return 0;
 }

@@ -1,6 +1,7 @@
 // sequencer-cli: one sequencing run of the engine without a window.
 #include "AssemblyFiles.h"
 #include "DataDir.h"
+#include "MemoryRules.h"
 #include "Options.h"
 #include "Outputs.h"
 #include "ReadStory.h"
@@ -45,10 +46,10 @@ enum ExitStatus
 
 constexpr const char* kSampleGenome = "lambda_virus.fa";
 
-// Cleared by Ctrl-C or SIGTERM: the run stops before its next read, as
+// Cleared by Ctrl-C, SIGTERM or SIGHUP: the run stops before its next read, as
 // ABORT does. Also cleared at the read limit.
 std::atomic<bool> g_bRunning{true};
-// Set by Ctrl-C or SIGTERM: a load stops before its next chunk of the file.
+// Set by Ctrl-C, SIGTERM or SIGHUP: a load stops before its next chunk of the file.
 std::atomic<bool> g_bInterrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the flags are set from a signal handler");
 
@@ -65,6 +66,8 @@ void InstallSignalHandlers()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal (its hang-up) ends the run as Ctrl-C does.
+    sigaction(SIGHUP, &action, nullptr);
     // A closed pipe makes a write fail with EPIPE, which is reported, instead
     // of ending the process before its files are written.
     std::signal(SIGPIPE, SIG_IGN);
@@ -296,6 +299,8 @@ int RunMain(int argc, char** argv)
         return Fail(error, kExitBadInput);
 
     options.params.pCancel = &g_bInterrupted;
+    // A genome too large for the memory there is is refused at its load.
+    options.params.dMemoryBytes = LoadMemoryBytes();
     std::unique_ptr<CSequencer> pSequencer = CSequencer::Create(options.params, error);
     if (!pSequencer)
         return g_bInterrupted ? Fail("interrupted while loading the genome", kExitInterrupted)

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 /// \brief A control that painters draw "into": what a frame control of the
 /// dialog is to every painter.
@@ -30,6 +31,11 @@ public:
     /// \brief Hands over a finished picture of the client size. Any thread;
     /// never waits for painting: at most a pointer swap under a small lock.
     virtual void PresentImage(QImage image) = 0;
+
+    /// \brief The text the next picture shows, for assistive tools (what a
+    /// screen reader reads of the control). Any thread; never waits. A
+    /// target without readers keeps nothing.
+    virtual void PresentText(const QString& text) { (void)text; }
 };
 
 /// \brief The part of a handed-over picture that the control shows: its

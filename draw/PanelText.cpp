@@ -15,5 +15,6 @@ void DrawPanelText(CPaintTarget& control, const QString& text, int pointSize, CO
     CCanvas canvas(control);
     DrawPicture(canvas, PanelTextPicture(w, h, text.toStdString(), pointSize, bold, background, textColor,
                                          frameColor, CanvasTextMeasure(canvas)));
+    control.PresentText(text);
     canvas.CopyTo(control);
 }

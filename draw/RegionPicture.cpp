@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,6 +14,8 @@ constexpr int kScaffoldTop = kGenomeTop + kLaneHeight + kLaneGap;
 constexpr int kConsensusTop = kScaffoldTop + kLaneHeight + kLaneGap;
 constexpr int kDepthTop = kConsensusTop + kLaneHeight + kLaneGap;
 constexpr int kDepthHeight = 40;
+// The red band of an uncovered position.
+constexpr int kUncoveredHeight = 6;
 constexpr int kReadsTop = kDepthTop + kDepthHeight + 6;
 
 constexpr COLORREF kBackground = RGB(255, 255, 255);
@@ -40,6 +44,15 @@ void Fill(CCanvas& canvas, int x1, int y1, int x2, int y2, COLORREF color)
     canvas.Rectangle(x1, y1, std::max(x2, x1 + 1), y2);
 }
 
+// The region's positions that fall in the lanes' width [kLabelWidth, nWidth).
+std::pair<int, int> BasesInView(const RegionPictureData& data, const RegionPictureViewport& view, int nWidth)
+{
+    const double dAcross = std::max(0, nWidth - CRegionPicture::kLabelWidth) / view.dPixelsPerBase;
+    const int qFirst = std::clamp(static_cast<int>(std::floor(view.dFirst)), data.nFrom, data.nTo);
+    const int qEnd = std::clamp(static_cast<int>(std::ceil(view.dFirst + dAcross)) + 1, qFirst, data.nTo);
+    return {qFirst, qEnd};
+}
+
 // A lane of letters: grey where it agrees with the genome (or is the genome),
 // red at its errors; letters written when a base is wide enough.
 void DrawLetters(CCanvas& canvas, const RegionPictureData& data, const RegionPictureViewport& view,
@@ -47,8 +60,9 @@ void DrawLetters(CCanvas& canvas, const RegionPictureData& data, const RegionPic
 {
     const bool bLetters = view.dPixelsPerBase >= CRegionPicture::kLetterPixels;
     const int nWidth = canvas.Width();
-    for (size_t i = 0; i < letters.size(); ++i) {
-        const int q = data.nFrom + static_cast<int>(i);
+    const auto [qFirst, qEnd] = BasesInView(data, view, nWidth);
+    for (int q = qFirst; q < qEnd && view.dPixelsPerBase >= 1.0; ++q) {
+        const size_t i = static_cast<size_t>(q - data.nFrom);
         const int x1 = XOf(view, q), x2 = XOf(view, q + 1);
         if (x2 <= CRegionPicture::kLabelWidth || x1 >= nWidth)
             continue;
@@ -65,10 +79,19 @@ void DrawLetters(CCanvas& canvas, const RegionPictureData& data, const RegionPic
         canvas.SelectPen({kLane, 1});
         canvas.MoveTo(std::max(XOf(view, data.nFrom), CRegionPicture::kLabelWidth), nTop + kLaneHeight / 2);
         canvas.LineTo(std::min(XOf(view, data.nTo), nWidth), nTop + kLaneHeight / 2);
-        for (size_t i = 0; i < letters.size(); ++i)
-            if (bMarkErrors && letters[i] != data.genome[i]) {
-                const int q = data.nFrom + static_cast<int>(i);
-                Fill(canvas, XOf(view, q), nTop, XOf(view, q + 1), nTop + kLaneHeight, kError);
+        if (!bMarkErrors)
+            return;
+        // Below a pixel a base, one mark a pixel column at most: the drawing
+        // costs the pixels, not the bases.
+        int nMarked = -1;
+        const auto [qFirst, qEnd] = BasesInView(data, view, nWidth);
+        for (int q = qFirst; q < qEnd; ++q)
+            if (letters[static_cast<size_t>(q - data.nFrom)] != data.genome[static_cast<size_t>(q - data.nFrom)]) {
+                const int x1 = XOf(view, q);
+                if (x1 == nMarked)
+                    continue;
+                Fill(canvas, x1, nTop, XOf(view, q + 1), nTop + kLaneHeight, kError);
+                nMarked = x1;
             }
     }
 }
@@ -117,35 +140,74 @@ void CRegionPicture::Draw(CCanvas& canvas, const RegionPictureData& data, const 
     DrawLetters(canvas, data, view, data.scaffold, kScaffoldTop, true);
     DrawLetters(canvas, data, view, data.consensus, kConsensusTop, true);
 
-    // The depth as bars, scaled to the region's greatest depth.
+    // The depth as bars, scaled to the region's greatest depth; a position
+    // no read covers is a red band at the foot of the lane.
+    // Below a pixel a base, each pixel column shows its deepest position,
+    // and the red band when any of its positions is uncovered.
     const int nMax = data.depth.empty() ? 0 : *std::max_element(data.depth.begin(), data.depth.end());
-    for (size_t i = 0; i < data.depth.size() && nMax > 0; ++i) {
-        const int q = data.nFrom + static_cast<int>(i);
-        const int x1 = XOf(view, q), x2 = XOf(view, q + 1);
+    const auto [qFirst, qEnd] = BasesInView(data, view, canvas.Width());
+    const int nFoot = kDepthTop + kDepthHeight;
+    for (int q = qFirst; q < qEnd;) {
+        const int x1 = XOf(view, q);
+        int nDeepest = 0;
+        bool bUncovered = false;
+        int qNext = q;
+        do {
+            const int nDepth = data.depth[static_cast<size_t>(qNext - data.nFrom)];
+            nDeepest = std::max(nDeepest, nDepth);
+            bUncovered = bUncovered || nDepth == 0;
+            ++qNext;
+        } while (qNext < qEnd && XOf(view, qNext) == x1);
+        const int x2 = XOf(view, qNext);
+        q = qNext;
         if (x2 <= kLabelWidth || x1 >= canvas.Width())
             continue;
-        const int h = data.depth[i] * kDepthHeight / nMax;
-        Fill(canvas, std::max(x1, kLabelWidth), kDepthTop + kDepthHeight - h, x2, kDepthTop + kDepthHeight,
-             data.depth[i] ? kDepth : kError);
+        const int nLeft = std::max(x1, kLabelWidth);
+        if (nDeepest > 0)
+            Fill(canvas, nLeft, nFoot - nDeepest * kDepthHeight / nMax, x2, nFoot, kDepth);
+        if (bUncovered)
+            Fill(canvas, nLeft, nFoot - kUncoveredHeight, x2, nFoot, kError);
     }
 
     // The reads, one row each line; the colour tells the strand, an orange
     // frame a read placed at more than one start, red its mismatches.
+    // Zoomed out, a row's reads share pixels: a read that adds no pixel to
+    // its row is not drawn again, nor a mismatch in a column marked already,
+    // so that the drawing costs the pixels, not the reads in view.
     const int nRowHeight = RowHeight(view);
     const bool bLetters = view.dPixelsPerBase >= kLetterPixels;
+    const bool bShared = view.dPixelsPerBase < 1.0;
+    std::vector<int> rowDrawnTo(static_cast<size_t>(std::max(data.nRows, 0)), kLabelWidth);
+    std::vector<int> rowMarked(rowDrawnTo.size(), -1);
     for (const RegionPictureRead& read : data.reads) {
         const int y = kReadsTop + read.nRow * (nRowHeight + 2);
         const int nEnd = read.nStart + static_cast<int>(read.bases.size());
         const int x1 = std::max(XOf(view, read.nStart), kLabelWidth), x2 = std::min(XOf(view, nEnd), canvas.Width());
         if (x2 <= x1)
             continue;
-        canvas.SelectPen({read.bSeveral ? kSeveral : (read.bReverse ? kReverse : kForward), 1});
-        canvas.SelectBrush({read.bReverse ? kReverse : kForward});
-        canvas.Rectangle(x1, y, x2, y + nRowHeight);
+        const bool bRowKnown = read.nRow >= 0 && static_cast<size_t>(read.nRow) < rowDrawnTo.size();
+        int nLeft = x1;
+        if (bShared && bRowKnown) {
+            int& nDrawnTo = rowDrawnTo[static_cast<size_t>(read.nRow)];
+            nLeft = std::max(x1, nDrawnTo);
+            nDrawnTo = std::max(nDrawnTo, x2);
+        }
+        if (nLeft < x2) {
+            canvas.SelectPen({read.bSeveral ? kSeveral : (read.bReverse ? kReverse : kForward), 1});
+            canvas.SelectBrush({read.bReverse ? kReverse : kForward});
+            canvas.Rectangle(nLeft, y, x2, y + nRowHeight);
+        }
         for (const int q : read.mismatches) {
             const int m1 = XOf(view, q), m2 = XOf(view, q + 1);
-            if (m2 > kLabelWidth && m1 < canvas.Width())
-                Fill(canvas, std::max(m1, kLabelWidth), y, m2, y + nRowHeight, kError);
+            if (m2 <= kLabelWidth || m1 >= canvas.Width())
+                continue;
+            if (bShared && bRowKnown) {
+                int& nMarked = rowMarked[static_cast<size_t>(read.nRow)];
+                if (m1 == nMarked)
+                    continue;
+                nMarked = m1;
+            }
+            Fill(canvas, std::max(m1, kLabelWidth), y, m2, y + nRowHeight, kError);
         }
         if (bLetters) {
             canvas.SetTextColor(RGB(0, 0, 0));
@@ -200,4 +262,15 @@ RegionPictureHit CRegionPicture::HitTest(const RegionPictureData& data, const Re
         }
     }
     return hit;
+}
+
+QRect CRegionPicture::CursorRect(const RegionPictureViewport& view, int q, int nRow)
+{
+    const int x1 = XOf(view, q);
+    const int x2 = std::max(XOf(view, q + 1), x1 + 1);
+    if (nRow < 0)
+        return QRect(QPoint(x1, kGenomeTop), QPoint(x2 - 1, kDepthTop + kDepthHeight - 1));
+    const int nRowHeight = RowHeight(view);
+    const int y = kReadsTop + nRow * (nRowHeight + 2);
+    return QRect(QPoint(x1, y), QPoint(x2 - 1, y + nRowHeight - 1));
 }

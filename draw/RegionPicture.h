@@ -6,6 +6,7 @@
 #include "Canvas.h"
 
 #include <QPoint>
+#include <QRect>
 
 #include <string>
 #include <vector>
@@ -68,4 +69,7 @@ public:
     static int Height(const RegionPictureData& data, const RegionPictureViewport& view);
     static void Draw(CCanvas& canvas, const RegionPictureData& data, const RegionPictureViewport& view);
     static RegionPictureHit HitTest(const RegionPictureData& data, const RegionPictureViewport& view, QPoint point);
+    /// The box of a keyboard cursor at position \p q: over the letter lanes
+    /// and the depth for \p nRow -1, over that row of reads otherwise.
+    static QRect CursorRect(const RegionPictureViewport& view, int q, int nRow);
 };

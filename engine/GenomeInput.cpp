@@ -284,10 +284,11 @@ GenomeReadResult CGenomeReader::ReadAll(const std::string& path, std::string& ge
     // spares the copies of a growing string, each of which held the bases twice.
     // Those four bytes are only the file's word: deflate expands at most about
     // 1032 to 1, so a larger claim is not believed.
+    int64_t nText = 0;
     if (nFileSize > 0) {
         constexpr int64_t kMaxDeflateRatio = 1032;
         const int64_t nClaimed = std::min<int64_t>(GzipTextSize(path), nFileSize * kMaxDeflateRatio);
-        const int64_t nText = std::max<int64_t>(nFileSize, nClaimed);
+        nText = std::max<int64_t>(nFileSize, nClaimed);
         genome.reserve(static_cast<size_t>(std::min<int64_t>(nText, nBound + 1)));
     }
 
@@ -318,7 +319,7 @@ GenomeReadResult CGenomeReader::ReadAll(const std::string& path, std::string& ge
         if (limits.nMemoryMaxLength >= 0 && nLength > limits.nMemoryMaxLength)
             return refuse("genome file " + Quoted(path) + " holds more than " +
                           std::to_string(limits.nMemoryMaxLength) + " bases, more than the memory holds" +
-                          limits.memoryReason);
+                          (limits.memoryNeed ? limits.memoryNeed(std::max(nLength, nText)) : limits.memoryReason));
     }
     // gzread reports a truncated compressed stream only through gzerror.
     int nErr = Z_OK;

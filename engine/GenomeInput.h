@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <array>
 #include <string>
@@ -103,6 +104,10 @@ struct GenomeReadLimits
     /// \p memoryReason appended to the message.
     int64_t nMemoryMaxLength = -1;
     std::string memoryReason;
+    /// When set, gives the words appended instead of \p memoryReason, from
+    /// the bases the whole file may hold (its text's size, or the bases
+    /// read when more): what they need beside what is available.
+    std::function<std::string(int64_t nBases)> memoryNeed;
     /// Set by another thread or a signal handler: the read stops before its
     /// next chunk. Null: never stops early.
     const std::atomic<bool>* pCancel = nullptr;

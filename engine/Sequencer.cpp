@@ -14,30 +14,38 @@
 
 namespace {
 
-// Binary units, as the browser's refusals count a genome's text (MiB, GiB).
+// Bytes in binary units, as the browser's refusals count a genome's text:
+// GiB with one decimal, whole MiB below 1 GiB and whole KiB below 1 MiB (a
+// small machine, a container's limit), so that neither figure of a refusal
+// reads 0.
 std::string FormatGigabytes(double dBytes)
 {
+    constexpr double kKiB = 1024.0;
+    constexpr double kMiB = kKiB * 1024.0;
+    constexpr double kGiB = kMiB * 1024.0;
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f GiB", dBytes / (1024.0 * 1024.0 * 1024.0));
+    if (dBytes < kMiB)
+        std::snprintf(text, sizeof text, "%.0f KiB", dBytes / kKiB);
+    else if (dBytes < kGiB)
+        std::snprintf(text, sizeof text, "%.0f MiB", dBytes / kMiB);
+    else
+        std::snprintf(text, sizeof text, "%.1f GiB", dBytes / kGiB);
     return text;
 }
 
-// Memory the system can still hand out (available RAM and free swap), or a
-// negative number when it cannot be told.
+// Memory the system can hand out without swapping (MemAvailable), or a
+// negative number when it cannot be told. Swap is not counted: an index
+// that lives in swap makes a run crawl and the machine with it.
 double AvailableMemoryBytes()
 {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;
-    double dKb = 0.0, dTotal = 0.0;
+    double dKb = 0.0;
     std::string unit;
-    bool bFound = false;
-    while (meminfo >> key >> dKb >> unit) {
-        if (key == "MemAvailable:" || key == "SwapFree:") {
-            dTotal += dKb * 1024.0;
-            bFound = true;
-        }
-    }
-    return bFound ? dTotal : -1.0;
+    while (meminfo >> key >> dKb >> unit)
+        if (key == "MemAvailable:")
+            return dKb * 1024.0;
+    return -1.0;
 }
 
 // What a sequencer of nLength bases and key size k takes at most: the
@@ -67,6 +75,13 @@ void SetMemoryBound(const SequencerParams& params, GenomeReadLimits& limits)
     GenomeMemoryBound bound = MemoryBoundAtKeySize(params.nKeySize, dAvailable);
     limits.nMemoryMaxLength = bound.nMaxLength;
     limits.memoryReason = std::move(bound.reason);
+    // Refused before the whole file is read: the need is told from what
+    // the file may hold, beside the memory there is.
+    limits.memoryNeed = [nKeySize = params.nKeySize, dAvailable](int64_t nBases) {
+        return " (key size " + std::to_string(nKeySize) + ": up to " + std::to_string(nBases) +
+               " bases by the file's size, needing about " + FormatGigabytes(EstimatedBytes(nBases, nKeySize)) +
+               " for the genome, index and counts; " + FormatGigabytes(dAvailable) + " available)";
+    };
 }
 
 // The parameter checks that need no genome.

@@ -46,7 +46,8 @@ struct SequencerParams
     /// single-threaded caller, the browser's, cannot look at pPercentDone).
     void (*pfnPercentDone)(int nPercent) = nullptr;
     /// The memory a load may take, in bytes; negative: what the system has
-    /// available (RAM and free swap). The browser sets its heap's room.
+    /// available without swapping (MemAvailable). The browser sets its
+    /// heap's room; the window and the runner LoadMemoryBytes() (rules/).
     double dMemoryBytes = -1.0;
 };
 

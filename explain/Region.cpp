@@ -6,13 +6,21 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <utility>
 
-CRunPlacements::CRunPlacements(const CSequencer& sequencer) : m_nReadSize(sequencer.ReadSize())
+CRunPlacements::CRunPlacements(const CSequencer& sequencer, std::atomic<int>* pPercent, const std::atomic<bool>* pStop)
+    : m_nReadSize(sequencer.ReadSize())
 {
     m_nReads = sequencer.ReadsRead();
     // A first guess: most runs place most reads once.
     m_placements.reserve(static_cast<size_t>(m_nReads));
     sequencer.ReplayReads(ReplaySearch::Placements, [&](const ReplayedRead& read) {
+        if (pStop && pStop->load(std::memory_order_relaxed)) {
+            m_bComplete = false;
+            return false;
+        }
+        if (pPercent && m_nReads > 0)
+            pPercent->store(static_cast<int>(read.nNumber * 100 / m_nReads), std::memory_order_relaxed);
         const auto nStarts = static_cast<uint8_t>(std::min<size_t>(read.starts.size(), 255));
         for (const int nStart : read.starts) {
             KeptPlacement& p = m_placements.emplace_back();
@@ -25,6 +33,11 @@ CRunPlacements::CRunPlacements(const CSequencer& sequencer) : m_nReadSize(sequen
         }
         return true;
     });
+    if (!m_bComplete) {
+        m_placements.clear();
+        m_placements.shrink_to_fit();
+        return;
+    }
     m_placements.shrink_to_fit();
     // Stable: one start's reads stay in the order the run counted them.
     std::stable_sort(m_placements.begin(), m_placements.end(),
@@ -256,8 +269,11 @@ bool ParseRegionText(std::string_view text, const CGenomePlaces& places, RegionP
                 "): name one, as " + places.Records().front().name + ":" + std::string(Trimmed(text));
         return false;
     }
+    // Written the other way round, it is the same stretch.
+    if (nFirst > nLast)
+        std::swap(nFirst, nLast);
     const int64_t nLength = places.Records()[nRecord].InputLength();
-    if (nFirst > nLast || nLast > nLength) {
+    if (nLast > nLength) {
         const std::string prefix = places.Prefix(nRecord);
         error = "the region " + prefix + std::to_string(nFirst) + "-" + std::to_string(nLast) + " is not within " +
                 (places.Several() ? record + "'s" : std::string("the genome's")) + " positions 1-" +

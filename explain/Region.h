@@ -6,6 +6,7 @@
 #include "Sequencer.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -33,8 +34,14 @@ class CRunPlacements
 {
 public:
     /// Draws and searches the run's reads again, as the run did, and keeps
-    /// each placement. Costs about the run's own searches, once.
-    explicit CRunPlacements(const CSequencer& sequencer);
+    /// each placement. Costs about the run's own searches, once. When
+    /// given, \p pPercent gets the share of the reads done (0..100) as it
+    /// goes, and \p pStop set (by another thread) ends it before its next
+    /// read: the placements are then not complete (Complete()).
+    explicit CRunPlacements(const CSequencer& sequencer, std::atomic<int>* pPercent = nullptr,
+                            const std::atomic<bool>* pStop = nullptr);
+    /// Every read of the run was replayed (not stopped).
+    bool Complete() const { return m_bComplete; }
 
     /// The placements whose read covers a base of [nFrom, nTo), by start.
     std::span<const KeptPlacement> Overlapping(int nFrom, int nTo) const;
@@ -46,6 +53,7 @@ private:
     std::vector<KeptPlacement> m_placements;
     int m_nReadSize = 0;
     int64_t m_nReads = 0;
+    bool m_bComplete = true;
 };
 
 /// One read of a region, as placed.
@@ -131,7 +139,8 @@ RegionView ViewRegion(const CSequencer& sequencer, const CRunPlacements& placeme
 /// \brief Reads a typed range into the place it names. "RECORD:FROM-TO" names
 /// a record as the SAM's @SQ does, and positions among its letters from 1,
 /// both included, as samtools and genome browsers count them (commas
-/// allowed, "FROM" alone for one base). "FROM-TO" without a record is the
+/// allowed, "FROM" alone for one base, "TO-FROM" for the same stretch, in
+/// either form). "FROM-TO" without a record is the
 /// one record of a genome of one; on a genome of several it is refused, with
 /// their names. False with a one-line message.
 bool ParseRegionText(std::string_view text, const CGenomePlaces& places, RegionPlace& place, std::string& error);

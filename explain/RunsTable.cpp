@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Formats.h"
 #include "JsonLine.h"
+#include "ParameterRules.h"
 #include "RunReport.h"
 
 #include <cerrno>
@@ -264,6 +265,27 @@ RunRow MakeRunRow(const RunSummary& run, std::string finishedAt)
     return row;
 }
 
+bool RunRowParameters(const RunRow& row, ParameterTexts& texts, uint32_t& nSeed, std::string& error)
+{
+    for (const RunColumn& column : kColumns) {
+        const std::string_view key = column.pKey;
+        if (key == "error_rate")
+            texts.errorRate = RunCell(row, column);
+        else if (key == "key_size")
+            texts.keySize = RunCell(row, column);
+        else if (key == "target_coverage")
+            texts.targetCoverage = RunCell(row, column);
+        else if (key == "read_size")
+            texts.readSize = RunCell(row, column);
+    }
+    texts.bReadHasErrors = row.bReadHasErrors;
+    error = CheckSeed(row.nSeed);
+    if (!error.empty() || !CheckParameterTexts(texts, error))
+        return false;
+    nSeed = static_cast<uint32_t>(row.nSeed);
+    return true;
+}
+
 std::string UtcTimestamp()
 {
     const std::time_t now = std::time(nullptr);
@@ -296,10 +318,12 @@ RunsFileContents ReadRunsText(std::string_view text)
         if (line.find_first_not_of(" \t\r") == std::string_view::npos)
             continue;
         std::string error;
-        if (std::optional<RunRow> row = ReadRunRow(line, error))
+        if (std::optional<RunRow> row = ReadRunRow(line, error)) {
             contents.rows.push_back(std::move(*row));
-        else
+        } else {
+            contents.unread.push_back({contents.rows.size(), std::string(line)});
             contents.notes.push_back("line " + std::to_string(nLine) + " skipped: " + error);
+        }
     }
     return contents;
 }
@@ -321,14 +345,23 @@ RunsFileContents ReadRunsFile(const std::string& path)
     return ReadRunsText(text.str());
 }
 
-bool WriteRunsFile(const std::string& path, const std::vector<RunRow>& rows, std::string& error)
+bool WriteRunsFile(const std::string& path, const std::vector<RunRow>& rows, std::string& error,
+                   const std::vector<UnreadLine>& unread)
 {
     return WriteFileAtomically(
         path,
-        [&rows](CTextOut& out) {
-            for (const RunRow& row : rows) {
-                out.Write(RunJsonLine(row));
-                out.Put('\n');
+        [&rows, &unread](CTextOut& out) {
+            auto pUnread = unread.begin();
+            for (size_t nRow = 0; nRow <= rows.size(); ++nRow) {
+                // The lines that came before this row; all that are left after the last.
+                for (; pUnread != unread.end() && (pUnread->nRowsBefore <= nRow || nRow == rows.size()); ++pUnread) {
+                    out.Write(pUnread->text);
+                    out.Put('\n');
+                }
+                if (nRow < rows.size()) {
+                    out.Write(RunJsonLine(rows[nRow]));
+                    out.Put('\n');
+                }
             }
         },
         error);

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct JsonValue;
+struct ParameterTexts;
 struct RunSummary;
 
 /// \brief One run of the runs table: what a lesson compares runs by.
@@ -90,6 +91,14 @@ std::optional<RunRow> ReadRunRow(std::string_view json, std::string& error);
 /// depths and \p finishedAt. For a finished run (one pass over its depths).
 RunRow MakeRunRow(const RunSummary& run, std::string finishedAt);
 
+/// \brief What repeats the run of \p row: its parameters in the boxes'
+/// forms (each figure as the row's text has it) and its seed, with the
+/// checks the runner makes of its options. False with the refusal in \p
+/// error when the row holds a value no run takes (a hand-edited seed of -5,
+/// a target coverage of 2.5, a key size of 40): it is then not turned into
+/// some other value. \p texts are the row's either way.
+bool RunRowParameters(const RunRow& row, ParameterTexts& texts, uint32_t& nSeed, std::string& error);
+
 /// \brief The current time as finished_at writes it.
 std::string UtcTimestamp();
 
@@ -97,17 +106,29 @@ std::string UtcTimestamp();
 /// then the histogram and the map's depths.
 std::string RunJsonLine(const RunRow& row);
 
-/// \brief What a runs file held: the rows it could read, and a note for
-/// every line it skipped ("line 3 skipped: ...").
+/// \brief A line of the runs file that is no row: kept as it stands, so
+/// that a rewrite of the file never drops what it could not read.
+struct UnreadLine
+{
+    size_t nRowsBefore = 0;  // the rows read before it
+    std::string text;        // the line, without its line end
+
+    bool operator==(const UnreadLine&) const = default;
+};
+
+/// \brief What a runs file held: the rows it could read, the lines it could
+/// not, and a note for each of those ("line 3 skipped: ...").
 struct RunsFileContents
 {
     std::vector<RunRow> rows;
+    std::vector<UnreadLine> unread;
     std::vector<std::string> notes;
 };
 
 /// \brief Reads the runs file's text leniently: a damaged line (not JSON,
 /// a figure missing or of the wrong kind, cut short by a crash) is skipped
-/// with a note and the other rows kept; blank lines are no runs.
+/// with a note, kept in unread, and the other rows kept; blank lines are no
+/// runs.
 RunsFileContents ReadRunsText(std::string_view text);
 
 /// \brief Reads the runs file at \p path. A file that is not there is an
@@ -116,7 +137,10 @@ RunsFileContents ReadRunsFile(const std::string& path);
 
 /// \brief Writes \p rows as the runs file at \p path whole or not at all
 /// (WriteFileAtomically): an old file stays as it was when the write fails.
-bool WriteRunsFile(const std::string& path, const std::vector<RunRow>& rows, std::string& error);
+/// The \p unread lines go back as they stand, each after the rows it
+/// followed (at the end once fewer rows are left).
+bool WriteRunsFile(const std::string& path, const std::vector<RunRow>& rows, std::string& error,
+                   const std::vector<UnreadLine>& unread = {});
 
 /// \brief The table as TSV: a line of the columns' keys, then one line a row.
 std::string RunsTsv(std::span<const RunRow> rows);

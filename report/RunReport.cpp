@@ -5,6 +5,7 @@
 #include "Version.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 const char* EngineVersion()
@@ -165,5 +166,13 @@ bool SaveResult(ResultFile kind, const std::string& path, const RunSummary& run,
         error = "no consensus to write to '" + path + "': the run did not complete";
         return false;
     }
-    return WriteFileOrStdout(path, [&](CTextOut& out) { WriteResult(out, kind, run); }, error);
+    return WriteFileOrStdout(
+        path,
+        [&](CTextOut& out) {
+            WriteResult(out, kind, run);
+            // Given up while written: the file is not kept.
+            if (run.GivenUp())
+                out.Fail(EINTR);
+        },
+        error);
 }

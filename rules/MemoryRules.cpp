@@ -3,6 +3,9 @@
 #include "Sequencer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
 #include <cstdio>
 
 namespace {
@@ -36,4 +39,17 @@ std::string BrowserGenomeTooLarge(const std::string& path, int nKeySize, int64_t
     const std::string holds = nTextBytes > 0 ? ByteCount(nTextBytes) : "more than " + ByteCount(nLimit);
     return "genome file '" + path + "' holds " + holds + " of text, more than the browser's memory holds" +
            MemoryBoundAtKeySize(nKeySize, BrowserLoadMemoryBytes(0.0), 1.0).reason;
+}
+
+double LoadMemoryBytes()
+{
+    const char* pValue = std::getenv(kMemoryVariable);
+    if (!pValue)
+        return -1.0;
+    const std::string_view text(pValue);
+    int64_t nBytes = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), nBytes);
+    if (text.empty() || ec != std::errc() || p != text.data() + text.size() || nBytes < 0)
+        return -1.0;
+    return static_cast<double>(nBytes);
 }

@@ -3,6 +3,7 @@
 #include "NumberText.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -109,6 +110,13 @@ bool CheckParameterTexts(const ParameterTexts& texts, std::string& error)
     }
     // Everything the engine can tell without the genome.
     return CSequencer::CheckParameters(params, error);
+}
+
+std::string CheckSeed(int64_t nSeed)
+{
+    if (nSeed >= 0 && nSeed <= static_cast<int64_t>(UINT32_MAX))
+        return "";
+    return "seed " + std::to_string(nSeed) + " is outside the allowed range 0.." + std::to_string(UINT32_MAX);
 }
 
 bool ParseYesNo(std::string_view text, bool& bYes)

@@ -6,6 +6,7 @@
 
 #include "Sequencer.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,10 @@ std::string CheckNumberText(NumberParameter parameter, std::string_view text, in
 /// whole text one number of its kind, then the engine's own checks. False
 /// with the refusal in \p error (no prefix).
 bool CheckParameterTexts(const ParameterTexts& texts, std::string& error);
+
+/// "" when \p nSeed is a generator seed (0..4294967295, every edition's),
+/// else the refusal: "seed -5 is outside the allowed range 0..4294967295".
+std::string CheckSeed(int64_t nSeed);
 
 /// "yes" or "no", any case, blanks around allowed: a link's and a script's
 /// way of writing the "read has errors" choice.

@@ -158,7 +158,7 @@ bool ParseRunLink(std::string_view query, RunLink& link, std::string& error)
     return true;
 }
 
-std::string RunLinkQuery(const ParameterTexts& texts, const std::string* pGenome, uint32_t nSeed, int64_t nMaxReads)
+std::string RunLinkQuery(const ParameterTexts& texts, const std::string* pGenome, int64_t nSeed, int64_t nMaxReads)
 {
     std::string query;
     const auto add = [&query](std::string_view key, std::string_view value) {

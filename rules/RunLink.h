@@ -49,7 +49,7 @@ bool ParseRunLink(std::string_view query, RunLink& link, std::string& error);
 /// The query (without '?') of a link that repeats a run: the genome when
 /// \p pGenome is given, the texts, the seed, and the read limit when
 /// \p nMaxReads is above 0.
-std::string RunLinkQuery(const ParameterTexts& texts, const std::string* pGenome, uint32_t nSeed, int64_t nMaxReads);
+std::string RunLinkQuery(const ParameterTexts& texts, const std::string* pGenome, int64_t nSeed, int64_t nMaxReads);
 
 /// \brief A lesson's link: "runs" lists several runs, one after another,
 /// ';' between two runs and ',' between a run's "key:value" pairs, each key

@@ -149,37 +149,48 @@ emscripten::val CompareRunsOf(const std::string& text, const emscripten::val& id
 }
 
 // The address query of each row's link: its genome, parameters and seed,
-// and an aborted run's read count, so that opening it repeats the run.
+// and an aborted run's read count, so that opening it repeats the run. A
+// row whose figures no run takes keeps them as they stand in its link,
+// which then refuses them by name (never another seed or coverage).
 emscripten::val RunLinks(const std::string& text)
 {
     emscripten::val links = emscripten::val::array();
     for (const RunRow& row : ReadRunsText(text).rows) {
         ParameterTexts texts;
-        for (const RunColumn& column : RunColumns()) {
-            const std::string_view key = column.pKey;
-            if (key == "error_rate") texts.errorRate = RunCell(row, column);
-            else if (key == "key_size") texts.keySize = RunCell(row, column);
-            else if (key == "target_coverage") texts.targetCoverage = RunCell(row, column);
-            else if (key == "read_size") texts.readSize = RunCell(row, column);
-        }
-        texts.bReadHasErrors = row.bReadHasErrors;
-        links.call<void>("push", RunLinkQuery(texts, &row.genomeFile, static_cast<uint32_t>(row.nSeed),
-                                              row.bCompleted ? 0 : row.nReadsRead));
+        uint32_t nSeed = 0;
+        std::string refusal;
+        RunRowParameters(row, texts, nSeed, refusal);
+        links.call<void>("push", RunLinkQuery(texts, &row.genomeFile, row.nSeed, row.bCompleted ? 0 : row.nReadsRead));
     }
     return links;
 }
 
-// The runs file's text without the rows whose identities \p ids holds;
-// damaged lines go too, as the table never shows them.
+// The runs file's text without the rows whose identities \p ids holds; a
+// damaged line stays as it is, as the window keeps it: what could not be
+// read is never dropped.
 std::string RunsWithout(const std::string& text, const emscripten::val& ids)
 {
     const std::vector<std::string> dropped = emscripten::vecFromJSArray<std::string>(ids);
+    const std::vector<StoredRow> rows = StoredRows(text);
+    size_t nNext = 0;
     std::string out;
-    for (const StoredRow& stored : StoredRows(text))
-        if (!Chosen(dropped, stored.id)) {
-            out += stored.line;
+    for (size_t nStart = 0; nStart < text.size();) {
+        size_t nEnd = text.find('\n', nStart);
+        if (nEnd == std::string::npos)
+            nEnd = text.size();
+        const std::string_view line(text.data() + nStart, nEnd - nStart);
+        nStart = nEnd + 1;
+        if (nNext < rows.size() && rows[nNext].line.data() == line.data()) {
+            if (!Chosen(dropped, rows[nNext].id)) {
+                out += line;
+                out += '\n';
+            }
+            ++nNext;
+        } else if (!ReadRunsText(line).unread.empty()) {
+            out += line;
             out += '\n';
         }
+    }
     return out;
 }
 

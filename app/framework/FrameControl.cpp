@@ -2,6 +2,8 @@
 
 #include "GuiThread.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QColor>
 #include <QPainter>
 #include <QResizeEvent>
@@ -12,9 +14,79 @@
 namespace {
 const QColor kEdgeShadow(160, 160, 160);
 const QColor kEdgeLight(255, 255, 255);
+
+// What assistive tools read of a frame control: a static text named by the
+// control's accessible name (or, without one, by its text), whose value and
+// description are the text it shows.
+class CFrameControlAccessible : public QAccessibleWidget
+{
+public:
+    explicit CFrameControlAccessible(CFrameControl* pControl) : QAccessibleWidget(pControl, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto* pControl = static_cast<const CFrameControl*>(widget());
+        switch (kind) {
+        case QAccessible::Name:
+            return pControl->accessibleName().isEmpty() ? pControl->ShownText() : pControl->accessibleName();
+        case QAccessible::Value:
+        case QAccessible::Description:
+            return pControl->accessibleName().isEmpty() ? QString() : pControl->ShownText();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+};
+
+QAccessibleInterface* FrameControlAccessible(const QString& className, QObject* pObject)
+{
+    if (className == QLatin1String("CFrameControl") && pObject && pObject->isWidgetType())
+        return new CFrameControlAccessible(static_cast<CFrameControl*>(pObject));
+    return nullptr;
+}
 }  // namespace
 
-CFrameControl::CFrameControl(QWidget* parent) : QWidget(parent), m_clientSize(size() - QSize(2, 2)) {}
+CFrameControl::CFrameControl(QWidget* parent) : QWidget(parent), m_clientSize(size() - QSize(2, 2))
+{
+    static const bool bFactory = (QAccessible::installFactory(&FrameControlAccessible), true);
+    (void)bFactory;
+}
+
+void CFrameControl::PresentText(const QString& text)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_text == text)
+            return;
+        m_text = text;
+    }
+    if (!m_textPending.exchange(true)) {
+        RunOnGuiThread([self = std::weak_ptr<CFrameControl*>(m_self)] {
+            if (const auto control = self.lock())
+                (*control)->TakeUpText();
+        });
+    }
+}
+
+void CFrameControl::TakeUpText()
+{
+    m_textPending = false;
+    QString text;
+    {
+        std::lock_guard lock(m_mutex);
+        text = m_text;
+    }
+    if (text == m_shownText)
+        return;
+    m_shownText = std::move(text);
+    QAccessibleEvent changed(this, accessibleName().isEmpty() ? QAccessible::NameChanged
+                                                              : QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+    if (m_bAnnounced) {
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
 
 QSize CFrameControl::GetClientSize() const
 {

@@ -32,6 +32,16 @@ public:
     QSize GetClientSize() const override;
     QSize GetPaintSize() const override;
     void PresentImage(QImage image) override;
+    /// \brief Keeps \p text as what the control shows for assistive tools:
+    /// its accessible value and description, its name too unless the
+    /// control has one of its own (a figure's panel is named by its label,
+    /// a label panel by its text). The GUI thread takes it up soon after.
+    void PresentText(const QString& text) override;
+    /// \brief The text taken up last (GUI thread).
+    QString ShownText() const { return m_shownText; }
+    /// \brief Every change of the text is announced to assistive tools (the
+    /// status line), not only kept for them to read.
+    void SetAnnounced(bool bAnnounced) { m_bAnnounced = bAnnounced; }
 
     /// \brief Lays the control out at \p outer (its size in the dialog's
     /// template) while it shows at whatever size it has: painters then draw
@@ -56,6 +66,11 @@ private:
     mutable QSize m_clientSize;  // guarded by m_mutex
     QSize m_laidOutClient;       // guarded by m_mutex; empty: the shown client size
     std::atomic<bool> m_repaintPending{false};
+    QString m_text;        // guarded by m_mutex: handed over last
+    std::atomic<bool> m_textPending{false};
+    QString m_shownText;   // GUI thread: taken up last
+    bool m_bAnnounced = false;
+    void TakeUpText();
     // A repaint request may still be queued when the control goes: it holds
     // this weakly and finds nothing to repaint.
     const std::shared_ptr<CFrameControl*> m_self = std::make_shared<CFrameControl*>(this);

@@ -46,6 +46,7 @@ int main(int argc, char** argv)
     CRegionDlg& region = *pLook->Region();
     region.move(40, 60);
     region.ShowRange(QStringLiteral("20001-22000"));
+    WaitFor([&] { return !region.IsCollecting(); });
     QTest::qWait(500);
     bool bOk = SaveShot("region-screenshots", Grab(&region, true), out, "region-view.png");
 

@@ -77,6 +77,7 @@ void CDialogDriver::CloseMessageBoxes()
             continue;
         if (box->objectName() == "QuitConfirmMessage") {
             ++m_quitQuestions;
+            m_quitTexts << box->text();
             box->button(m_quitAnswer)->click();
             continue;
         }
@@ -95,6 +96,17 @@ void CDialogDriver::SetText(const char* control, const QString& text)
     auto* edit = qobject_cast<QLineEdit*>(m_pDlg->Control(control));
     ASSERT_NE(edit, nullptr) << control;
     edit->setText(text);
+}
+
+void CDialogDriver::Type(const char* control, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(m_pDlg->Control(control));
+    ASSERT_NE(edit, nullptr) << control;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_TRUE(edit->text().isEmpty()) << control;
+    QTest::keyClicks(edit, text);
 }
 
 void CDialogDriver::SetReadHasErrors(const QString& item)

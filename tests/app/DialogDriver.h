@@ -43,9 +43,10 @@ public:
 
     /// A left click on the Main Button; returns when the click's handler has.
     void Click();
-    /// Sets one input's text as if typed (key size and coverage bypass
-    /// their digit filter, which has a test of its own).
+    /// Sets one input's text directly, as a paste or a drop would.
     void SetText(const char* control, const QString& text);
+    /// Empties one input and types \p text into it, key by key.
+    void Type(const char* control, const QString& text);
     void SetReadHasErrors(const QString& item);
 
     /// Clicks LOAD GENOME with \p path accepted and waits for the load.
@@ -59,6 +60,7 @@ public:
     /// Yes unless set; the questions asked are kept apart from the boxes.
     void SetQuitAnswer(QMessageBox::StandardButton answer) { m_quitAnswer = answer; }
     int QuitQuestions() const { return m_quitQuestions; }
+    QStringList QuitQuestionTexts() const { return m_quitTexts; }
     /// What a frame control shows inside its black frame.
     QImage Shown(const char* control) const;
     /// The Main Button's face as shown.
@@ -78,6 +80,7 @@ private:
     QStringList m_boxTexts;
     QMessageBox::StandardButton m_quitAnswer = QMessageBox::Yes;
     int m_quitQuestions = 0;
+    QStringList m_quitTexts;
     QTimer m_boxCloser;
 };
 

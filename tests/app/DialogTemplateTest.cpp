@@ -184,12 +184,16 @@ TEST_P(InputTypingTest, KeepsWhatTheInputAccepts)
     EXPECT_EQ(edit->text().toStdString(), c.kept);
 }
 
+// Every box keeps each key typed: a filter that drops some ("1.5" kept as
+// "15") would run a value the text never stated.
 INSTANTIATE_TEST_SUITE_P(Inputs, InputTypingTest,
-                         ::testing::Values(
-                             // Digits only in the key size and the target coverage.
-                             TypingCase{"IDC_KEY_SIZE", "1a-2.5", "125"}, TypingCase{"IDC_TARGET_COVERAGE", "-7x", "7"},
-                             // Anything at all in the error rate and the read size.
-                             TypingCase{"IDC_ERROR_RATE", "1e-1", "1e-1"}, TypingCase{"IDC_READ_SIZE", "-5x", "-5x"}));
+                         ::testing::Values(TypingCase{"IDC_KEY_SIZE", "1a-2.5", "1a-2.5"},
+                                           TypingCase{"IDC_KEY_SIZE", "1.5", "1.5"},
+                                           TypingCase{"IDC_TARGET_COVERAGE", "-7x", "-7x"},
+                                           TypingCase{"IDC_TARGET_COVERAGE", "0,9", "0,9"},
+                                           TypingCase{"IDC_TARGET_COVERAGE", "5e2", "5e2"},
+                                           TypingCase{"IDC_ERROR_RATE", "1e-1", "1e-1"},
+                                           TypingCase{"IDC_READ_SIZE", "-5x", "-5x"}));
 
 TEST(SplashTemplate, PictureFrameAndOkButton)
 {

@@ -1,6 +1,7 @@
 // The region window: the reads it shows, what a click on a base or a read
 // tells, and its refusals.
 
+#include "DialogDriver.h"
 #include "GenomeMap.h"
 #include "LookInside.h"
 #include "Places.h"
@@ -11,8 +12,10 @@
 #include "RunState.h"
 #include "Sequencer.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +26,12 @@
 #include <memory>
 
 namespace {
+
+// Shows \p text and waits for the replay that collects the run's placements.
+bool ShowAndWait(CRegionDlg& dlg, const QString& text)
+{
+    return dlg.ShowRange(text) && WaitUntil([&] { return !dlg.IsCollecting(); }, 60000);
+}
 
 // A completed run with \p params on one thread; null (a test failure) when it
 // cannot be made or does not complete.
@@ -62,7 +71,7 @@ protected:
 
 TEST_F(RegionWindow, ShowsTheRegionsReadsAndSaysWhyABaseIsWhatItIs)
 {
-    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("1001-3000")));
+    ASSERT_TRUE(ShowAndWait(*m_pDlg, QStringLiteral("1001-3000")));
     const RegionPictureData& data = m_pDlg->Picture().Data();
     EXPECT_EQ(data.nFrom, 1000);
     EXPECT_EQ(data.nTo, 3000);
@@ -103,7 +112,7 @@ TEST_F(RegionWindow, RefusesARangeOrARunItCannotShow)
         int nState;
         const char* pMessagePart;
     };
-    for (const Case& c : {Case{"10-5", STATE_FINISHED, "is not within the genome's positions 1-48502"},
+    for (const Case& c : {Case{"10-48503", STATE_FINISHED, "is not within the genome's positions 1-48502"},
                           Case{"one-two", STATE_FINISHED, "a region is FROM-TO"},
                           Case{"1-100", STATE_RUNNING, "once it has ended or is stopped"}}) {
         SCOPED_TRACE(c.pText);
@@ -111,6 +120,137 @@ TEST_F(RegionWindow, RefusesARangeOrARunItCannotShow)
         EXPECT_FALSE(m_pDlg->ShowRange(QString::fromLatin1(c.pText)));
         EXPECT_NE(m_pDlg->Message().indexOf(QLatin1String(c.pMessagePart)), -1) << m_pDlg->Message().toStdString();
     }
+}
+
+// The replay that collects a run's placements runs off the GUI thread: the
+// window answers meanwhile, shows the replay's share, and Stop or Escape
+// ends it leaving nothing shown; shown again, the region comes.
+TEST_F(RegionWindow, CollectsThePlacementsOffTheGuiThread)
+{
+    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("1001-3000")));
+    EXPECT_TRUE(m_pDlg->IsCollecting());
+    EXPECT_TRUE(m_pDlg->Picture().Data().reads.empty()) << "shown before the replay was done";
+    EXPECT_TRUE(m_pDlg->Message().startsWith(QStringLiteral("Replaying the run"))) << m_pDlg->Message().toStdString();
+    auto* pStop = m_pDlg->findChild<QPushButton*>(QStringLiteral("IDC_REGION_STOP"));
+    ASSERT_TRUE(pStop);
+    pStop->click();
+    EXPECT_FALSE(m_pDlg->IsCollecting());
+    QTest::qWait(50);  // a posted end of the stopped replay shows nothing
+    EXPECT_TRUE(m_pDlg->Picture().Data().reads.empty());
+    EXPECT_TRUE(m_pDlg->Message().startsWith(QStringLiteral("Stopped"))) << m_pDlg->Message().toStdString();
+
+    // Escape stops it too, and leaves the window open.
+    m_pDlg->show();
+    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("1001-3000")));
+    QTest::keyClick(m_pDlg.get(), Qt::Key_Escape);
+    EXPECT_FALSE(m_pDlg->IsCollecting());
+    EXPECT_TRUE(m_pDlg->isVisible());
+
+    ASSERT_TRUE(ShowAndWait(*m_pDlg, QStringLiteral("1001-3000")));
+    EXPECT_FALSE(m_pDlg->Picture().Data().reads.empty());
+    // Collected once: another region shows at once.
+    ASSERT_TRUE(m_pDlg->ShowRange(QStringLiteral("5001-6000")));
+    EXPECT_FALSE(m_pDlg->IsCollecting());
+    EXPECT_EQ(m_pDlg->Picture().Data().nFrom, 5000);
+}
+
+// The picture from the keyboard: the arrows move a cursor, Enter explains
+// the base under it or, on a row of reads, opens that read's story; + and -
+// zoom about it.
+TEST_F(RegionWindow, KeyboardExplainsABaseAndOpensAReadsStory)
+{
+    m_pDlg->show();
+    ASSERT_TRUE(ShowAndWait(*m_pDlg, QStringLiteral("1001-3000")));
+    CRegionPictureWidget& picture = m_pDlg->Picture();
+    picture.setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&picture, Qt::Key_Right);
+    QTest::keyClick(&picture, Qt::Key_Return);
+    EXPECT_TRUE(m_pDlg->Message().startsWith(QStringLiteral("Position 1004: genome "))) << m_pDlg->Message().toStdString();
+
+    const double dBefore = picture.Viewport().dPixelsPerBase;
+    QTest::keyClick(&picture, Qt::Key_Plus);
+    EXPECT_GT(picture.Viewport().dPixelsPerBase, dBefore);
+    QTest::keyClick(&picture, Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(picture.Viewport().dPixelsPerBase, dBefore);
+
+    // The first read of row 0 that starts in the region: the cursor to its
+    // start, down to its row, Enter.
+    const RegionPictureData& data = picture.Data();
+    int nIndex = -1;
+    for (size_t i = 0; i < data.reads.size(); ++i)
+        if (data.reads[i].nRow == 0 && data.reads[i].nStart >= data.nFrom &&
+            (nIndex < 0 || data.reads[i].nStart < data.reads[static_cast<size_t>(nIndex)].nStart))
+            nIndex = static_cast<int>(i);
+    ASSERT_GE(nIndex, 0);
+    QTest::keyClick(&picture, Qt::Key_Home);
+    for (int q = data.nFrom; q < data.reads[static_cast<size_t>(nIndex)].nStart; ++q)
+        QTest::keyClick(&picture, Qt::Key_Right);
+    QTest::keyClick(&picture, Qt::Key_Down);
+    QTest::keyClick(&picture, Qt::Key_Return);
+    ASSERT_TRUE(m_pDlg->StoryWindow());
+    EXPECT_TRUE(m_pDlg->StoryWindow()->isVisible());
+    const RegionView region = ViewRegion(*m_pSequencer, CRunPlacements(*m_pSequencer), 1000, 3000);
+    EXPECT_EQ(m_pDlg->StoryWindow()->windowTitle(),
+              QStringLiteral("The Story of Read %1").arg(region.reads[static_cast<size_t>(nIndex)].nRead + 1));
+}
+
+// A range written backwards is the same stretch; one base is shown at the
+// closest zoom instead of stretched across the window.
+TEST_F(RegionWindow, BackwardsAndOneBaseRanges)
+{
+    m_pDlg->resize(900, 560);
+    ASSERT_TRUE(ShowAndWait(*m_pDlg, QStringLiteral("3000-1001")));
+    EXPECT_EQ(m_pDlg->Picture().Data().nFrom, 1000);
+    EXPECT_EQ(m_pDlg->Picture().Data().nTo, 3000);
+    ASSERT_TRUE(ShowAndWait(*m_pDlg, QStringLiteral("5-5")));
+    EXPECT_EQ(m_pDlg->Picture().Data().nTo - m_pDlg->Picture().Data().nFrom, 1);
+    EXPECT_LE(m_pDlg->Picture().Viewport().dPixelsPerBase, 16.0);
+    // The wheel cannot stretch it either.
+    m_pDlg->Picture().Zoom(0.5, 300);
+    EXPECT_LE(m_pDlg->Picture().Viewport().dPixelsPerBase, 16.0);
+    m_pDlg->Picture().Zoom(4.0, 300);
+    EXPECT_LE(m_pDlg->Picture().Viewport().dPixelsPerBase, 16.0);
+}
+
+// After RESET and a new run, the region window shows the new run: its
+// picture is dropped at the reset, and F4 shows the stretch left last from
+// the run now on show.
+TEST(RegionAfterReset, ShowsTheRunOnShow)
+{
+    CDialogDriver driver;
+    CSequencerDlg& dlg = driver.Dlg();
+    auto* pLookInside = dlg.findChild<CLookInside*>(QStringLiteral("LookInside"));
+    ASSERT_TRUE(pLookInside);
+    driver.SetText("IDC_TARGET_COVERAGE", "1");
+    driver.Load(SampleGenomePath());
+    driver.Click();
+    ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
+    pLookInside->RegionAction()->trigger();
+    CRegionDlg* pRegion = pLookInside->Region();
+    ASSERT_TRUE(pRegion);
+    ASSERT_TRUE(ShowAndWait(*pRegion, QStringLiteral("1001-3000")));
+    const size_t nFirstReads = pRegion->Picture().Data().reads.size();
+
+    driver.Click();  // RESET
+    ASSERT_TRUE(driver.WaitForState(STATE_NO_GENOME));
+    EXPECT_TRUE(pRegion->Picture().Data().reads.empty());
+    EXPECT_TRUE(pRegion->Picture().Data().genome.empty());
+    EXPECT_NE(pRegion->Message().indexOf(QStringLiteral("The run on show has changed")), -1)
+        << pRegion->Message().toStdString();
+
+    driver.SetText("IDC_TARGET_COVERAGE", "8");
+    driver.Load(SampleGenomePath());
+    driver.Click();
+    ASSERT_TRUE(driver.WaitForState(STATE_FINISHED));
+    pLookInside->RegionAction()->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !pRegion->IsCollecting(); }, 60000));
+    const RegionPictureData& data = pRegion->Picture().Data();
+    EXPECT_EQ(data.nFrom, 1000);
+    EXPECT_EQ(data.nTo, 3000);
+    const RegionView region = ViewRegion(*dlg.Sequencer(), CRunPlacements(*dlg.Sequencer()), 1000, 3000);
+    EXPECT_EQ(data.reads.size(), region.reads.size());
+    EXPECT_GT(data.reads.size(), nFirstReads) << "coverage 8 puts more reads there than coverage 1";
 }
 
 namespace {
@@ -143,6 +283,8 @@ protected:
         QTest::keyClick(m_pRange, Qt::Key_Backspace);
         QTest::keyClicks(m_pRange, QString::fromLatin1(pText));
         QTest::keyClick(m_pRange, Qt::Key_Return);
+        // The first region shown of the run waits for the replay collecting its placements.
+        ASSERT_TRUE(WaitUntil([&] { return !m_pDlg->IsCollecting(); }, 60000));
     }
 
     QTemporaryDir m_dir;
@@ -169,6 +311,9 @@ TEST_F(RegionWindowOnRecords, TakesAndShowsPlacesAsTheFileNamesThem)
     EXPECT_NE(m_pDlg->Message().indexOf(QStringLiteral("no record 'chrQ': its records are chrA, chrB, chrC")), -1)
         << m_pDlg->Message().toStdString();
 
+    // Written the other way round, it is the same stretch.
+    Type("chrB:400-1");
+    EXPECT_EQ(m_pDlg->RangeText(), QStringLiteral("chrB:1-400"));
     Type("chrB:1-400");
     EXPECT_EQ(m_pDlg->RangeText(), QStringLiteral("chrB:1-400"));
     const RegionPictureData& data = m_pDlg->Picture().Data();

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +280,33 @@ TEST_F(ResultsMenuTest, FailedSaveSaysWhyAndKeepsTheOldFile)
     EXPECT_EQ(Slurp(m_dir / "old.tsv"), "old\n");
 }
 
+// Shift+F10 opens the menu at the control with the focus, its first entry
+// chosen; the arrows and Enter save from it, no mouse needed.
+TEST_F(ResultsMenuTest, ShiftF10OpensTheMenuForTheKeyboard)
+{
+    ASSERT_TRUE(RunSampleToTheEnd());
+    QTest::keyClick(&dlg, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* pMenu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        pMenu = dlg.findChild<QMenu*>("ResultsContextMenu");
+        return pMenu && pMenu->isVisible();
+    }, 10000));
+    ASSERT_TRUE(pMenu->activeAction());
+    EXPECT_EQ(pMenu->activeAction()->text(), kPictureEntries.front());
+    // Down to "Save Depths (bedGraph)..." (past the separator) and Enter.
+    m_nextPath = QString::fromStdString((m_dir / "keys.bedgraph").string());
+    QSignalSpy ended(m_pMenu, &CResultsMenu::SaveEnded);
+    QAction* pDepths = Entry(pMenu, "Save Depths (bedGraph)...");
+    ASSERT_TRUE(pDepths);
+    for (int i = 0; i < 10 && pMenu->activeAction() != pDepths; ++i)
+        QTest::keyClick(pMenu, Qt::Key_Down);
+    ASSERT_EQ(pMenu->activeAction(), pDepths);
+    QTest::keyClick(pMenu, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !ended.isEmpty(); }, 60000));
+    EXPECT_TRUE(ended.first().at(1).toBool());
+    EXPECT_EQ(Slurp(m_dir / "keys.bedgraph"), ExpectedText(dlg, ResultFile::Depths));
+}
+
 // RESET waits for a write in progress: the bedGraph goes to a named pipe that
 // is read only once the reset's click has come, and still arrives whole.
 TEST_F(ResultsMenuTest, ResetWaitsForTheWriteInProgress)
@@ -307,13 +336,52 @@ TEST_F(ResultsMenuTest, ResetWaitsForTheWriteInProgress)
     EXPECT_EQ(received, expected);
 }
 
+// How a close is asked for.
+enum class CloseWay
+{
+    Call,      // close(), as a program does
+    Escape,    // the Escape key
+    CloseBox,  // the window system's close request, as the title bar's box sends it
+};
+
+void AskToClose(CSequencerDlg& dlg, CloseWay way)
+{
+    switch (way) {
+    case CloseWay::Call:
+        dlg.close();
+        break;
+    case CloseWay::Escape:
+        QTest::keyClick(dlg.Control("IDC_MAIN_BUTTON"), Qt::Key_Escape);
+        break;
+    case CloseWay::CloseBox: {
+        // What the platform hands the window when its close box is pressed.
+        QCloseEvent event;
+        QCoreApplication::sendEvent(dlg.windowHandle(), &event);
+        break;
+    }
+    }
+}
+
+struct SecondCloseCase
+{
+    const char* name;
+    CloseWay first;
+    CloseWay second;
+};
+
+class SecondCloseTest : public ResultsMenuTest, public ::testing::WithParamInterface<SecondCloseCase>
+{
+};
+
 // Closing during a save says the save is being finished, with the Main
-// Button disabled; asking again (Escape) stops it, without a message that it
-// failed.
+// Button disabled; asking again stops it, without a message that it failed,
+// and the window ends only then (a close box pressed twice once let the
+// window vanish while the save went on unseen).
 // The reads go to a named pipe, so the save is still going on when the
 // second close comes; only then is the pipe read.
-TEST_F(ResultsMenuTest, SecondCloseStopsTheSaveInProgress)
+TEST_P(SecondCloseTest, StopsTheSaveInProgress)
 {
+    const SecondCloseCase& c = GetParam();
     ASSERT_TRUE(RunSampleToTheEnd());
     const fs::path fifo = m_dir / "reads.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -323,22 +391,30 @@ TEST_F(ResultsMenuTest, SecondCloseStopsTheSaveInProgress)
 
     std::string first, second;
     bool bButtonEnabled = true;
+    bool bShownDuringTheWait = false;
     std::thread reader;
     std::string received;
     QTimer::singleShot(100, [&] {
         // Inside the first close's wait.
         first = dlg.CurrentView().pSaveWait ? dlg.CurrentView().pSaveWait : "";
         bButtonEnabled = dlg.Control("IDC_MAIN_BUTTON")->isEnabled();
-        QTest::keyClick(dlg.Control("IDC_MAIN_BUTTON"), Qt::Key_Escape);
+        AskToClose(dlg, c.second);
         second = dlg.CurrentView().pSaveWait ? dlg.CurrentView().pSaveWait : "";
+        // The window stays on show, its platform window too, until the save has stopped.
+        bShownDuringTheWait = dlg.isVisible() && dlg.windowHandle() && dlg.windowHandle()->isVisible();
         reader = std::thread([&] { received = Slurp(fifo); });
     });
-    dlg.close();
+    AskToClose(dlg, c.first);
     if (reader.joinable())
         reader.join();
     EXPECT_EQ(first, kFinishingSave);
     EXPECT_FALSE(bButtonEnabled);
     EXPECT_EQ(second, kStoppingSave);
+    EXPECT_TRUE(bShownDuringTheWait);
+    // The quit question asked once, and it told of the save.
+    EXPECT_EQ(driver.QuitQuestionTexts(),
+              QStringList{"Quit and discard this run? The file being saved is finished first; close again to stop "
+                          "it and keep no part of it."});
     EXPECT_FALSE(m_pMenu->IsWriting());
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().join("; ").toStdString();
@@ -353,6 +429,13 @@ TEST_F(ResultsMenuTest, SecondCloseStopsTheSaveInProgress)
     }();
     EXPECT_LT(received.size(), all.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, SecondCloseTest,
+                         ::testing::Values(SecondCloseCase{"CallThenEscape", CloseWay::Call, CloseWay::Escape},
+                                           SecondCloseCase{"CloseBoxTwice", CloseWay::CloseBox, CloseWay::CloseBox},
+                                           SecondCloseCase{"EscapeThenCloseBox", CloseWay::Escape,
+                                                           CloseWay::CloseBox}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A legal name of 254 bytes saves: the temporary name beside it stays within
 // the system's limit, and nothing but the file is left in the folder.

@@ -482,11 +482,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Every box's whole text must be one number of its kind. ----
 
-void ExpectNumberText(const NumberTextCase& c)
+enum class Entry
 {
-    SCOPED_TRACE(c.control + " '" + c.text + "'");
+    Set,    // pasted or dropped: the whole text at once
+    Typed,  // key by key
+};
+
+void ExpectNumberText(const NumberTextCase& c, Entry entry)
+{
+    SCOPED_TRACE(c.control + " '" + c.text + (entry == Entry::Typed ? "' typed" : "' set"));
     CDialogDriver driver;
-    driver.SetText(c.control.c_str(), QString::fromStdString(c.text));
+    const QString text = QString::fromStdString(c.text);
+    if (entry == Entry::Typed) {
+        driver.Type(c.control.c_str(), text);
+        // Every key is kept: the text refused or run is the text typed.
+        EXPECT_EQ(qobject_cast<const QLineEdit*>(driver.Dlg().Control(c.control.c_str()))->text(), text);
+    } else {
+        driver.SetText(c.control.c_str(), text);
+    }
     driver.Load(SampleGenomePath());
     if (c.refusal.empty()) {
         EXPECT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().join("; ").toStdString();
@@ -508,8 +521,9 @@ TEST(NumberTextTest, RefusedUnlessTheWholeTextIsANumber)
 {
     const std::vector<NumberTextCase> cases = LoadNumberTexts();
     ASSERT_FALSE(cases.empty());
-    for (const NumberTextCase& c : cases)
-        ExpectNumberText(c);
+    for (const Entry entry : {Entry::Set, Entry::Typed})
+        for (const NumberTextCase& c : cases)
+            ExpectNumberText(c, entry);
 }
 
 }  // namespace

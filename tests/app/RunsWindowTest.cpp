@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,52 @@ TEST_F(RunsWindowTest, ADamagedFileKeepsItsGoodRowsWithANote)
     EXPECT_TRUE(Runs().Note().contains("line 2 skipped")) << Runs().Note().toStdString();
 }
 
+// A table of eight lines, three of them damaged and one with a hand-edited
+// seed: a change keeps every line it could not read as it stands, and Run
+// Again refuses the seed the runner would refuse instead of running another.
+TEST_F(RunsWindowTest, ADamagedFileLosesNoLineThroughAChange)
+{
+    RunRow row;
+    row.genomeFile = SampleGenomePath().toStdString();
+    row.nGenomeLength = 48502;
+    row.dErrorRate = 0.3;
+    row.nKeySize = 10;
+    row.dTargetCoverage = 1;
+    row.nReadSize = 500;
+    row.nSeed = 7;
+    RunRow edited = row;
+    edited.nSeed = -5;
+    const std::string good = RunJsonLine(row);
+    const std::vector<std::string> damaged{"{\"seed\":", "<html>", good.substr(0, 120)};
+    const std::string text = good + "\n" + damaged[0] + "\n" + good + "\n" + damaged[1] + "\n" + RunJsonLine(edited) +
+                             "\n" + good + "\n" + damaged[2] + "\n" + good + "\n";
+    std::ofstream(QFile::encodeName(m_path).toStdString()) << text;
+    Runs().SetFilePath(m_path);
+    ASSERT_EQ(Runs().Rows().size(), 5u);
+    EXPECT_TRUE(Runs().Note().contains("line 2 skipped")) << Runs().Note().toStdString();
+    EXPECT_TRUE(Runs().Note().contains("the lines stay in the file as they are")) << Runs().Note().toStdString();
+
+    // A change rewrites the file: the damaged lines are all still in it, in place.
+    RunRow added = row;
+    added.nSeed = 8;
+    Runs().AddRun(added);
+    EXPECT_EQ(ReadText(m_path), text + RunJsonLine(added) + "\n");
+    Runs().SelectRows({0});
+    Runs().DeleteSelected();
+    const std::string after = ReadText(m_path);
+    for (const std::string& line : damaged)
+        EXPECT_NE(after.find(line + "\n"), std::string::npos) << line;
+    EXPECT_EQ(ReadRunsFile(QFile::encodeName(m_path).toStdString()).rows.size(), 5u);
+
+    // The row with seed -5 (now the second) is refused, nothing is loaded.
+    ASSERT_EQ(Runs().Rows()[1].nSeed, -5);
+    Runs().SelectRows({1});
+    Runs().RunSelectedAgain();
+    EXPECT_EQ(m_driver.Dlg().State(), STATE_NO_GENOME);
+    EXPECT_EQ(Runs().Note().toStdString(),
+              "Run 2 was not run again: seed -5 is outside the allowed range 0..4294967295");
+}
+
 // Compare wants two rows or more; the comparison window then shows one
 // series per chosen row, and the expected curves only when asked.
 TEST_F(RunsWindowTest, ComparesTheChosenRows)
@@ -212,6 +260,15 @@ TEST_F(RunsWindowTest, ComparesTheChosenRows)
     pCompare->click();
     CRunsCompareDlg* pDlg = Runs().Comparison();
     ASSERT_TRUE(pDlg);
+    // The first paint fills the area's width (it once drew 95 pixels of a
+    // 720-pixel window until something redrew it).
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pDlg));
+    QWidget* pArea = pDlg->findChild<QScrollArea*>()->viewport();
+    EXPECT_GT(pArea->width(), 600);
+    EXPECT_EQ(pDlg->Picture().width(), pArea->width());
+    const QImage shown = pArea->grab().toImage();
+    EXPECT_EQ(FromQRgb(shown.pixel(shown.width() - 3, kComparisonChartHeight + kComparedLabelHeight + 5)),
+              FromQRgb(pDlg->Picture().pixel(shown.width() - 3, kComparisonChartHeight + kComparedLabelHeight + 5)));
     ASSERT_EQ(pDlg->Comparison().runs.size(), 2u);
     EXPECT_EQ(pDlg->Comparison().runs[0].legend, "#1 key size 8");
     EXPECT_EQ(pDlg->Comparison().runs[1].legend, "#3 key size 12");

@@ -6,6 +6,8 @@
 #include "Canvas.h"
 #include "DialogDriver.h"
 #include "FrameControl.h"
+#include "GenomeFiles.h"
+#include "MemoryRules.h"
 #include "PanelTexts.h"
 #include "RunProgress.h"
 #include "ScreenFit.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -25,11 +28,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -129,6 +135,64 @@ TEST(GenomeRefusalTest, UnreadableFileLeavesTheFocusOnTheMainButton)
     // No box to mend: Enter or Space chooses another file.
     EXPECT_EQ(driver.Dlg().focusWidget(), driver.Dlg().Control("IDC_MAIN_BUTTON"));
 }
+
+// ---- A genome too large for the memory there is is refused at its load. ----
+
+struct MemoryCase
+{
+    const char* name;
+    const char* pAvailable;  // the memory a load may take, set for the test
+    const char* pKeySize;
+    const char* pRefusal;    // after the file's name; empty when the genome loads
+};
+
+class MemoryBoundTest : public ::testing::TestWithParam<MemoryCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_path = m_folder.filePath("big.fa");
+        ASSERT_TRUE(WriteRandomGenome(QFile::encodeName(m_path).toStdString(), 2000000));
+    }
+    void TearDown() override { qunsetenv(kMemoryVariable); }
+
+    QTemporaryDir m_folder;
+    QString m_path;
+};
+
+TEST_P(MemoryBoundTest, WeighsTheGenomeAtTheKeySizeAgainstTheMemory)
+{
+    const MemoryCase& c = GetParam();
+    qputenv(kMemoryVariable, c.pAvailable);
+    CDialogDriver driver;
+    driver.SetText("IDC_KEY_SIZE", c.pKeySize);
+    driver.Load(m_path);
+    if (std::string(c.pRefusal).empty()) {
+        EXPECT_TRUE(driver.MessageBoxTexts().isEmpty()) << driver.MessageBoxTexts().join("; ").toStdString();
+        EXPECT_EQ(driver.Dlg().State(), STATE_LOADED);
+        return;
+    }
+    ASSERT_EQ(driver.MessageBoxTexts().size(), 1);
+    EXPECT_EQ(driver.MessageBoxTexts().front().toStdString(),
+              "The genome was not loaded: genome file '" + m_path.toStdString() + "' " + c.pRefusal);
+    EXPECT_EQ(driver.Dlg().State(), STATE_NO_GENOME);
+    EXPECT_EQ(driver.Dlg().Sequencer(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, MemoryBoundTest,
+    ::testing::Values(
+        MemoryCase{"TenMegabytes", "10000000", "10",
+                   "holds more than 645130 bases, more than the memory holds (key size 10: up to 2033339 bases by the "
+                   "file's size, needing about 24 MiB for the genome, index and counts; 10 MiB available)"},
+        MemoryCase{"JustTooLittleAtKeySize10", "24000000", "10",
+                   "holds more than 1932262 bases, more than the memory holds (key size 10: up to 2033339 bases by "
+                   "the file's size, needing about 24 MiB for the genome, index and counts; 23 MiB available)"},
+        // A smaller key's table leaves room for the same genome.
+        MemoryCase{"EnoughAtKeySize8", "24000000", "8", ""},
+        MemoryCase{"Plenty", "100000000", "10", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A run that can never finish says so. ----
 

@@ -1,5 +1,6 @@
 #include "GenomeInput.h"
 
+#include "GenomeFiles.h"
 #include "JsonField.h"
 #include "NumberTexts.h"
 #include "Sequencer.h"
@@ -68,6 +69,7 @@ struct CliRun
     Output output = Output::File;
     long nAddressCapKb = 0;  // set: the runner starts under `ulimit -v`
     std::string workDir = {};  // set: the runner starts in this folder
+    std::string memoryAvailable = {};  // set: SEQ_MEMORY_AVAILABLE, the memory a load may take
 };
 
 // Starts the runner with its messages (and, by default, its output) in files.
@@ -104,6 +106,8 @@ CliResult RunCli(const CliRun& run)
     if (run.nAddressCapKb)
         argv = {"/bin/sh", "-c", "ulimit -v " + std::to_string(run.nAddressCapKb) + " && exec \"$0\" \"$@\"",
                 SEQ_CLI_PATH};
+    if (!run.memoryAvailable.empty())
+        argv.insert(argv.begin(), {"/usr/bin/env", "SEQ_MEMORY_AVAILABLE=" + run.memoryAvailable});
     argv.insert(argv.end(), run.args.begin(), run.args.end());
     std::vector<char*> pArgv;
     for (std::string& a : argv)
@@ -474,6 +478,27 @@ TEST(Runner, InterruptStopsALongLoad)
     EXPECT_EQ(r.nStatus, 3) << r.err;
     EXPECT_NE(r.err.find("interrupted while loading"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+// The memory a genome needs at the key size is weighed against the memory
+// there is (here a small figure set for the test) before the file is read
+// whole: a genome that does not fit is refused with both figures.
+TEST(Runner, GenomeBeyondTheMemoryIsRefusedWithBothFigures)
+{
+    const fs::path path = fs::temp_directory_path() / ("memory-" + std::to_string(getpid()) + ".fa");
+    ASSERT_TRUE(WriteRandomGenome(path.string(), 2000000));
+    CliRun refused{{path.string(), "--seed", "1"}, {}};
+    refused.memoryAvailable = "10000000";
+    const CliResult r = RunCli(refused);
+    EXPECT_EQ(r.nStatus, 1) << r.err;
+    EXPECT_EQ(r.err, "sequencer-cli: genome file '" + path.string() + "' holds more than 645130 bases, more than the "
+                     "memory holds (key size 10: up to 2033339 bases by the file's size, needing about 24 MiB for the "
+                     "genome, index and counts; 10 MiB available)\n");
+    // With room for it, the same genome loads and runs.
+    CliRun taken{{path.string(), "--seed", "1", "--max-reads", "10"}, {}};
+    taken.memoryAvailable = "100000000";
+    EXPECT_EQ(RunCli(taken).nStatus, 4);
+    fs::remove(path);
 }
 
 TEST(Runner, PipeWithoutAWriterIsRefusedNotWaitedFor)

@@ -74,3 +74,65 @@ TEST(RegionPicture, DrawsAndHitsTheSamePlaces)
         EXPECT_EQ(base.q, 100);
     }
 }
+
+namespace {
+
+int RedPixelsInColumn(const QImage& image, int x)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        n += FromQRgb(image.pixel(x, y)) == kRed ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// A position no read covers is red in the depth lane, at every zoom, also
+// where the whole region is uncovered; a covered one is not.
+TEST(RegionPicture, ZeroDepthIsRed)
+{
+    for (const double dPixels : {3.0, 10.0, 16.0}) {
+        SCOPED_TRACE(dPixels);
+        const RegionPictureViewport view{100.0, dPixels};
+        for (const bool bAllUncovered : {false, true}) {
+            RegionPictureData data = SmallRegion();
+            data.depth.assign(20, bAllUncovered ? 0 : 3);
+            data.depth[10] = 0;  // position 110: no error, no mismatch there
+            CCanvas canvas(CRegionPicture::kLabelWidth + static_cast<int>(20 * dPixels) + 4,
+                           CRegionPicture::Height(data, view));
+            CRegionPicture::Draw(canvas, data, view);
+            const QImage image = canvas.Image();
+            EXPECT_GT(RedPixelsInColumn(image, MidX(view, 110)), 0);
+            EXPECT_EQ(RedPixelsInColumn(image, MidX(view, 108)) > 0, bAllUncovered);
+        }
+    }
+}
+
+// Zoomed out to several bases a pixel, each column still shows what its
+// bases hold: an uncovered position, a scaffold error and a read's mismatch
+// are red in their columns, and the columns around them are not.
+TEST(RegionPicture, ZoomedOutColumnsKeepTheirMarks)
+{
+    RegionPictureData data;
+    data.nFrom = 0;
+    data.nTo = 4000;
+    data.genome.assign(4000, 'A');
+    data.scaffold = data.genome;
+    data.scaffold[1000] = 'C';
+    data.consensus = data.genome;
+    data.depth.assign(4000, 3);
+    data.depth[2000] = 0;
+    for (int nStart = 0; nStart + 500 <= 4000; nStart += 250)
+        data.reads.push_back({nStart, (nStart / 250) % 2, false, false, std::string(500, 'A'),
+                              nStart == 2750 ? std::vector<int>{3000} : std::vector<int>{}});
+    data.nRows = 2;
+    const RegionPictureViewport view{0.0, 0.25};
+    CCanvas canvas(CRegionPicture::kLabelWidth + 1000, CRegionPicture::Height(data, view));
+    CRegionPicture::Draw(canvas, data, view);
+    const QImage image = canvas.Image();
+    for (const int q : {1000, 2000, 3000}) {
+        SCOPED_TRACE(q);
+        EXPECT_GT(RedPixelsInColumn(image, MidX(view, q)), 0);
+        EXPECT_EQ(RedPixelsInColumn(image, MidX(view, q + 200)), 0);
+    }
+}

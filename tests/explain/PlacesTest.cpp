@@ -120,7 +120,9 @@ TEST(RegionText, NamesARecordOnAGenomeOfSeveral)
              {"chrB:301", true, 1, 300, 301, 1300, 1300, "chrB:301-301"},
              {"chrC:5", true, 2, 4, 5, 2000, 2000, "chrC:5-5"},
              {"chrC:21-825", true, 2, 20, 825, 2000, 2800, "chrC:21-825"},
-             {"chrA:10-5", false, 0, 0, 0, 0, 0, "the region chrA:10-5 is not within chrA's positions 1-1040"},
+             // Written the other way round, the same stretch, and the same bounds.
+             {"chrA:10-5", true, 0, 4, 10, 4, 10, "chrA:5-10"},
+             {"chrA:1041-1", false, 0, 0, 0, 0, 0, "the region chrA:1-1041 is not within chrA's positions 1-1040"},
              {"chrA:1-1041", false, 0, 0, 0, 0, 0, "the region chrA:1-1041 is not within chrA's positions 1-1040"},
              {"chrZ:1-10", false, 0, 0, 0, 0, 0, "the genome has no record 'chrZ': its records are chrA, chrB, chrC"},
              {"chra:1-10", false, 0, 0, 0, 0, 0, "no record 'chra'"},

@@ -133,7 +133,10 @@ TEST(RegionText, ReadsBrowserRanges)
              {"5", true, 4, 5, ""},
              {"1-48502", true, 0, 48502, ""},
              {"0-10", false, 0, 0, "a region is FROM-TO"},
-             {"10-5", false, 0, 0, "is not within the genome's positions 1-48502"},
+             // Backwards, the same stretch.
+             {"3000-1000", true, 999, 3000, ""},
+             {"5-5", true, 4, 5, ""},
+             {"48503-1", false, 0, 0, "the region 1-48503 is not within the genome's positions 1-48502"},
              {"1-48503", false, 0, 0, "is not within"},
              {"abc", false, 0, 0, "not 'abc'"},
              {"", false, 0, 0, "a region is FROM-TO"},

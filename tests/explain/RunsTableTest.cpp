@@ -1,6 +1,7 @@
 #include "RunsTable.h"
 
 #include "JsonField.h"
+#include "ParameterRules.h"
 #include "RunReport.h"
 #include "TempFolder.h"
 #include "TsvRows.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -155,6 +157,93 @@ INSTANTIATE_TEST_SUITE_P(
                     "histogram is not a list of whole numbers"},
         DamagedLine{"BadEscape", Replace(RunJsonLine(SampleRow(3)), "\\\"phage", "\\qphage"), "a damaged string"}),
     [](const testing::TestParamInfo<DamagedLine>& info) { return info.param.pName; });
+
+// Damaged lines are never dropped: a rewrite of the table (a run added, a
+// row deleted) puts each back as it stands, after the rows it followed.
+TEST_F(RunsFile, ARewriteKeepsTheLinesItCouldNotRead)
+{
+    const std::string damagedSeed = Replace(RunJsonLine(SampleRow(3)), "\"seed\":4294967292", "\"seed\":\"7\"");
+    const std::string cutShort = RunJsonLine(SampleRow(4)).substr(0, 200);
+    const std::string text = "<html>\n" + RunJsonLine(SampleRow(1)) + "\n" + damagedSeed + "\n" +
+                             RunJsonLine(SampleRow(2)) + "\n" + cutShort + "\n";
+    const fs::path path = m_dir / "runs.jsonl";
+    std::ofstream(path) << text;
+    RunsFileContents read = ReadRunsFile(path.string());
+    ASSERT_EQ(read.rows.size(), 2u);
+    ASSERT_EQ(read.unread.size(), 3u);
+    EXPECT_EQ(read.unread[1], (UnreadLine{1, damagedSeed}));
+
+    // Written back unchanged: the same text, line for line.
+    std::string error;
+    ASSERT_TRUE(WriteRunsFile(path.string(), read.rows, error, read.unread)) << error;
+    EXPECT_EQ(Slurp(path), text);
+
+    // A run added: it comes after the last line, the others stay.
+    read.rows.push_back(SampleRow(5));
+    ASSERT_TRUE(WriteRunsFile(path.string(), read.rows, error, read.unread)) << error;
+    EXPECT_EQ(Slurp(path), text + RunJsonLine(SampleRow(5)) + "\n");
+
+    // Every row gone: the lines it could not read are still there, in order.
+    ASSERT_TRUE(WriteRunsFile(path.string(), {}, error, read.unread)) << error;
+    EXPECT_EQ(Slurp(path), "<html>\n" + damagedSeed + "\n" + cutShort + "\n");
+    const RunsFileContents again = ReadRunsFile(path.string());
+    EXPECT_TRUE(again.rows.empty());
+    EXPECT_EQ(again.notes.size(), 3u);
+}
+
+// A row's figures get the runner's checks before they repeat a run: a value
+// no run takes is refused by name, never turned into another one.
+struct RowParametersCase
+{
+    const char* pName;
+    void (*edit)(RunRow& row);
+    const char* pRefusal;  // "" when the row repeats
+};
+
+class RunRowParametersTest : public testing::TestWithParam<RowParametersCase>
+{
+};
+
+TEST_P(RunRowParametersTest, RefusesWhatTheRunnerRefuses)
+{
+    const RowParametersCase& c = GetParam();
+    RunRow row = SampleRow(2);
+    c.edit(row);
+    ParameterTexts texts;
+    uint32_t nSeed = 0;
+    std::string error;
+    const bool bTaken = RunRowParameters(row, texts, nSeed, error);
+    EXPECT_EQ(error, c.pRefusal);
+    EXPECT_EQ(bTaken, std::string(c.pRefusal).empty());
+    if (bTaken) {
+        EXPECT_EQ(nSeed, static_cast<uint32_t>(row.nSeed));
+        EXPECT_EQ(texts.errorRate, "2e-05");
+        EXPECT_EQ(texts.keySize, std::to_string(row.nKeySize));
+        EXPECT_EQ(texts.readSize, "500");
+        EXPECT_EQ(texts.bReadHasErrors, row.bReadHasErrors);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RunRowParametersTest,
+    testing::Values(
+        RowParametersCase{"AsWritten", [](RunRow&) {}, ""},
+        RowParametersCase{"HighestSeed", [](RunRow& r) { r.nSeed = 4294967295LL; }, ""},
+        RowParametersCase{"SeedZero", [](RunRow& r) { r.nSeed = 0; }, ""},
+        RowParametersCase{"NegativeSeed", [](RunRow& r) { r.nSeed = -5; },
+                          "seed -5 is outside the allowed range 0..4294967295"},
+        RowParametersCase{"SeedBeyond32Bits", [](RunRow& r) { r.nSeed = 4294967296LL; },
+                          "seed 4294967296 is outside the allowed range 0..4294967295"},
+        RowParametersCase{"FractionalCoverage", [](RunRow& r) { r.dTargetCoverage = 2.5; },
+                          "target coverage '2.5' is not a whole number"},
+        RowParametersCase{"KeySizeTooLarge", [](RunRow& r) { r.nKeySize = 40; },
+                          "key size 40 is outside the allowed range 1..15"},
+        RowParametersCase{"ErrorRateAboveOne", [](RunRow& r) { r.dErrorRate = 1.5; },
+                          "error rate 1.5 is outside the allowed range 0..1"},
+        RowParametersCase{"ReadSizeNotAboveTheKey", [](RunRow& r) { r.nReadSize = 10; },
+                          "read size 10 is not above the key size 10; the allowed range is 11 up to the genome "
+                          "length"}),
+    [](const testing::TestParamInfo<RowParametersCase>& info) { return info.param.pName; });
 
 // The runner's summary read as a row: the figures a row takes, and a summary
 // without the table's own keys.

@@ -206,6 +206,27 @@ TEST_F(RunReport, AbortedRunWritesNoConsensus)
                                  std::string(kLambdaName) + "\t0\t48502\t0\n");
 }
 
+// A table given up while it is written (a quit signal, a second close) is
+// not kept, whatever its kind: no file, no temporary, and an existing file
+// of that name stays as it was.
+TEST_F(RunReport, GivenUpTablesLeaveNothing)
+{
+    std::unique_ptr<CSequencer> pSequencer;
+    RunSummary run = Run(true, pSequencer);
+    ASSERT_TRUE(run.bCompleted);
+    const std::atomic<bool> bGiveUp{true};
+    run.pGiveUp = &bGiveUp;
+    for (const ResultFile kind : {ResultFile::Depths, ResultFile::Histogram, ResultFile::Summary, ResultFile::Consensus}) {
+        const std::string path = (m_dir / "table").string();
+        std::ofstream(path) << "old";
+        std::string error;
+        EXPECT_FALSE(SaveResult(kind, path, run, error));
+        EXPECT_EQ(error, "cannot write '" + path + "': Interrupted system call");
+        EXPECT_EQ(Slurp(path), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 1) << "a temporary left beside the table";
+    }
+}
+
 // A file of several records is run as one sequence, which the track line
 // says, and its depths are named per record; a file changed since the run
 // read it no longer fits the run, whose depths then keep one name.

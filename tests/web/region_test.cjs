@@ -121,9 +121,10 @@ test('the region\'s table, a read\'s story and a base are the native runner\'s',
   await regionView(page).locator('canvas').click({ position: { x: 76 + 1, y: 18 + 6 } });
   await waitForText(status(page), /^Position 2(18|19)\d\d: genome/);
 
-  // Refusals are the runner's messages.
-  await typeRange(page, '10-5');
-  await waitForText(status(page), /is not within the genome's positions 1-48502/);
+  // Refusals are the runner's messages; a range written backwards is read
+  // the right way round first.
+  await typeRange(page, '48503-10');
+  await waitForText(status(page), /the region 10-48503 is not within the genome's positions 1-48502/);
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });

@@ -156,20 +156,28 @@ test('each row\'s link reads back as its run; deleting rows keeps the others', a
     assert.strictEqual(link.maxReads, r.maxReads, `row ${i + 1}`);
   });
   // Rows go by their identities (here of rows numbered as the table shows
-  // them: a damaged line is none, and goes); two equal lines are two runs.
-  const three = [JSON.stringify(done), '{"seed":', JSON.stringify(stopped), JSON.stringify(done)].join('\n');
+  // them: a damaged line is none, and stays in place as it is); two equal
+  // lines are two runs.
+  const damaged = '{"seed":';
+  const three = [JSON.stringify(done), damaged, JSON.stringify(stopped), JSON.stringify(done)].join('\n');
   const ids = module.runsCells(three).ids;
   assert.strictEqual(new Set(ids).size, 3);
   for (const { numbers, kept } of [
-    { numbers: [2], kept: [done, done] },
-    { numbers: [1, 3], kept: [stopped] },
-    { numbers: [], kept: [done, stopped, done] },
-    { numbers: [4, 0], kept: [done, stopped, done] },
+    { numbers: [2], kept: [done, damaged, done] },
+    { numbers: [1, 3], kept: [damaged, stopped] },
+    { numbers: [], kept: [done, damaged, stopped, done] },
+    { numbers: [4, 0], kept: [done, damaged, stopped, done] },
   ]) {
     const left = module.runsWithout(three, numbers.map((n) => ids[n - 1] || `no run ${n}`));
-    assert.deepStrictEqual(left.split('\n').filter((l) => l).map((l) => JSON.parse(l)), kept, `without ${numbers}`);
-    assert.deepStrictEqual(module.runsCells(left).notes, []);
+    assert.deepStrictEqual(left.split('\n').filter((l) => l).map((l) => (l === damaged ? l : JSON.parse(l))), kept,
+                           `without ${numbers}`);
+    assert.strictEqual(module.runsCells(left).notes.length, 1);
   }
+  // A hand-edited seed stays the row's in its link, which refuses it by name
+  // instead of running seed 4294967291.
+  const edited = module.runLinks(JSON.stringify(Object.assign({}, done, { seed: -5 })) + '\n');
+  assert.match(edited[0], /(^|&)seed=-5(&|$)/);
+  assert.strictEqual(module.parseLink(edited[0]).error, "link key seed takes a whole number from 0 to 4294967295, not '-5'");
 });
 
 test('a lesson link lists its runs, each with the shared keys; a bad run is refused', async () => {
