@@ -8,7 +8,7 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const { repoDir, servedBrowser, answerDialog } = require('./support.cjs');
-const { mainButton, waitUntil } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { mainButton, waitForControls, waitUntil } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 const browser = servedBrowser(test);
 
@@ -25,7 +25,7 @@ async function panelWith(lines) {
   await page.goto(browser.site.url);
   await page.evaluate((text) => localStorage.setItem('sequencer-runs', text), lines.join('\n') + '\n');
   await page.reload();
-  await mainButton(page, 'LOAD GENOME').waitFor();
+  await waitForControls(page);
   await page.keyboard.press('Alt+Shift+KeyU');
   await waitUntil('the panel\'s rows', () => panelOf(page).getByRole('row').count(), (n) => n === lines.length + 1);
   return page;

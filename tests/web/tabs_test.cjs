@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { repoDir, servedBrowser, storedSeeds } = require('./support.cjs');
-const { waitUntil } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
+const { waitForControls, waitUntil } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
 const browser = servedBrowser(test);
 const same = (wanted) => (value) => JSON.stringify(value) === JSON.stringify(wanted);
@@ -44,6 +44,7 @@ for (const [what, hears] of kTabs) {
       assert.deepStrictEqual(await storedSeeds(a), [1, 2, 3]);
 
       await b.goto(browser.site.url);
+      await waitForControls(b);
       await b.keyboard.press('Alt+Shift+KeyU');
       await waitUntil('tab B\'s table', () => shownSeeds(b), same([1, 2, 3]));
       await panelOf(b).getByRole('button', { name: 'Delete run 1' }).click();

@@ -173,6 +173,11 @@ async function waitForWindow(page, word, timeout = 120000) {
     .waitFor({ timeout });
 }
 
+// Waits until the page has wired its controls and keys: its results menu's
+// entries are built in the same step as its key handlers.
+const waitForControls = (page, timeout = 60000) =>
+  page.locator('#resultsMenu [role=menuitem]').first().waitFor({ state: 'attached', timeout });
+
 // Waits until the figure labelled \p label reads \p expected (see passes).
 const waitForFigure = (page, label, expected, timeout) => waitForText(figure(page, label), expected, timeout);
 
@@ -182,4 +187,4 @@ function timings(page, name) {
 }
 
 module.exports = { serveSite, launchChromium, mainButton, figure, waitUntil, waitForText, waitForValue, waitForAttribute,
-                   waitForCount, waitForWindow, waitForFigure, timings };
+                   waitForCount, waitForWindow, waitForControls, waitForFigure, timings };
