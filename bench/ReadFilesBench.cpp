@@ -30,11 +30,16 @@ fs::path Folder()
     return BenchFolder("read-files-bench-");
 }
 
-SequencerParams OneThread()
+SequencerParams WithThreads(int nThreads)
 {
     SequencerParams p = EcoliParams();
-    p.nThreads = 1;
+    p.nThreads = nThreads;
     return p;
+}
+
+SequencerParams OneThread()
+{
+    return WithThreads(1);
 }
 
 const RunSummary* CompletedRun(benchmark::State& state)
@@ -70,13 +75,6 @@ int64_t BamRecords(const fs::path& path)
     return n;
 }
 
-SequencerParams WithThreads(int nThreads)
-{
-    SequencerParams p = EcoliParams();
-    p.nThreads = nThreads;
-    return p;
-}
-
 // A completed run with \p nThreads threads, made once per count: the run is
 // the same for any count, but its placements are searched on its threads.
 const RunSummary* CompletedRunWithThreads(benchmark::State& state, int nThreads)
@@ -102,12 +100,12 @@ std::string PlacementsText(const RunSummary& run)
     return text;
 }
 
-// The run's own time: load outside the timing, the run inside.
-void BM_RunOneThread(benchmark::State& state)
+// The run's own time with \p params: load outside the timing, the run inside.
+void TimeRuns(benchmark::State& state, const SequencerParams& params)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<CSequencer> s = Load(state, OneThread());
+        std::unique_ptr<CSequencer> s = Load(state, params);
         if (!s)
             return;
         const std::atomic<bool> bRunning{true};
@@ -118,6 +116,11 @@ void BM_RunOneThread(benchmark::State& state)
         s.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_RunOneThread(benchmark::State& state)
+{
+    TimeRuns(state, OneThread());
 }
 
 void BM_SaveReadsFastqGz(benchmark::State& state)
@@ -165,19 +168,7 @@ void BM_SavePlacementsBam(benchmark::State& state)
 // The run at 1 and 4 threads (wall time), to set the placements' write beside.
 void BM_Run(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<CSequencer> s = Load(state, WithThreads(static_cast<int>(state.range(0))));
-        if (!s)
-            return;
-        const std::atomic<bool> bRunning{true};
-        state.ResumeTiming();
-        if (s->Run(bRunning) != RunResult::Completed)
-            state.SkipWithError("the run did not complete");
-        state.PauseTiming();
-        s.reset();
-        state.ResumeTiming();
-    }
+    TimeRuns(state, WithThreads(static_cast<int>(state.range(0))));
 }
 
 // The placements' write (the search again, the records, BAM and its index)
