@@ -9,28 +9,20 @@ const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { siteDir, nativeSummary, nativeRefusal, withoutTime, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium, mainButton, figure, waitUntil, waitForText, waitForValue, waitForAttribute, waitForCount,
+const { nativeSummary, nativeRefusal, withoutTime, repoDir, servedBrowser } = require('./support.cjs');
+const { mainButton, figure, waitUntil, waitForText, waitForValue, waitForAttribute, waitForCount,
         waitForWindow, waitForFigure } = require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
-let site, chromium;
-test.before(async () => {
-  site = await serveSite(siteDir);
-  chromium = await launchChromium();
-});
-test.after(async () => {
-  if (chromium) await chromium.close();
-  if (site) site.close();
-});
+const browser = servedBrowser(test);
 
 // The Main Button's word in each state the tests wait for.
 const kLoaded = 'SEQ. GENOME', kFinished = 'RESET', kNoGenome = 'LOAD GENOME';
 
 async function openPage(query) {
-  const page = await chromium.newPage();
+  const page = await browser.chromium.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(site.url + (query || ''));
+  await page.goto(browser.site.url + (query || ''));
   page.errors = errors;
   return page;
 }
@@ -467,9 +459,9 @@ test('a phone and a browser zoomed far in get one column at full size', async ()
     ['a 1366 x 768 screen at 200 % zoom', 683, 384],
   ];
   for (const [what, width, height] of cases) {
-    const page = await chromium.newPage();
+    const page = await browser.chromium.newPage();
     await page.setViewportSize({ width, height });
-    await page.goto(site.url + '?genome=data/lambda_virus.fa&seed=3&coverage=2');
+    await page.goto(browser.site.url + '?genome=data/lambda_virus.fa&seed=3&coverage=2');
     await waitForWindow(page, kLoaded, 30000);
     const lookOf = async () => {
       const look = await page.evaluate(() => ({
@@ -506,7 +498,7 @@ test('a phone and a browser zoomed far in get one column at full size', async ()
 });
 
 test('two samples pressed together load one genome, named and sized as itself', async () => {
-  const page = await chromium.newPage();
+  const page = await browser.chromium.newPage();
   // The requests the page asks its engine's Worker, and the answers it has had.
   await page.addInitScript(() => {
     const asked = window.engineAsked = [];
@@ -522,7 +514,7 @@ test('two samples pressed together load one genome, named and sized as itself', 
       }
     };
   });
-  await page.goto(site.url);
+  await page.goto(browser.site.url);
   await withDefaults(page);
   // Both in one task, as fast as no hand could.
   await page.getByRole('button', { name: /^Load / }).evaluateAll((samples) => { for (const b of samples) b.click(); });
@@ -583,13 +575,13 @@ test('a genome too large for the browser\'s memory is refused while it is read, 
   for (const [name, make, holds] of cases) {
     const file = path.join(dir, name);
     make(file);
-    const page = await chromium.newPage();
+    const page = await browser.chromium.newPage();
     await page.addInitScript(() => {
       window.longTasks = [];
       new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration)))
         .observe({ type: 'longtask' });
     });
-    await page.goto(site.url);
+    await page.goto(browser.site.url);
     await withDefaults(page);
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), mainButton(page, kNoGenome).click()]);
     const started = await page.evaluate(() => { window.longTasks = []; return performance.now(); });
@@ -641,7 +633,7 @@ test('a genome file dropped on the page loads as LOAD GENOME would', async () =>
 // The engine's Worker with one request's handler made to fail, the first
 // time it is asked: the page's worker.js with a line added.
 async function openWithFailing(request, message) {
-  const page = await chromium.newPage();
+  const page = await browser.chromium.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;
@@ -652,7 +644,7 @@ async function openWithFailing(request, message) {
         handlers.${request} = (m) => { if (failed) return real(m); failed = true; throw new Error(${JSON.stringify(message)}); }; }`;
     await route.fulfill({ response, body });
   });
-  await page.goto(site.url + '?genome=data/lambda_virus.fa&seed=3&coverage=2');
+  await page.goto(browser.site.url + '?genome=data/lambda_virus.fa&seed=3&coverage=2');
   return page;
 }
 
@@ -701,9 +693,9 @@ test('a request the engine fails is said in a message box, and the page goes on'
 test('an engine that cannot start says so instead of waiting', async () => {
   // The file that is missing: the Worker's script, or the module it loads.
   for (const missing of ['worker.js', 'sequencer.wasm']) {
-    const page = await chromium.newPage();
+    const page = await browser.chromium.newPage();
     await page.route(`**/${missing}`, (route) => route.fulfill({ status: 404, body: 'not here' }));
-    await page.goto(site.url);
+    await page.goto(browser.site.url);
     assert.match(await takeMessage(page), /^The engine did not start: \S/, missing);
     await sample(page, 'lambda_virus.fa').click();
     assert.match(await takeMessage(page), /^The genome was not loaded: \S/, missing);
@@ -717,8 +709,8 @@ test('an engine that cannot start says so instead of waiting', async () => {
 test('at scale 1 every control of the dialog template is at its place and size', async () => {
   const { readTemplate } = require(path.join(repoDir, 'web', 'dialog-layout.cjs'));
   const [dialog, ...controls] = readTemplate(fs.readFileSync(path.join(repoDir, 'res', 'IDD_MAIN_DIALOG.ui'), 'utf8'));
-  const page = await chromium.newPage({ width: dialog.rect[2], height: dialog.rect[3] });
-  await page.goto(site.url);
+  const page = await browser.chromium.newPage({ width: dialog.rect[2], height: dialog.rect[3] });
+  await page.goto(browser.site.url);
   await withDefaults(page);
   const rectOf = (id) => page.evaluate((id) => {
     const element = document.getElementById(id);

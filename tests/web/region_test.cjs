@@ -11,27 +11,19 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { siteDir, nativeRunner, runnerOptions, repoDir } = require('./support.cjs');
-const { serveSite, launchChromium, mainButton, waitForWindow, waitForText, waitForValue, waitForAttribute, waitUntil } =
+const { nativeRunner, runnerOptions, repoDir, servedBrowser } = require('./support.cjs');
+const { mainButton, waitForWindow, waitForText, waitForValue, waitForAttribute, waitUntil } =
   require(path.join(repoDir, 'web', 'tools', 'browser.cjs'));
 
-let site, chromium;
-test.before(async () => {
-  site = await serveSite(siteDir);
-  chromium = await launchChromium();
-});
-test.after(async () => {
-  if (chromium) await chromium.close();
-  if (site) site.close();
-});
+const browser = servedBrowser(test);
 
 const kLoaded = 'SEQ. GENOME', kFinished = 'RESET';
 
 async function openPage(query) {
-  const page = await chromium.newPage();
+  const page = await browser.chromium.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.goto(site.url + query);
+  await page.goto(browser.site.url + query);
   return page;
 }
 
